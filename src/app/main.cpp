@@ -1,0 +1,25 @@
+// main.cpp — quarnix, the desktop program: the process entry.
+#include <QApplication>
+#include <QIcon>
+
+#include "shell/paths.h"
+#include "ui/desktop_messages.h"
+#include "ui/desktop_program.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quarnix"));
+    QApplication::setOrganizationName(QStringLiteral("Tarkon"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quarnix.svg")));
+    QApplication::setQuitOnLastWindowClosed(false);  // the run ends when the main window closes
+    qx::DesktopMessageHandler messages;
+    qx::ScopedMessageHandler handler(messages);
+    // "/developer" and "/nopresentation", also written "--developer" and "--nopresentation".
+    QStringList args = QApplication::arguments();
+    for (QString& arg : args)
+        if (arg.startsWith(QLatin1String("--"))) arg = QLatin1Char('/') + arg.mid(2);
+    qx::InitializePaths(args);
+    const int status = qx::RunDesktopProgram();
+    qx::FinalizePaths();
+    return status;
+}
