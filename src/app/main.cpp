@@ -14,11 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);  // the run ends when the main window closes
     qx::DesktopMessageHandler messages;
     qx::ScopedMessageHandler handler(messages);
-    // "/developer" and "/nopresentation", also written "--developer" and "--nopresentation".
-    QStringList args = QApplication::arguments();
-    for (QString& arg : args)
-        if (arg.startsWith(QLatin1String("--"))) arg = QLatin1Char('/') + arg.mid(2);
-    qx::InitializePaths(args);
+    qx::InitializePaths(qx::DesktopArguments(QApplication::arguments()));
     const int status = qx::RunDesktopProgram();
     qx::FinalizePaths();
     return status;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "banner/white_window.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace qx {
@@ -15,17 +16,7 @@ namespace qx {
 TMessageOnOpenForm::TMessageOnOpenForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("MessageOnOpenForm"));
     setWindowTitle(QStringLiteral("Информация"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setLineWidth(1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
+    QFrame* frame = MakeWhiteBoxWindow(*this);
 
     headline_ = new QLabel(QStringLiteral("ВНИМАНИЕ! ИНФОРМАЦИЯ ДЛЯ ПОЛЬЗОВАТЕЛЯ."), frame);
     headline_->setObjectName(QStringLiteral("HeadLab"));

@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "banner/white_window.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace qx {
@@ -70,16 +71,7 @@ QFrame* block(QWidget* parent, const char* objectName, const QString& logoResour
 TPresentationDUVDlg::TPresentationDUVDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("PresentationDUVDlg"));
     setWindowTitle(QStringLiteral("DUV"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    auto* border = new QFrame(this);
-    border->setFrameShape(QFrame::Box);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(border);
+    QFrame* border = MakeWhiteBoxWindow(*this);
 
     auto* layout = new QVBoxLayout(border);
     layout->setContentsMargins(18, 16, 18, 14);

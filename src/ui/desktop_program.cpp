@@ -17,6 +17,13 @@
 
 namespace qx {
 
+QStringList DesktopArguments(const QStringList& args) {
+    QStringList result = args;
+    for (int i = 1; i < result.size(); ++i)
+        if (result[i].startsWith(QLatin1String("--"))) result[i] = QLatin1Char('/') + result[i].mid(2);
+    return result;
+}
+
 int RunDesktopProgram(const TDesktopOptions& options) {
     // The banner thread exists from the first step to the last.
     TqxfThread banners;

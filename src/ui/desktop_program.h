@@ -1,6 +1,7 @@
 // desktop_program.h — the desktop program's run from start to end: banner thread, configuration
 // choice, splash window, data modules, main window, event loop and shutdown.
 #pragma once
+#include <QStringList>
 #include <functional>
 
 #include "shell/paths.h"
@@ -17,6 +18,10 @@ struct TDesktopOptions {
     // The banner thread's tick (1000 ms); tests shorten it.
     int BannerTickMs = 1000;
 };
+
+// The program's arguments with the switches also accepted in the form "--developer" and
+// "--nopresentation" written as the system knows them ("/developer", "/nopresentation").
+QStringList DesktopArguments(const QStringList& args);
 
 // Runs the program inside an existing QApplication, after InitializePaths and with the message
 // handler installed; the caller runs FinalizePaths after it. Returns the process's exit status:

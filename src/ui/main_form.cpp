@@ -353,6 +353,7 @@ void TMainForm::buildToolBars() {
         return bar;
     };
     orderBar_ = smallBar(QStringLiteral("OrderToolBar"), QStringLiteral("Заказ"));
+    registryBar_ = smallBar(QStringLiteral("RegistryToolBar"), QStringLiteral("Реестр"));
     const struct {
         const char* Name;
         const char* Text;
@@ -365,6 +366,12 @@ void TMainForm::buildToolBars() {
         {"AddBtn", "Добавить", "Добавить позицию", ":/ui/add.svg", TChildCommand::Add, orderBar_},
         {"EditBtn", "Изменить", "Изменить позицию", ":/ui/edit.svg", TChildCommand::Edit, orderBar_},
         {"DeleteBtn", "Удалить", "Удалить позицию", ":/ui/delete.svg", TChildCommand::Delete, orderBar_},
+        {"RegImportBtn", "Регистрация", "Зарегистрировать заказы из файлов", ":/ui/import.svg",
+         TChildCommand::RegImport, registryBar_},
+        {"RegOpenBtn", "Открыть", "Открыть заказ", ":/ui/open.svg", TChildCommand::RegOpen, registryBar_},
+        {"RegDeleteBtn", "Удалить", "Удалить заказ", ":/ui/delete.svg", TChildCommand::RegDelete, registryBar_},
+        {"RegArchiveBtn", "В архив", "Перенести заказ в архив", ":/ui/archive.svg", TChildCommand::RegArchive,
+         registryBar_},
     };
     for (const auto& b : buttons) {
         QAction* action = makeAction(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QString::fromUtf8(b.Hint),
@@ -372,28 +379,6 @@ void TMainForm::buildToolBars() {
         const TChildCommand command = b.Command;
         connect(action, &QAction::triggered, this, [this, command] { routeCommand(command); });
         b.Bar->addAction(action);
-    }
-
-    registryBar_ = smallBar(QStringLiteral("RegistryToolBar"), QStringLiteral("Реестр"));
-    const struct {
-        const char* Name;
-        const char* Text;
-        const char* Hint;
-        const char* Icon;
-        TChildCommand Command;
-    } regButtons[] = {
-        {"RegImportBtn", "Регистрация", "Зарегистрировать заказы из файлов", ":/ui/import.svg",
-         TChildCommand::RegImport},
-        {"RegOpenBtn", "Открыть", "Открыть заказ", ":/ui/open.svg", TChildCommand::RegOpen},
-        {"RegDeleteBtn", "Удалить", "Удалить заказ", ":/ui/delete.svg", TChildCommand::RegDelete},
-        {"RegArchiveBtn", "В архив", "Перенести заказ в архив", ":/ui/archive.svg", TChildCommand::RegArchive},
-    };
-    for (const auto& b : regButtons) {
-        QAction* action = makeAction(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QString::fromUtf8(b.Hint),
-                                     QString::fromLatin1(b.Icon));
-        const TChildCommand command = b.Command;
-        connect(action, &QAction::triggered, this, [this, command] { routeCommand(command); });
-        registryBar_->addAction(action);
     }
     registryBar_->addSeparator();
     navigator_ = new TDBNavigator(registryBar_);
@@ -516,18 +501,7 @@ void TMainForm::NewCommand() {
 }
 
 void TMainForm::NewOrder() {
-    const TChildWindowFactory* factory = FindChildWindow(TChildKind::Order);
-    if (!factory || !factory->CreateNew) return;
-    TMdiChildForm* window = nullptr;
-    {
-        WaitCursorGuard wait;
-        window = factory->CreateNew(*this, nullptr);
-        if (window) AddChild(window);
-    }
-    // A new order starts with its properties dialog.
-    if (window)
-        QMetaObject::invokeMethod(
-            window, [window] { window->RunCommand(TChildCommand::Properties); }, Qt::QueuedConnection);
+    newDocument(TChildKind::Order, nullptr);
 }
 
 void TMainForm::NewSelection() {
@@ -538,12 +512,19 @@ void TMainForm::NewSelection() {
     if (active && active->Kind() == TChildKind::Registry && active->SelectedRowCount() > 0 &&
         AskConfirm(QStringLiteral("Создать выборку на основании выделенных заказов?")))
         source = active;
+    newDocument(TChildKind::Selection, source);
+}
+
+void TMainForm::newDocument(TChildKind kind, TMdiChildForm* source) {
+    const TChildWindowFactory* factory = FindChildWindow(kind);
+    if (!factory || !factory->CreateNew) return;
     TMdiChildForm* window = nullptr;
     {
         WaitCursorGuard wait;
         window = factory->CreateNew(*this, source);
         if (window) AddChild(window);
     }
+    // A new document starts with its properties dialog.
     if (window)
         QMetaObject::invokeMethod(
             window, [window] { window->RunCommand(TChildCommand::Properties); }, Qt::QueuedConnection);

@@ -151,6 +151,8 @@ private:
     void childActivated();
     void mergeMenus(TMdiChildForm* child);
     void routeCommand(TChildCommand command);
+    // A new document window of the kind (with its source registry window), its properties posted.
+    void newDocument(TChildKind kind, TMdiChildForm* source);
     void fillWindowMenu();
     void arrangeIcons();
     // Closes every child window from the last to the first; false when one refused.

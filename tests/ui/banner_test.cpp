@@ -72,30 +72,25 @@ TEST_F(BannerThreadTest, TheBuiltInBannerIsHandedOverAgainEveryTwelveTicks) {
     EXPECT_TRUE(thread.isFinished());
 }
 
-TEST_F(BannerThreadTest, TerminatingInTheMiddleOfACycleEndsTheThreadWithinASecond) {
-    TqxfThread thread;  // ticks of a real second
-    ASSERT_TRUE(thread.LoadBanners());
-    connect(thread);
-    thread.SetEnabled(true);
-    thread.start();
-    waitFor(1, 5000);
-    ASSERT_EQ(got_.Files.size(), 1);
-    QTest::qWait(300);
-    QElapsedTimer ending;
-    ending.start();
-    thread.Terminate();
-    EXPECT_TRUE(thread.isFinished());
-    EXPECT_LT(ending.elapsed(), 1000);
-}
-
-TEST_F(BannerThreadTest, AThreadThatWasNeverEnabledEndsToo) {
-    TqxfThread thread;
-    thread.start();
-    QElapsedTimer ending;
-    ending.start();
-    thread.Terminate();
-    EXPECT_TRUE(thread.isFinished());
-    EXPECT_LT(ending.elapsed(), 1000);
+TEST_F(BannerThreadTest, TerminatingEndsTheThreadWithinASecondInTheMiddleOfACycleOrBeforeItWasEnabled) {
+    for (const bool enabled : {true, false}) {
+        TqxfThread thread;  // ticks of a real second
+        ASSERT_TRUE(thread.LoadBanners());
+        got_ = {};
+        connect(thread);
+        thread.SetEnabled(enabled);
+        thread.start();
+        if (enabled) {
+            waitFor(1, 5000);
+            ASSERT_EQ(got_.Files.size(), 1);
+        }
+        QTest::qWait(300);
+        QElapsedTimer ending;
+        ending.start();
+        thread.Terminate();
+        EXPECT_TRUE(thread.isFinished());
+        EXPECT_LT(ending.elapsed(), 1000) << (enabled ? "enabled" : "never enabled");
+    }
 }
 
 TEST(BannerView, TheBannerOpensItsLinkOnAClickAndFromTheKeyboard) {

@@ -18,6 +18,7 @@
 #include "desktop_fixture.h"
 #include "shell/rate_date.h"
 #include "shell/user_settings.h"
+#include "ui/desktop_program.h"
 #include "ui/frame_commands.h"
 #include "ui/widgets/db_navigator.h"
 
@@ -97,8 +98,9 @@ TEST_F(MainFormTest, CommandsOfWindowsNotBuiltAreDisabledAndTheDeveloperCommands
     AddConfig("DUV");
     for (const bool developer : {false, true}) {
         SCOPED_TRACE(developer ? "/developer" : "no switch");
-        LoadConfig(developer ? QStringList{"quarnix", "/nopresentation", "/DEVELOPER"}
-                             : QStringList{"quarnix", "/nopresentation"});
+        LoadConfig(DesktopArguments(developer ? QStringList{"quarnix", "--nopresentation", "--Developer"}
+                                              : QStringList{"quarnix", "/nopresentation", "/developer-mode"}));
+        EXPECT_FALSE(Paths().ShowPresentations);
         StartFrame();
         for (const char* name : {"ReportDesignItem", "CatalogItem", "FTPItem"})
             EXPECT_EQ(visible(name), developer) << name;
