@@ -97,14 +97,6 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
 
-    openOrderDlg_ = new QFileDialog(this, QStringLiteral("Открыть..."));
-    openOrderDlg_->setObjectName(QStringLiteral("OpenOrderDlg"));
-    openOrderDlg_->setAcceptMode(QFileDialog::AcceptOpen);
-    openOrderDlg_->setFileMode(QFileDialog::ExistingFiles);
-    saveOrderDlg_ = new QFileDialog(this, QStringLiteral("Сохранить..."));
-    saveOrderDlg_->setObjectName(QStringLiteral("SaveOrderDlg"));
-    saveOrderDlg_->setAcceptMode(QFileDialog::AcceptSave);
-    saveOrderDlg_->setFileMode(QFileDialog::AnyFile);
     fileDialogRunner_ = [](QFileDialog& dialog) {
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
@@ -447,9 +439,29 @@ void TMainForm::Shutdown() {
     }
 }
 
-template <class F>
-void TMainForm::post(F slot) {
-    QMetaObject::invokeMethod(this, slot, Qt::QueuedConnection);
+void TMainForm::post(void (TMainForm::*command)()) {
+    deferred_.push_back(command);
+    if (deferredPosted_ || deferredRunning_) return;
+    deferredPosted_ = true;
+    QMetaObject::invokeMethod(this, &TMainForm::runDeferred, Qt::QueuedConnection);
+}
+
+void TMainForm::runDeferred() {
+    deferredPosted_ = false;
+    if (deferred_.empty() || deferredRunning_) return;
+    const auto command = deferred_.front();
+    deferred_.pop_front();
+    deferredRunning_ = true;
+    try {
+        (this->*command)();
+    } catch (const TqxfError& e) {
+        ShowError(e.message());
+    }
+    deferredRunning_ = false;
+    if (!deferred_.empty()) {
+        deferredPosted_ = true;
+        QMetaObject::invokeMethod(this, &TMainForm::runDeferred, Qt::QueuedConnection);
+    }
 }
 
 // --- Deferred commands ---
@@ -531,7 +543,7 @@ void TMainForm::newDocument(TChildKind kind, TMdiChildForm* source) {
 }
 
 void TMainForm::OpenFiles(int presetFilter) {
-    QFileDialog& dialog = *openOrderDlg_;
+    QFileDialog& dialog = OpenOrderDlg();
     dialog.setWindowTitle(QStringLiteral("Открыть..."));
     dialog.setDefaultSuffix(QStringLiteral("qfo370"));
     dialog.setNameFilters(openFilters());
@@ -559,7 +571,7 @@ bool TMainForm::SaveDocument(TMdiChildForm& window) {
 }
 
 bool TMainForm::SaveDocumentAs(TMdiChildForm& window) {
-    QFileDialog& dialog = *saveOrderDlg_;
+    QFileDialog& dialog = SaveOrderDlg();
     const QString name = window.IsUntitled() ? window.DefaultFileName() : window.FileName();
     if (window.Kind() == TChildKind::Order) {
         dialog.setWindowTitle(QStringLiteral("Сохранить заказ..."));
@@ -580,6 +592,26 @@ bool TMainForm::SaveDocumentAs(TMdiChildForm& window) {
     if (files.isEmpty()) return false;
     WaitCursorGuard wait;
     return window.SaveDocumentFile(files.front());
+}
+
+QFileDialog& TMainForm::OpenOrderDlg() {
+    if (!openOrderDlg_) {
+        openOrderDlg_ = new QFileDialog(this, QStringLiteral("Открыть..."));
+        openOrderDlg_->setObjectName(QStringLiteral("OpenOrderDlg"));
+        openOrderDlg_->setAcceptMode(QFileDialog::AcceptOpen);
+        openOrderDlg_->setFileMode(QFileDialog::ExistingFiles);
+    }
+    return *openOrderDlg_;
+}
+
+QFileDialog& TMainForm::SaveOrderDlg() {
+    if (!saveOrderDlg_) {
+        saveOrderDlg_ = new QFileDialog(this, QStringLiteral("Сохранить..."));
+        saveOrderDlg_->setObjectName(QStringLiteral("SaveOrderDlg"));
+        saveOrderDlg_->setAcceptMode(QFileDialog::AcceptSave);
+        saveOrderDlg_->setFileMode(QFileDialog::AnyFile);
+    }
+    return *saveOrderDlg_;
 }
 
 void TMainForm::SetFileDialogRunner(FileDialogRunner runner) {

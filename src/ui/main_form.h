@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -89,8 +90,9 @@ public:
     using FileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
     void SetFileDialogRunner(FileDialogRunner runner);
     QStringList RunFileDialog(QFileDialog& dialog);
-    QFileDialog& OpenOrderDlg() const { return *openOrderDlg_; }
-    QFileDialog& SaveOrderDlg() const { return *saveOrderDlg_; }
+    // Made on their first use.
+    QFileDialog& OpenOrderDlg();
+    QFileDialog& SaveOrderDlg();
 
     // --- Display ---
     // Status bar panels 0 to 3; panel 0 also shows the hints.
@@ -157,11 +159,16 @@ private:
     void arrangeIcons();
     // Closes every child window from the last to the first; false when one refused.
     bool closeChildren();
-    template <class F>
-    void post(F slot);
+    // Posts a deferred command: it runs after the current event, and after the commands posted
+    // before it have ended (a modal dialog of one does not start the next).
+    void post(void (TMainForm::*command)());
+    void runDeferred();
 
     TMainFormContext context_;
     std::unique_ptr<TqxfSetup> settings_;
+    std::deque<void (TMainForm::*)()> deferred_;
+    bool deferredPosted_ = false;
+    bool deferredRunning_ = false;
     bool terminateRequested_ = false;
     bool shutDown_ = false;
     QMdiArea* mdi_ = nullptr;

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "banner/banner_thread.h"
+#include "banner/banner_view.h"
 #include "desktop_fixture.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
@@ -44,10 +47,16 @@ protected:
 
 TEST_F(DesktopProgramTest, ARunReachesTheEventLoopWithTheFrameAndEndsWithEverythingFreed) {
     AddConfig("DUV");
-    QString caption;
+    QString caption, banner;
     bool settings = false, splashGone = true;
     EXPECT_EQ(run([&](TMainForm& frame) {
                   caption = frame.windowTitle();
+                  // The banner thread, enabled by the start-up step, hands over its first banner.
+                  QElapsedTimer waited;
+                  waited.start();
+                  while (frame.Banner()->File().isEmpty() && waited.elapsed() < 5000)
+                      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                  banner = frame.Banner()->File();
                   settings = HasSetup() && qx::Setup().Loaded;
                   for (QWidget* top : QApplication::topLevelWidgets())
                       if (qobject_cast<TSplashForm*>(top)) splashGone = false;
@@ -55,6 +64,7 @@ TEST_F(DesktopProgramTest, ARunReachesTheEventLoopWithTheFrameAndEndsWithEveryth
               0);
     EXPECT_EQ(loops_, 1);
     EXPECT_EQ(caption, "Quarnix ФУРНИТУРА: [DUV]");
+    EXPECT_EQ(banner, kBuiltInBannerFile);
     EXPECT_TRUE(settings);
     EXPECT_TRUE(splashGone);
     EXPECT_FALSE(anyFrame());

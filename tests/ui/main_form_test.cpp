@@ -10,10 +10,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 
+#include "banner/banner_thread.h"
 #include "common/format.h"
 #include "desktop_fixture.h"
 #include "shell/rate_date.h"
@@ -241,6 +243,40 @@ TEST_F(MainFormTest, WithoutARateUpdateTodayTheRateDialogRunsAtStartAndOkWritesT
     frame_->Action("CurrencyItem")->trigger();
     Pump();
     EXPECT_EQ(captions.size(), 3) << "the menu command always asks";
+}
+
+TEST_F(MainFormTest, ThePresentationShowsAtStartAndOnAboutUsAndTheThreadsMessageInTheInformationWindow) {
+    AddConfig("DUV");
+    LoadConfig({"quarnix"});
+    TqxfThread banners;
+    banners.SetMessageText("Обновлен каталог фурнитуры.\r\nПроверьте цены.");
+    QStringList shown;
+    auto record = [&shown](QWidget& w) {
+        shown << w.windowTitle();
+        if (auto* memo = w.findChild<QPlainTextEdit*>("MessageMemo")) shown << memo->toPlainText();
+        if (auto* footnote = w.findChild<QLabel*>("FootnoteLab")) shown << footnote->text();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    OnNextModal("qx::TPresentationDUVDlg", [&](QWidget& w) {
+        record(w);
+        OnNextModal("qx::TMessageOnOpenForm", record);
+    });
+    TMainForm& frame = StartFrame(TMainFormContext{nullptr, &banners});
+    for (int i = 0; i < 50 && shown.size() < 4; ++i)
+        Pump();
+    const QString footnote =
+        "* При подборе фурнитуры следует учитывать диаграммы применения и допустимые \n"
+        "соотношения сторон в соответствии с официальной технической документацией \n"
+        "производителя фурнитуры";
+    EXPECT_EQ(shown, (QStringList{"DUV", footnote, "Информация", "Обновлен каталог фурнитуры.\nПроверьте цены."}));
+
+    shown.clear();
+    OnNextModal("qx::TPresentationDUVDlg", record);
+    frame.Action("AboutUsItem")->trigger();
+    for (int i = 0; i < 50 && shown.isEmpty(); ++i)
+        Pump();
+    EXPECT_EQ(shown.value(0), "DUV");
+    CloseFrame();  // before the thread it reports to
 }
 
 TEST_F(MainFormTest, TheRegistryWindowOpensAtStartWhenTheSettingAsksForIt) {
