@@ -100,11 +100,11 @@ bool WriteVbhFile(const TqxfExportParams& params, const TMatListBuilder& buildLi
     return false;
 }
 
-bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {
+bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList, const TFtpProgress& progress) {
     StoreExportParams(TExportFormat::VBH, params);
     const bool written = WriteVbhFile(params, buildList);
     if (!params.Upload) return written;
-    return UploadExportFile(params.FileName) && written;
+    return UploadExportFile(params.FileName, progress) && written;
 }
 
 }  // namespace qx

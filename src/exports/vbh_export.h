@@ -6,6 +6,7 @@
 
 #include "documents/mat_list.h"
 #include "exports/export_params.h"
+#include "exports/ftp_upload.h"
 
 namespace qx {
 
@@ -36,7 +37,7 @@ bool WriteVbhFile(const TqxfExportParams& params, const TMatListBuilder& buildLi
 
 // The steps after the dialog's OK: the parameters are stored, the file is written and, when
 // params.Upload is set, the file on disk is uploaded (also when it was not written now). True when
-// the file was written and, if asked, uploaded.
-bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList);
+// the file was written and, if asked, uploaded. The progress follows the upload (see UploadExportFile).
+bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList, const TFtpProgress& progress = {});
 
 }  // namespace qx

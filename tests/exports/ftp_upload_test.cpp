@@ -150,6 +150,45 @@ TEST_F(FtpUpload, DecliningTheOverwriteStillUploadsTheFileOnDisk) {
     EXPECT_EQ(messages().texts(MessageKind::Info), QStringList{S("Заявка сохранена на сервер FTP.")});
 }
 
+TEST_F(FtpUpload, AStopInTheMiddleLeavesNoFileUnderItsNameOnTheServer) {
+    const QString local = dir("Export/big.xml");
+    WriteFile(local, QByteArray(8 << 20, 'x'));
+    qint64 stoppedAt = -1;
+    qint64 lastTotal = 0;
+    const TFtpProgress progress = [&](qint64 sent, qint64 total) {
+        lastTotal = total;
+        if (sent > 0 && sent < total) {
+            stoppedAt = sent;
+            return false;
+        }
+        return true;
+    };
+
+    EXPECT_FALSE(UploadExportFile(local, progress));
+
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_EQ(lastTotal, 8 << 20);
+    EXPECT_EQ(messages().texts(MessageKind::Error),
+              QStringList{S("Неудачная попытка отправки файла на сервер. Передача файла прервана пользователем.")});
+    EXPECT_FALSE(QFile::exists(home() + "/in/big.xml"));
+    EXPECT_FALSE(Commands().contains("RNTO big.xml")) << Commands().join(" | ").toStdString();
+    EXPECT_EQ(ReadFile(local).size(), 8 << 20);
+    EXPECT_EQ(messages().WaitDepth, 0);
+}
+
+TEST_F(FtpUpload, AProgressFollowsTheTransferToItsEnd) {
+    const QString local = dir("Export/request.xml");
+    WriteFile(local, "<Order/>\r\n");
+    QList<qint64> sent;
+    EXPECT_TRUE(UploadExportFile(local, [&](qint64 now, qint64) {
+        sent << now;
+        return true;
+    }));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.back(), 11) << "type A sends the line end as CR CR LF, which the server reads as CR LF";
+    EXPECT_EQ(ReadFile(home() + "/in/request.xml"), "<Order/>\r\n");
+}
+
 TEST_F(FtpUpload, AMissingLocalFileFailsTheUpload) {
     EXPECT_FALSE(UploadExportFile(dir("Export/none.xml")));
     const QStringList errors = messages().texts(MessageKind::Error);
