@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTime>
@@ -28,6 +29,12 @@ namespace qx {
 
 QString TemplateFaultText(const QString& templateName, int line, const QString& fault) {
     return Format("Шаблон отчета [%s], строка %d:\r\n%s", templateName, line, fault);
+}
+
+int TemplateFaultLine(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("Шаблон отчета \\[.*\\], строка (\\d+):"));
+    const QRegularExpressionMatch match = re.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 QSizeF TReportPageSetup::PaperMm() const {
@@ -1349,23 +1356,22 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
 
 void TqxfReport::ExportToPdf(const QString& fileName) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
-    QFile file(fileName);
+    // The file replaces one of the same name only when it is complete.
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TqxfError(Format("Невозможно создать файл [%s]!\r\n(%s)", fileName, file.errorString()));
-    {
+    try {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
         writer.setTitle(Title());
         writer.setCreator(QStringLiteral("Quarnix ФУРНИТУРА"));
         Print(writer, 1);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.close();
-        file.remove();
-        throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, error));
-    }
-    file.close();
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, file.errorString()));
 }
 
 QImage TqxfReport::RenderPage(int page, int dpi) const {
@@ -1377,13 +1383,24 @@ QImage TqxfReport::RenderPage(int page, int dpi) const {
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
+    PaintPage(painter, page, dpi);
+    painter.end();
+    return image;
+}
+
+void TqxfReport::PaintPage(QPainter& painter, int page, qreal dpi) const {
+    if (!d->prepared || page < 0 || page >= d->pageCount) return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(dpi / d->layoutDpi, dpi / d->layoutDpi);
     d->paintPage(painter, page);
-    painter.end();
-    return image;
+    painter.restore();
+}
+
+const QTextDocument* TqxfReport::PreparedDocument() const {
+    return d->prepared ? d->bodyDoc.get() : nullptr;
 }
 
 }  // namespace qx

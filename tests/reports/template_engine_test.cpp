@@ -231,6 +231,13 @@ TEST_F(TemplateTest, AFileThatCannotBeReadIsNamed) {
     EXPECT_FALSE(report_.Loaded());
 }
 
+TEST_F(TemplateTest, TheLineOfAFaultIsReadBackFromItsMessage) {
+    const QString fault = FaultOf("<p>\n\n\n[_SUM + * 2]</p>");
+    EXPECT_EQ(TemplateFaultLine(fault), 4);
+    EXPECT_EQ(TemplateFaultLine("Ошибка подготовки отчета [" + fault + "]!"), 4);
+    EXPECT_EQ(TemplateFaultLine("Невозможно открыть шаблон отчета [a.html]!"), 0);
+}
+
 TEST_F(TemplateTest, PageBandsPrintOnEveryPageWithPageNumberAndCount) {
     QString rows;
     for (int i = 1; i <= 150; ++i)
