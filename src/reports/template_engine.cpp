@@ -1331,8 +1331,10 @@ QString TqxfReport::PageFooterHtml(int page) const {
     return page >= 1 && page <= d->footerHtml.size() ? d->footerHtml[page - 1] : QString();
 }
 
-void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
+void TqxfReport::Print(QPagedPaintDevice& device, int copies, int firstPage, int lastPage) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
+    const int first = std::clamp(firstPage, 1, d->pageCount) - 1;
+    const int last = lastPage <= 0 ? d->pageCount - 1 : std::clamp(lastPage, first + 1, d->pageCount) - 1;
     device.setPageLayout(QPageLayout(d->setup.PageSize, d->setup.Orientation, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&device)) throw TqxfError(Format("Невозможно начать печать отчета [%s]!", Title()));
@@ -1340,14 +1342,14 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(device.logicalDpiX() / d->layoutDpi, device.logicalDpiY() / d->layoutDpi);
-    bool first = true;
+    bool firstSheet = true;
     for (int copy = 0; copy < qMax(1, copies); ++copy) {
-        for (int page = 0; page < d->pageCount; ++page) {
-            if (!first && !device.newPage()) {
+        for (int page = first; page <= last; ++page) {
+            if (!firstSheet && !device.newPage()) {
                 painter.end();
                 throw TqxfError(Format("Ошибка печати отчета [%s]!", Title()));
             }
-            first = false;
+            firstSheet = false;
             d->paintPage(painter, page);
         }
     }

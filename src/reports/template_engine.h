@@ -97,9 +97,10 @@ public:
     QString PageHeaderHtml(int page) const;
     QString PageFooterHtml(int page) const;
 
-    // Paints the prepared pages on an inactive paged device (a PDF writer, a printer in full-page
-    // mode) `copies` times in a row; the device gets the template's paper with no margins.
-    void Print(QPagedPaintDevice& device, int copies = 1) const;
+    // Paints the prepared pages firstPage … lastPage (1-based; 0: to the last, a range beyond the
+    // pages is cut to them) on an inactive paged device (a PDF writer, a printer in full-page mode)
+    // `copies` times in a row; the device gets the template's paper with no margins.
+    void Print(QPagedPaintDevice& device, int copies = 1, int firstPage = 1, int lastPage = 0) const;
     // Writes the prepared report as a PDF file; raises TqxfError when the file cannot be written.
     void ExportToPdf(const QString& fileName) const;
     // One prepared page (0-based) on a white image at dpi dots per inch.

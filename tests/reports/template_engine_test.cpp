@@ -303,6 +303,28 @@ TEST_F(TemplateTest, CopiesPrintThePagesAgain) {
     EXPECT_EQ(PdfText(pdf).count("Один лист"), 3);
 }
 
+TEST_F(TemplateTest, APageRangePrintsThosePagesOfEveryCopy) {
+    Prepare(R"(<p>Лист 1</p><p style="page-break-before: always">Лист 2</p>
+<p style="page-break-before: always">Лист 3</p>)");
+    ASSERT_EQ(report_.PageCount(), 3);
+    struct Range {
+        int first, last, copies;
+        QStringList sheets;
+    };
+    for (const Range& r : {Range{2, 3, 2, {"Лист 2", "Лист 3", "Лист 2", "Лист 3"}}, Range{3, 0, 1, {"Лист 3"}},
+                           Range{2, 9, 1, {"Лист 2", "Лист 3"}}, Range{0, 1, 1, {"Лист 1"}}}) {
+        const QString pdf = File(QString("range%1-%2.pdf").arg(r.first).arg(r.last));
+        {
+            QPdfWriter writer(pdf);
+            report_.Print(writer, r.copies, r.first, r.last);
+        }
+        const QStringList pages = PdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), r.sheets.size()) << r.first << "-" << r.last;
+        for (int i = 0; i < pages.size(); ++i)
+            EXPECT_TRUE(pages[i].contains(r.sheets[i])) << r.first << "-" << r.last << " " << pages[i].toStdString();
+    }
+}
+
 TEST_F(TemplateTest, SketchObjectsAreBoundBeforeTheyPrintAndDrawnAtObjectResolution) {
     std::vector<QString> hooked;
     std::vector<QRect> drawn;
