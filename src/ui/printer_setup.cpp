@@ -1,11 +1,13 @@
 // printer_setup.cpp — the current printer and its set-up dialog.
 #include "ui/printer_setup.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <memory>
 
 #include "reports/report_list.h"
 #include "ui/frame_commands.h"
@@ -15,9 +17,19 @@ namespace qx {
 
 namespace {
 
-QPrinter& printer() {
-    static QPrinter current(QPrinter::HighResolution);
+std::unique_ptr<QPrinter>& printerSlot() {
+    static std::unique_ptr<QPrinter> current;
     return current;
+}
+
+// Made on its first use and freed with the application object, before the toolkit goes.
+QPrinter& printer() {
+    std::unique_ptr<QPrinter>& current = printerSlot();
+    if (!current) {
+        current = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        qAddPostRoutine([] { printerSlot().reset(); });
+    }
+    return *current;
 }
 
 QString& currentName() {
