@@ -24,7 +24,7 @@ std::atomic<int> connectionCounter{0};
 
 // A private connection to one database file, removed when it goes out of scope.
 class ScopedConnection {
-  public:
+public:
     explicit ScopedConnection(const QString& path) : name_(QStringLiteral("qx_admin#%1").arg(++connectionCounter)) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
@@ -43,7 +43,7 @@ class ScopedConnection {
     QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
     const QString& error() const { return error_; }
 
-  private:
+private:
     QString name_;
     QString error_;
 };

@@ -2,13 +2,13 @@
 // filters and write-through edits.
 #include "catalog/catalog_table.h"
 
+#include <sqlite3.h>
 #include <QHash>
 #include <QMetaType>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,7 @@
 namespace qx {
 
 class TDM {
-  public:
+public:
     TDM();
     ~TDM();
     TDM(const TDM&) = delete;
@@ -67,7 +67,7 @@ class TDM {
     // The catalog tables in the start-up open order.
     std::vector<CatalogTable*> CatalogTables();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -18,7 +18,7 @@ class TqxfOrder;
 
 // What a position reads from the order that owns it (the order document implements it).
 class TqxfOrderLink {
-  public:
+public:
     virtual ~TqxfOrderLink() = default;
     virtual QString LinkOuterProfColor() const = 0;
     virtual QString LinkInnerProfColor() const = 0;
@@ -41,7 +41,7 @@ enum : uint8_t { kObjWindow = 0, kObjDoorWithThreshold = 1 };
 enum : uint8_t { kTwoSashesLeftActive = 0, kTwoSashesRightActive = 1, kOneSash = 2 };
 
 class TqxfConstruction {
-  public:
+public:
     explicit TqxfConstruction(TqxfOrder* order = nullptr, const TqxfOrderLink* link = nullptr);
     ~TqxfConstruction();
     TqxfConstruction(const TqxfConstruction&) = delete;
@@ -107,7 +107,7 @@ class TqxfConstruction {
     void Restore(TSpecStream& stream);
     void Assign(const TqxfConstruction& source);
 
-  private:
+private:
     mutable bool nextKitArmed_ = false;
 };
 

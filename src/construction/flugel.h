@@ -18,7 +18,7 @@ class TqxfConstruction;
 
 // A sash corner, internal units (0.1 mm, Y downwards).
 class TqxfPoint {
-  public:
+public:
     explicit TqxfPoint(TqxfFlugel* owner = nullptr, int32_t x = 0, int32_t y = 0) : X(x), Y(y), Flugel(owner) {}
     int32_t X = 0;
     int32_t Y = 0;
@@ -29,7 +29,7 @@ class TqxfPoint {
 
 // A sash side from its start corner to its end corner.
 class TqxfLine {
-  public:
+public:
     explicit TqxfLine(TqxfFlugel* owner = nullptr) : Flugel(owner) {}
 
     float R1 = 0;  // 0 for a straight side
@@ -77,7 +77,7 @@ struct TFigureRec {
 
 // A sash.
 class TqxfFlugel {
-  public:
+public:
     explicit TqxfFlugel(TqxfConstruction* owner = nullptr);
     ~TqxfFlugel();
     TqxfFlugel(const TqxfFlugel&) = delete;
@@ -139,7 +139,7 @@ class TqxfFlugel {
     void SaveToStream(TSpecStream& stream) const;
     void LoadFromStream(TSpecStream& stream, const QString& stamp);
 
-  private:
+private:
     void ApplyPassiveRule();
 };
 

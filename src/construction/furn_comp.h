@@ -37,7 +37,7 @@ struct TFurnChoice {
 
 // One resolved article of a kit.
 class TqxfFurnItem {
-  public:
+public:
     explicit TqxfFurnItem(TqxfFurnComp* owner = nullptr) : FurnComp(owner) {}
 
     QString Article;
@@ -65,7 +65,7 @@ class TqxfFurnItem {
 
 // The kit record of a sash.
 class TqxfFurnComp {
-  public:
+public:
     explicit TqxfFurnComp(TqxfFlugel* owner = nullptr);
     ~TqxfFurnComp();
     TqxfFurnComp(const TqxfFurnComp&) = delete;

@@ -22,7 +22,7 @@ inline constexpr const char* kUserRegistryWriteErrorText = "Ошибка зап�
 // [Defaults], [Report], [FTP]) and of the user's store (window states, behaviour switches), with
 // the run-time pricing context. Fields marked read only are read but never written.
 class TqxfSetup {
-  public:
+public:
     // Every field at its default, not loaded; reads and writes nothing.
     TqxfSetup();
     // Builds the price-group list and loads the configuration's settings; Loaded tells whether
@@ -110,7 +110,7 @@ class TqxfSetup {
     // reader that must leave the files as they are (the command-line tool) turns it off.
     bool AutoSave = true;
 
-  private:
+private:
     void buildPriceGroupNames();
     void readIni();
     void readRegistry();

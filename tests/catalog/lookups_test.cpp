@@ -33,7 +33,7 @@ INSERT INTO FrnProp (PropKey, ID) VALUES (7, 101), (7, 102), (8, 201);
 )";
 
 class Lookups : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { catalog_ = new CatalogFixture(QString::fromUtf8(kCatalog)); }
     static void TearDownTestSuite() {
         delete catalog_;

@@ -13,7 +13,7 @@ QString S(const char* text) {
 }
 
 class CliSettingsTest : public CliTest {
-  protected:
+protected:
     void SetUp() override {
         CliTest::SetUp();
         const CliResult r = run({"config", "add", "Main", "--catalog", dir("Catalog"), "--server", dir("Server"),

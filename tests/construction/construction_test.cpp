@@ -383,7 +383,7 @@ INSERT INTO FrnSide (ID, Side, OpenMode, RotSide, Handled, Banded, Drived, Handl
 )";
 
 class PositionFurniture : public ::testing::Test {
-  protected:
+protected:
     void Build(uint8_t mode) {
         pos.FlugelMode = mode;
         pos.Falz = 101;

@@ -162,7 +162,7 @@ INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES
 )";
 
 class PricedLines : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         LoadRates(rates);
         setup.PriceCurrencies = &rates;

@@ -72,7 +72,7 @@ INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES
 
 // Installs a settings object whose pricing context is the given rates and currency.
 class PricingContext {
-  public:
+public:
     PricingContext(const TqxfCurrencyList* rates, int32_t currency) {
         setup_.PriceCurrencies = rates;
         setup_.PriceCurrency = currency;
@@ -80,12 +80,12 @@ class PricingContext {
     }
     ~PricingContext() { SetSetup(nullptr); }
 
-  private:
+private:
     TqxfSetup setup_;
 };
 
 class ArticlePricing : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { LoadRates(rates); }
     QString ErrorOf(const QString& code) {
         try {

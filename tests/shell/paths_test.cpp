@@ -20,7 +20,7 @@ QString S(const char* text) {
 }
 
 class PathsTest : public UserStoreTest {
-  protected:
+protected:
     void SetUp() override {
         UserStoreTest::SetUp();
         Paths() = TqxfPaths{};

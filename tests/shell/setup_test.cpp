@@ -19,7 +19,7 @@ QString S(const char* text) {
 }
 
 class SetupTest : public UserStoreTest {
-  protected:
+protected:
     void SetUp() override {
         UserStoreTest::SetUp();
         TqxfDBConfig config{"Main", dir("Catalog"), dir("Server"), dir("Reports"), ""};

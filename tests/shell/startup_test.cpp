@@ -11,7 +11,7 @@ namespace qx {
 namespace {
 
 class StartupTest : public UserStoreTest {
-  protected:
+protected:
     void SetUp() override {
         UserStoreTest::SetUp();
         Paths() = TqxfPaths{};

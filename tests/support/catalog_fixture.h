@@ -16,7 +16,7 @@ namespace qx {
 //   EXPECT_EQ(GetArticleName("A-1", false), "Петля");      // DM() is the fixture's module
 // Messages shown while the fixture lives (table open failures, lookups) land in cat.Messages.
 class CatalogFixture {
-  public:
+public:
     // Creates catalog.sqlite, registry.sqlite and reports.sqlite in a temporary directory, runs
     // `catalogSql` on the catalog and connects a data module; with `open` it also opens the
     // catalog tables and installs the module with SetDM (see Open).
@@ -44,13 +44,13 @@ class CatalogFixture {
     QString RegistryDir() const;
     QString ReportDir() const;
 
-  private:
+private:
     QTemporaryDir dir_;
 
-  public:
+public:
     RecordingMessageHandler Messages;
 
-  private:
+private:
     ScopedMessageHandler scopedHandler_{Messages};
     std::unique_ptr<TDM> dm_;
     void refreshOpenTables();
