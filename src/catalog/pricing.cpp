@@ -1,5 +1,5 @@
 // pricing.cpp — currency rates and article prices in the document's currency.
-#include "documents/pricing.h"
+#include "catalog/pricing.h"
 
 #include "catalog/data_module.h"
 #include "catalog/lookups.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 #include "common/money.h"
 #include "common/spec_stream.h"
 

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "catalog/catalog_admin.h"
-#include "catalog/catalog_check.h"
 #include "catalog/data_module.h"
 #include "catalog/demo_catalog.h"
 #include "catalog/paradox_import.h"
@@ -18,6 +17,7 @@
 #include "common/format.h"
 #include "common/messages.h"
 #include "reports/demo_reports.h"
+#include "selection/catalog_check.h"
 #include "shell/paths.h"
 
 namespace qx::cli {

@@ -8,6 +8,7 @@
 
 #include "catalog/data_module.h"
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "cli/cli_command.h"
 #include "cli/cli_session.h"
 #include "common/error.h"
@@ -18,7 +19,6 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/order_json.h"
-#include "documents/pricing.h"
 #include "shell/setup.h"
 
 namespace qx::cli {

@@ -9,7 +9,7 @@
 #include "common/geometry.h"
 #include "common/spec_stream.h"
 #include "construction/furn_comp.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 
@@ -126,7 +126,8 @@ public:
     bool KitFits(const QString& kitID) const;
 
     // Sets the kit choices and runs the hardware selection; a kit created here is dropped on failure.
-    void SetFurniture(const QString& furnSys, const QString& profSys, const QString& color, const TFurnChoice& choice);
+    void SetFurniture(const QString& furnSys, const QString& profSys, const QString& color, const TFurnChoice& choice,
+                      const HardwareSelection& select);
     // Sets the kit IDs and the side flags without the hardware selection.
     void ApplyComplect(const TFurnChoice& choice);
     // Frees the kit and resets the side flags, then applies the passive sash rule.

@@ -7,7 +7,6 @@
 #include "common/geometry.h"
 #include "construction/flugel.h"
 #include "construction/stream_counts.h"
-#include "selection/hardware_selection.h"
 
 namespace qx {
 
@@ -118,7 +117,7 @@ void TqxfFurnComp::ClearItems() {
 }
 
 void TqxfFurnComp::SetFurniture(const QString& furnSys, const QString& profSys, const QString& color,
-                                const TFurnChoice& choice) {
+                                const TFurnChoice& choice, const HardwareSelection& select) {
     FurnSys = furnSys;
     ProfSys = profSys;
     Color = color;
@@ -133,7 +132,7 @@ void TqxfFurnComp::SetFurniture(const QString& furnSys, const QString& profSys, 
     UserHandleHeight = choice.UserHandleHeight;
     Props = choice.Props;
     DopComplects = choice.DopComplects;
-    Recalculate();
+    Recalculate(select);
 }
 
 void TqxfFurnComp::ApplyComplect(const TFurnChoice& choice) {
@@ -149,15 +148,15 @@ void TqxfFurnComp::ApplyComplect(const TFurnChoice& choice) {
     ApplySides();
 }
 
-void TqxfFurnComp::Recalculate() {
+void TqxfFurnComp::Recalculate(const HardwareSelection& select) {
     ApplySides();
-    Calculate();
+    Calculate(select);
 }
 
-void TqxfFurnComp::Calculate() {
+void TqxfFurnComp::Calculate(const HardwareSelection& select) {
     ClearItems();
     try {
-        SelectHardware(*this);
+        select(*this);
     } catch (...) {
         ClearItems();
         throw;

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 #include "common/datetime.h"
 #include "common/money.h"
 #include "common/spec_stream.h"
 #include "construction/construction.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 
@@ -154,8 +154,5 @@ private:
     int32_t previousCurrency_;
     float previousNDSTax_;
 };
-
-// The text of an exception as the system shows it.
-QString ExceptionText(const std::exception& e);
 
 }  // namespace qx

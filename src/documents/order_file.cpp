@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <exception>
 
+#include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -15,7 +16,6 @@
 #include "construction/stream_counts.h"
 #include "documents/image_file.h"
 #include "documents/order.h"
-#include "documents/pricing.h"
 #include "shell/paths.h"
 
 namespace qx {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -18,7 +19,6 @@
 #include "documents/image_file.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
-#include "documents/pricing.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 #include "common/datetime.h"
 #include "common/spec_stream.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 

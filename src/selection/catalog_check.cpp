@@ -1,6 +1,6 @@
 // catalog_check.cpp — the catalog check: reads the rule tables once and tests every row against
 // what the hardware selection will do with it.
-#include "catalog/catalog_check.h"
+#include "selection/catalog_check.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 #include "shell/paths.h"
 
 namespace qx {

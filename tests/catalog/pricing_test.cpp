@@ -1,8 +1,8 @@
 // pricing_test.cpp — rate lists, their image, conversion between currencies and article prices.
 #include <gtest/gtest.h>
 
+#include "catalog/pricing.h"
 #include "common/error.h"
-#include "documents/pricing.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
 

@@ -1,11 +1,11 @@
 // mat_list_test.cpp — material lines: their image, merging into order lists, copying and sorting.
 #include <gtest/gtest.h>
 
+#include "catalog/pricing.h"
 #include "common/error.h"
 #include "common/messages.h"
 #include "construction/construction.h"
-#include "documents/mat_list.h"
-#include "documents/pricing.h"
+#include "construction/mat_list.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
 

@@ -175,7 +175,7 @@ TEST_F(OrderFile, AFullOrderRoundTrips) {
     EXPECT_EQ(loaded.CurrencyItems(1).Rate, 1.25f);
     ASSERT_EQ(loaded.Count(), 2);
     const TqxfConstruction& two = *loaded.Positions(0);
-    EXPECT_EQ(two.Order, &loaded);
+    EXPECT_EQ(two.OrderLink, &loaded);
     EXPECT_EQ(two.OuterProfColor(), "OUT");
     EXPECT_EQ(two.FlugelMode, kTwoSashesLeftActive);
     ASSERT_TRUE(two.Flugel2->FurnComp);

@@ -290,7 +290,7 @@ TEST_F(SelectionTest, ItemPositionReadsThePositionFromTheLinesFile) {
     TqxfConstruction* position = selection.ItemPosition(*selection.Items(0), order);
     ASSERT_NE(position, nullptr);
     ASSERT_NE(order, nullptr);
-    EXPECT_EQ(position->Order, order.get());
+    EXPECT_EQ(position->OrderLink, order.get());
     EXPECT_EQ(position->PosName, S("Окно"));
 
     selection.Items(0)->PosNo = "B2";

@@ -70,7 +70,7 @@ TEST(Order, FindsPositionsIgnoringCaseAndSortsThemByteWise) {
     order.DeletePosition(0);
     order.SortByName();  // "n…" names: the same order without "1"
     EXPECT_EQ(posNos(order), (QStringList{"10", "2", "A1", "Z", S("Б"), S("б")}));
-    EXPECT_EQ(order.Positions(0)->Order, &order);
+    EXPECT_EQ(order.Positions(0)->OrderLink, &order);
 }
 
 TEST(Order, TheIncludedPassVisitsCheckedPositionsInListOrder) {

@@ -86,7 +86,7 @@ public:
     // are emptied, the selection runs, and a failed selection leaves none.
     TqxfFurnComp& Select(TqxfFlugel& sash) {
         if (!sash.FurnComp) Kit(sash);
-        sash.FurnComp->Calculate();
+        sash.FurnComp->Calculate(SelectHardware);
         return *sash.FurnComp;
     }
 
@@ -123,7 +123,7 @@ public:
 
 private:
     void newPosition(uint8_t mode) {
-        Position = std::make_unique<TqxfConstruction>(nullptr, &Colors);
+        Position = std::make_unique<TqxfConstruction>(&Colors);
         Position->FlugelMode = mode;
         Position->Falz = 100;
         Position->StulpType = 300;
