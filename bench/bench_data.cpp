@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "catalog/catalog_admin.h"
@@ -177,9 +178,29 @@ BenchCatalog::BenchCatalog(const TCatalogSize& size) : size_(size), dm_(std::mak
     if (dm_->OpenCatalogTables() > 0) throw TqxfError(Format("Каталог [%s] открыт не полностью!", dir_.path()));
 }
 
+namespace {
+
+// The one guard through which the benchmarks install a catalog: installing replaces it, so guards
+// never outlive each other out of turn.
+std::optional<ScopedDM>& installedCatalog() {
+    static std::optional<ScopedDM> installed;
+    return installed;
+}
+
+}  // namespace
+
 BenchCatalog::~BenchCatalog() {
-    if (HasDM() && &DM() == dm_.get()) SetDM(nullptr);
+    if (HasDM() && &DM() == dm_.get()) Uninstall();
     dm_.reset();
+}
+
+void BenchCatalog::Install() {
+    Uninstall();
+    installedCatalog().emplace(*dm_);
+}
+
+void BenchCatalog::Uninstall() {
+    installedCatalog().reset();
 }
 
 namespace {
@@ -335,7 +356,7 @@ int RunBenchmarks(int argc, char** argv) {
         releases().pop_back();
         release();
     }
-    SetDM(nullptr);
+    BenchCatalog::Uninstall();
     BenchCatalog::ReleaseShared();
     return 0;
 }

@@ -75,6 +75,23 @@ Money ArticlePrice(const TqxfCurrencyList* rates, int32_t currency, const QStrin
     return RoundMoney(price.Units() * (1 + reduce.Units() / 100));
 }
 
+PricingContextScope::PricingContextScope(int32_t currency, float ndsTax, const TqxfCurrencyList* rates) {
+    TqxfSetup& setup = Setup();
+    previousCurrency_ = setup.PriceCurrency;
+    previousNDSTax_ = setup.PriceNDSTax;
+    previousCurrencies_ = setup.PriceCurrencies;
+    setup.PriceCurrency = currency;
+    setup.PriceNDSTax = ndsTax;
+    setup.PriceCurrencies = rates;
+}
+
+PricingContextScope::~PricingContextScope() {
+    TqxfSetup& setup = Setup();
+    setup.PriceCurrency = previousCurrency_;
+    setup.PriceNDSTax = previousNDSTax_;
+    setup.PriceCurrencies = previousCurrencies_;
+}
+
 Money ArticlePrice(const QString& code, bool silent) {
     const TqxfSetup& setup = Setup();
     return ArticlePrice(setup.PriceCurrencies, setup.PriceCurrency, code, silent);

@@ -66,11 +66,6 @@ public:
     // when only they are given no configuration is read. Failures raise TqxfError with the
     // system's texts.
     TqxfPaths ResolvePaths() const;
-
-    // Binds the catalog data module to the configuration's directories and opens the catalog
-    // tables (document commands need only the catalog). Defined with the catalog data module's
-    // commands (cli_catalog.cpp); not yet part of the tool.
-    void OpenCatalog();
 };
 
 using CliHandler = int (*)(CliContext&);

@@ -98,7 +98,6 @@ QX_CLI_COMMAND(ShowSettings, "settings show", "[--json]",
     CliArgs(ctx.Args, {}).ExpectPositional(0);
     const TqxfPaths paths = ctx.ResolvePaths();
     TqxfSetup setup(paths);
-    setup.AutoSave = false;  // showing never writes the INI file or the user's store
     std::vector<Field> fields{{"ConfigName", paths.ConfigName}, {"IniFileName", paths.IniFileName}};
     for (Field& field : settingsFields(setup))
         fields.push_back(std::move(field));

@@ -208,21 +208,4 @@ bool TqxfOrder::LoadFromFile(const QString& fileName, bool* converted) {
     return LoadOrderFromFile(*this, fileName, converted ? *converted : scratch);
 }
 
-PricingContextScope::PricingContextScope(const TqxfOrder& order) {
-    TqxfSetup& setup = Setup();
-    previousCurrencies_ = setup.PriceCurrencies;
-    previousCurrency_ = setup.PriceCurrency;
-    previousNDSTax_ = setup.PriceNDSTax;
-    setup.PriceCurrencies = &order.Currencies;
-    setup.PriceCurrency = order.Currency;
-    setup.PriceNDSTax = order.NDSTax;
-}
-
-PricingContextScope::~PricingContextScope() {
-    TqxfSetup& setup = Setup();
-    setup.PriceCurrencies = previousCurrencies_;
-    setup.PriceCurrency = previousCurrency_;
-    setup.PriceNDSTax = previousNDSTax_;
-}
-
 }  // namespace qx

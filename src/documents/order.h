@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalog/pricing.h"
 #include "common/currency_item.h"
 #include "common/datetime.h"
 #include "common/money.h"
@@ -138,21 +139,6 @@ public:
 private:
     std::vector<std::unique_ptr<TqxfConstruction>> positions_;
     int includedCursor_ = 0;
-};
-
-// Makes an order's currency, rates and VAT the pricing context of the settings for the lifetime
-// of the object and puts the previous context back afterwards.
-class PricingContextScope {
-public:
-    explicit PricingContextScope(const TqxfOrder& order);
-    ~PricingContextScope();
-    PricingContextScope(const PricingContextScope&) = delete;
-    PricingContextScope& operator=(const PricingContextScope&) = delete;
-
-private:
-    const TqxfCurrencyList* previousCurrencies_;
-    int32_t previousCurrency_;
-    float previousNDSTax_;
 };
 
 }  // namespace qx

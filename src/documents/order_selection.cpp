@@ -204,7 +204,7 @@ void TqxfOrderSelection::CollectSelMaterials(TqxfMatList* target) const {
         if (const TqxfConstruction* position = order->FindPosition(line->PosNo)) position->CollectMaterials(*target);
     }
     SortMatListByID(*target);
-    SelectionPricingScope context(*this);
+    PricingContextScope context(*this);
     RepriceMatList(*target);
 }
 
@@ -386,23 +386,6 @@ bool TqxfOrderSelection::LoadFromFile(const QString& fileName, bool* converted) 
         ShowError(Format("Ошибка загрузки выборки!\r\n(%s)", text));
         return false;
     }
-}
-
-SelectionPricingScope::SelectionPricingScope(const TqxfOrderSelection& selection) {
-    TqxfSetup& setup = Setup();
-    previousCurrencies_ = setup.PriceCurrencies;
-    previousCurrency_ = setup.PriceCurrency;
-    previousNDSTax_ = setup.PriceNDSTax;
-    setup.PriceCurrencies = &selection.Currencies;
-    setup.PriceCurrency = selection.Currency;
-    setup.PriceNDSTax = selection.NDSTax;
-}
-
-SelectionPricingScope::~SelectionPricingScope() {
-    TqxfSetup& setup = Setup();
-    setup.PriceCurrencies = previousCurrencies_;
-    setup.PriceCurrency = previousCurrency_;
-    setup.PriceNDSTax = previousNDSTax_;
 }
 
 }  // namespace qx

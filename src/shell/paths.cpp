@@ -44,6 +44,16 @@ TqxfPaths& Paths() {
     return paths;
 }
 
+ScopedPaths::ScopedPaths() : previous_(Paths()) {}
+
+ScopedPaths::ScopedPaths(const TqxfPaths& paths) : previous_(Paths()) {
+    Paths() = paths;
+}
+
+ScopedPaths::~ScopedPaths() {
+    Paths() = previous_;
+}
+
 void InitializePaths(const QStringList& args) {
     TqxfPaths& p = Paths();
     p.DeveloperMode = HasSwitch(args, QStringLiteral("/developer"));

@@ -28,6 +28,20 @@ struct TqxfPaths {
 // The process-wide path values; empty until LoadDBConfig succeeds.
 TqxfPaths& Paths();
 
+// Puts the path values back as they were when the object was made, when it goes: what the scope
+// changes in Paths() (or installs with the second form) does not outlive it. Guards nest.
+class ScopedPaths {
+public:
+    ScopedPaths();
+    explicit ScopedPaths(const TqxfPaths& paths);
+    ~ScopedPaths();
+    ScopedPaths(const ScopedPaths&) = delete;
+    ScopedPaths& operator=(const ScopedPaths&) = delete;
+
+private:
+    TqxfPaths previous_;
+};
+
 inline constexpr const char* kSettingsFileName = "QXFurniture.ini";
 
 // The system's texts of a failed configuration choice.

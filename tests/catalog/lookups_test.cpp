@@ -2,6 +2,8 @@
 // the parameter lists, currencies, price groups and property sets.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 
 #include "catalog/lookups.h"
@@ -39,8 +41,9 @@ protected:
         delete catalog_;
         catalog_ = nullptr;
     }
-    void SetUp() override { SetDM(&catalog_->dm()); }
+    void SetUp() override { installed_.emplace(catalog_->dm()); }
     static CatalogFixture* catalog_;
+    std::optional<ScopedDM> installed_;
 };
 CatalogFixture* Lookups::catalog_ = nullptr;
 

@@ -76,12 +76,11 @@ public:
     PricingContext(const TqxfCurrencyList* rates, int32_t currency) {
         setup_.PriceCurrencies = rates;
         setup_.PriceCurrency = currency;
-        SetSetup(&setup_);
     }
-    ~PricingContext() { SetSetup(nullptr); }
 
 private:
     TqxfSetup setup_;
+    ScopedSetup installed_{setup_};
 };
 
 class ArticlePricing : public ::testing::Test {

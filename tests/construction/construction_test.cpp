@@ -467,14 +467,10 @@ TEST_F(PositionFurniture, AFailedSelectionDropsAKitCreatedInTheCallOnly) {
 TEST_F(PositionFurniture, TheSelectedArticlesArePricedIntoThePosition) {
     Build(kTwoSashesLeftActive);
     TqxfCurrencyList rates{{1, 2.0f}};
-    struct Context : TqxfSetup {
-        explicit Context(const TqxfCurrencyList* rates) {
-            PriceCurrencies = rates;
-            PriceCurrency = 1;
-            SetSetup(this);
-        }
-        ~Context() { SetSetup(nullptr); }
-    } context(&rates);
+    TqxfSetup context;
+    context.PriceCurrencies = &rates;
+    context.PriceCurrency = 1;
+    ScopedSetup installed(context);
     Set(Kit("K3"), Kit("K3"));
     for (TqxfFlugel* f : {pos.Flugel1.get(), pos.Flugel2.get()}) {
         ASSERT_TRUE(f->FurnComp);

@@ -400,12 +400,10 @@ class LastOrderNo : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        saved_ = Paths().OrdersDir;
         Paths().OrdersDir = dir_.path();
     }
-    void TearDown() override { Paths().OrdersDir = saved_; }
     QTemporaryDir dir_;
-    QString saved_;
+    ScopedPaths paths_;
 };
 
 TEST_F(LastOrderNo, IsKeptAsALengthByteAndTheNumberIn31Bytes) {

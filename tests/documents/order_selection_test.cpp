@@ -49,11 +49,9 @@ struct PositionSpec {
 class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPaths_ = Paths();
         Paths().OrdersDir = QDir(catalog_.Root()).filePath("server/Orders");
         ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
     }
-    void TearDown() override { Paths() = savedPaths_; }
 
     QString ordersFile(const QString& name) const { return QDir(Paths().OrdersDir).filePath(name); }
 
@@ -95,7 +93,7 @@ protected:
     CatalogFixture catalog_{S(kCatalog)};
     RecordingMessageHandler messages_;
     ScopedMessageHandler scoped_{messages_};
-    TqxfPaths savedPaths_;
+    ScopedPaths paths_;
 };
 
 TEST_F(SelectionTest, AddingAnOrderFileTakesItsPositionsAndAddingItAgainUpdatesThem) {
@@ -515,7 +513,7 @@ TEST_F(SelectionTest, ANewSelectionTakesTheSettingsCurrencyAndTheCatalogsRates) 
     TqxfSetup setup;
     setup.CurCurrency = 3;
     setup.NDSTax = 20;
-    SetSetup(&setup);
+    const ScopedSetup installed(setup);
     {
         TqxfOrderSelection selection;
         selection.InitNewSelection();
@@ -528,7 +526,6 @@ TEST_F(SelectionTest, ANewSelectionTakesTheSettingsCurrencyAndTheCatalogsRates) 
         setup.PriceCurrencies = &selection.Currencies;
     }
     EXPECT_EQ(setup.PriceCurrencies, nullptr);
-    SetSetup(nullptr);
 }
 
 }  // namespace

@@ -212,7 +212,6 @@ TEST(Order, ARecalculationThatFailsOnTheSecondOfThreePositionsStopsThere) {
 TEST(Order, ANewOrderTakesItsDefaultsFromTheSettingsAndTheCatalog) {
     OrderFixture cat;
     TqxfSetup setup;
-    SetSetup(&setup);
     setup.DefProfSys = "S";
     setup.DefFurnSys = "F";
     setup.DefHandle = "H1";
@@ -228,8 +227,10 @@ TEST(Order, ANewOrderTakesItsDefaultsFromTheSettingsAndTheCatalog) {
     setup.ShowIncludingNDS = false;
 
     TqxfOrder order;
-    order.InitNewOrder();
-    SetSetup(nullptr);
+    {
+        const ScopedSetup installed(setup);
+        order.InitNewOrder();
+    }
     EXPECT_EQ(order.ProfSys, "S");
     EXPECT_EQ(order.InnerProfColor, "BC");
     EXPECT_EQ(order.OuterProfColor, "BC");
@@ -257,9 +258,10 @@ TEST(Order, ANewOrderTakesItsDefaultsFromTheSettingsAndTheCatalog) {
     // A system missing from the list gives empty colours.
     TqxfSetup other;
     other.DefProfSys = "NONE";
-    SetSetup(&other);
-    order.InitNewOrder();
-    SetSetup(nullptr);
+    {
+        const ScopedSetup installed(other);
+        order.InitNewOrder();
+    }
     EXPECT_EQ(order.InnerProfColor, "");
     EXPECT_EQ(order.FurnColor, "");
 }

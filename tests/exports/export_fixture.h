@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "documents/order.h"
@@ -48,7 +49,8 @@ protected:
 
 private:
     QByteArray previousStore_;
-    TqxfPaths previousPaths_;
+    std::optional<ScopedPaths> paths_;
+    std::optional<ScopedSetup> installed_;
 };
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "common/datetime.h"
 #include "common/error.h"
@@ -39,7 +40,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp_.isValid());
-        saved_ = Paths();
+        paths_.emplace();
         const QString server = tmp_.filePath("Server");
         Paths().ServerDir = server;
         Paths().OrdersDir = server + "/Orders";
@@ -49,12 +50,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
         TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
         registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
-        SetSetup(&setup_);
+        installed_.emplace(setup_);
     }
     void TearDown() override {
         registry_.reset();
-        SetSetup(nullptr);
-        Paths() = saved_;
+        installed_.reset();
+        paths_.reset();
     }
 
     QString orders(const QString& name) const { return QDir(Paths().OrdersDir).filePath(name); }
@@ -101,7 +102,8 @@ protected:
     RecordingMessageHandler messages_;
     ScopedMessageHandler scoped_{messages_};
     TqxfSetup setup_;
-    TqxfPaths saved_;
+    std::optional<ScopedPaths> paths_;
+    std::optional<ScopedSetup> installed_;
     std::unique_ptr<TqxfOrderRegistry> registry_;
 };
 

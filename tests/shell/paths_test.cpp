@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -23,12 +24,13 @@ class PathsTest : public UserStoreTest {
 protected:
     void SetUp() override {
         UserStoreTest::SetUp();
-        Paths() = TqxfPaths{};
+        paths_.emplace(TqxfPaths{});
     }
     void TearDown() override {
-        Paths() = TqxfPaths{};
+        paths_.reset();
         UserStoreTest::TearDown();
     }
+    std::optional<ScopedPaths> paths_;
 
     void addConfig(const QString& name, const QString& catalog, const QString& server, const QString& reports,
                    const QString& temp) {

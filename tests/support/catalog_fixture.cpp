@@ -23,7 +23,7 @@ CatalogFixture::CatalogFixture(const QString& catalogSql, bool open) {
 }
 
 CatalogFixture::~CatalogFixture() {
-    if (HasDM() && &DM() == dm_.get()) SetDM(nullptr);
+    installed_.reset();
     dm_.reset();
 }
 
@@ -76,12 +76,12 @@ void CatalogFixture::Insert(const QString& table, const QVariantMap& values) {
 
 int CatalogFixture::Open() {
     const int failed = dm_->OpenCatalogTables();
-    SetDM(dm_.get());
+    if (!installed_) installed_.emplace(*dm_);
     return failed;
 }
 
 void CatalogFixture::Close() {
-    if (HasDM() && &DM() == dm_.get()) SetDM(nullptr);
+    installed_.reset();
     for (CatalogTable* t : dm_->CatalogTables())
         t->Close();
 }

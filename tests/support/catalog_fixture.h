@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 #include "catalog/data_module.h"
 #include "common/messages.h"
@@ -19,7 +20,7 @@ class CatalogFixture {
 public:
     // Creates catalog.sqlite, registry.sqlite and reports.sqlite in a temporary directory, runs
     // `catalogSql` on the catalog and connects a data module; with `open` it also opens the
-    // catalog tables and installs the module with SetDM (see Open).
+    // catalog tables and installs the module as DM() (see Open).
     explicit CatalogFixture(const QString& catalogSql = QString(), bool open = true);
     ~CatalogFixture();
     CatalogFixture(const CatalogFixture&) = delete;
@@ -53,6 +54,7 @@ public:
 private:
     ScopedMessageHandler scopedHandler_{Messages};
     std::unique_ptr<TDM> dm_;
+    std::optional<ScopedDM> installed_;
     void refreshOpenTables();
 };
 
