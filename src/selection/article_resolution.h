@@ -29,7 +29,7 @@ struct TArticleRequest {
     long double L1 = 0;
     int32_t FFH = 0;
     int32_t FFB = 0;
-    int32_t Condition = 0;  // computation principle 0 to 10
+    TRuleCondition Condition = TRuleCondition::None;  // computation principle
     // The rebate sizes in mm behind FFB and FFH: a handle in the middle of the sash is placed by them.
     int32_t WidthMm = 0;
     int32_t HeightMm = 0;

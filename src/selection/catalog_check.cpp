@@ -14,6 +14,8 @@
 #include "common/expression.h"
 #include "common/format.h"
 #include "common/geometry.h"
+#include "selection/kit_resolution.h"
+#include "selection/set_rule.h"
 
 namespace qx {
 
@@ -24,13 +26,8 @@ bool isMainKitGroup(int group) {
     return group == 10 || group == 11 || group == 12;
 }
 
-// A sash of any figure has at most this many sides; a partner sash is always a rectangle.
+// A sash of any figure has at most this many sides.
 constexpr int kMaxSides = 4;
-constexpr int kPartnerSides = 4;
-// The selection resolves kit rules with these constants.
-constexpr double kSelectionProfileWidth = 100;
-constexpr double kSelectionWeight = 0;
-constexpr int kSingleSashMullionType = 6;
 
 struct Kit {
     QString Name;
@@ -137,7 +134,7 @@ public:
             return true;
         }
         const long double n = args.value(0).toNumber();
-        const int limit = partner ? kPartnerSides : sides_;
+        const int limit = partner ? kPartnerSideCount : sides_;
         if (n < 1 || n > limit) {
             const QString call = Format("%s(%s)", name, args.source(0));
             if (!SideFaults.contains(call)) SideFaults << call;
@@ -407,7 +404,7 @@ private:
                           number(a.WeightMax));
         if (e.CheckThickness && (a.ThicknessMax < a.ThicknessMin || a.ThicknessMax <= 0))
             return Format("диапазон толщины профиля %d-%d пуст", a.ThicknessMin, a.ThicknessMax);
-        if (e.CheckProfWidth && !(a.ProfWidthMin <= kSelectionProfileWidth && kSelectionProfileWidth <= a.ProfWidthMax))
+        if (e.CheckProfWidth && !(a.ProfWidthMin <= kSelectionProfWidth && kSelectionProfWidth <= a.ProfWidthMax))
             return Format("ширина профиля при подборе равна 100, а диапазон артикула %d-%d", a.ProfWidthMin,
                           a.ProfWidthMax);
         if (e.HasProfSys && !keeperSystems_.contains(a.ProfSys))
@@ -421,41 +418,35 @@ private:
         return QString();
     }
 
-    // Why an article row can never pass the range clause of a computation principle.
-    static QString conditionFault(int condition, const ArticleRow& a) {
-        auto range = [](const char* name, double lo, double hi) -> QString {
-            if (hi < lo || hi <= 0)
-                return Format("диапазон %s-%s %s пуст", number(lo), number(hi), QLatin1String(name));
-            return QString();
-        };
-        QString f;
-        switch (condition) {
-            case 1:
-                return range("FFB", a.FFBMin, a.FFBMax);
-            case 2:
-                return range("FFH", a.FFHMin, a.FFHMax);
-            case 3:
-                f = range("FFB", a.FFBMin, a.FFBMax);
-                return f.isEmpty() ? range("FFH", a.FFHMin, a.FFHMax) : f;
-            case 4:
-                return range("FFL1", a.FFL1Min, a.FFL1Max);
-            case 5:
-                return range("FFL2", a.FFL2Min, a.FFL2Max);
-            case 6:
-                f = range("FFL1", a.FFL1Min, a.FFL1Max);
-                return f.isEmpty() ? range("FFL2", a.FFL2Min, a.FFL2Max) : f;
-            case 7:
-                return range("FFA", a.FFAMin, a.FFAMax);
-            case 8:
-                return range("FFR1", a.FFR1Min, a.FFR1Max);
-            case 9:
-                return range("FFR2", a.FFR2Min, a.FFR2Max);
-            case 10:
-                f = range("FFR1", a.FFR1Min, a.FFR1Max);
-                return f.isEmpty() ? range("FFR2", a.FFR2Min, a.FFR2Max) : f;
-            default:
-                return QString();
+    // An article row's range of a measure.
+    static std::pair<double, double> rangeOf(const ArticleRow& a, TRuleMeasure measure) {
+        switch (measure) {
+            case TRuleMeasure::FFB:
+                return {a.FFBMin, a.FFBMax};
+            case TRuleMeasure::FFH:
+                return {a.FFHMin, a.FFHMax};
+            case TRuleMeasure::FFL1:
+                return {a.FFL1Min, a.FFL1Max};
+            case TRuleMeasure::FFL2:
+                return {a.FFL2Min, a.FFL2Max};
+            case TRuleMeasure::FFA:
+                return {a.FFAMin, a.FFAMax};
+            case TRuleMeasure::FFR1:
+                return {a.FFR1Min, a.FFR1Max};
+            case TRuleMeasure::FFR2:
+                break;
         }
+        return {a.FFR2Min, a.FFR2Max};
+    }
+
+    // Why an article row can never pass the range clause of a computation principle.
+    static QString conditionFault(TRuleCondition condition, const ArticleRow& a) {
+        for (TRuleMeasure measure : PrincipleMeasures(condition)) {
+            const auto [lo, hi] = rangeOf(a, measure);
+            if (hi < lo || hi <= 0)
+                return Format("диапазон %s-%s %s пуст", number(lo), number(hi), QLatin1String(MeasureName(measure)));
+        }
+        return QString();
     }
 
     int sideCount(const QString& kit) const {
@@ -505,8 +496,8 @@ private:
     // An element that a rule, a composite or a keeper row asks for. Reports a missing element, an
     // element without articles and a required element none of whose articles can be chosen;
     // `colours` are the colours it may be asked in (empty: colour not checked).
-    void checkElementUse(const QString& table, const QString& kit, const QString& element, bool required, int condition,
-                         const QSet<QString>& colours, bool isKeeper) {
+    void checkElementUse(const QString& table, const QString& kit, const QString& element, bool required,
+                         TRuleCondition condition, const QSet<QString>& colours, bool isKeeper) {
         const auto it = elements_.constFind(element);
         const bool hasArticles = articleRows_.contains(element);
         if (it == elements_.constEnd()) {
@@ -568,10 +559,11 @@ private:
     }
 
     // Sizes a required rule of principle 1 or 2 may meet that no article covers.
-    void checkSizeCoverage(const QString& kit, const QString& element, int condition, int ruleMin, int ruleMax) {
+    void checkSizeCoverage(const QString& kit, const QString& element, TRuleCondition condition, int ruleMin,
+                           int ruleMax) {
         const auto rowsIt = articleRows_.constFind(element);
         if (rowsIt == articleRows_.constEnd()) return;
-        const bool width = condition == 1;
+        const bool width = condition == TRuleCondition::Width;
         std::vector<Span> spans;
         long long hullLo = std::numeric_limits<long long>::max(), hullHi = std::numeric_limits<long long>::min();
         for (const ArticleRow& a : *rowsIt) {
@@ -713,10 +705,13 @@ private:
 
     void checkSetRules() {
         const CatalogTable& t = dm_.T_FrnSet;
+        const TSetRuleReader reader(t);
+        TSetRule rule;
         QSet<QString> orphanKits;
         for (int r = 0; r < t.RowCount(); ++r) {
-            const QString kit = text(t, r, "ID");
-            const QString element = text(t, r, "Item");
+            reader.Read(r, rule);
+            const QString& kit = rule.ID;
+            const QString& element = rule.Item;
             const QString table = QStringLiteral("FrnSet");
             if (!kits_.contains(kit)) {
                 if (!orphanKits.contains(kit))
@@ -740,69 +735,55 @@ private:
             const QString side = QStringLiteral("номер стороны");
             const QString corner = QStringLiteral("номер угла");
             const QString partnerSide = QStringLiteral("номер стороны смежной створки");
-            if (integer(t, r, "FFL1Min") != 0 || integer(t, r, "FFL1Max") != 0)
-                sideFault("FFL1No", integer(t, r, "FFL1No"), n, side);
-            if (integer(t, r, "FFL2Min") != 0 || integer(t, r, "FFL2Max") != 0)
-                sideFault("FFL2No", integer(t, r, "FFL2No"), n, side);
-            if (integer(t, r, "FFR1Min") != 0 || integer(t, r, "FFR1Max") != 0 || integer(t, r, "FFR1Type") >= 2)
-                sideFault("FFR1No", integer(t, r, "FFR1No"), n, side);
-            if (integer(t, r, "FFR2Min") != 0 || integer(t, r, "FFR2Max") != 0 || integer(t, r, "FFR2Type") >= 2)
-                sideFault("FFR2No", integer(t, r, "FFR2No"), n, side);
-            if (real(t, r, "FFAMin") != 0 || real(t, r, "FFAMax") != 0)
-                sideFault("FFANo", integer(t, r, "FFANo"), n, corner);
-            const int condition = integer(t, r, "Condition");
-            const int scale = integer(t, r, "ScaleCondition");
-            if (condition == 4 || condition == 6 || condition == 8 || condition == 10 || scale == 3)
-                sideFault("Side1No", integer(t, r, "Side1No"), n, side);
-            if (condition == 5 || condition == 6 || condition == 9 || condition == 10 || scale == 4)
-                sideFault("Side2No", integer(t, r, "Side2No"), n, side);
-            if (condition == 7) sideFault("AngleNo", integer(t, r, "AngleNo"), n, corner);
+            if (IsActive(rule.FFL1)) sideFault("FFL1No", rule.FFL1.No, n, side);
+            if (IsActive(rule.FFL2)) sideFault("FFL2No", rule.FFL2.No, n, side);
+            if (IsActive(rule.FFR1)) sideFault("FFR1No", rule.FFR1.No, n, side);
+            if (IsActive(rule.FFR2)) sideFault("FFR2No", rule.FFR2.No, n, side);
+            if (IsActive(rule.FFA)) sideFault("FFANo", rule.FFA.No, n, corner);
+            if (PrincipleReadsSide1(rule.Condition) || ScaleReadsSide1(rule.ScaleCondition))
+                sideFault("Side1No", rule.Side1No, n, side);
+            if (PrincipleReadsSide2(rule.Condition) || ScaleReadsSide2(rule.ScaleCondition))
+                sideFault("Side2No", rule.Side2No, n, side);
+            if (PrincipleReadsAngle(rule.Condition)) sideFault("AngleNo", rule.AngleNo, n, corner);
 
-            const bool partnerL1 = integer(t, r, "FFL21Min") != 0 || integer(t, r, "FFL21Max") != 0;
-            const bool partnerL2 = integer(t, r, "FFL22Min") != 0 || integer(t, r, "FFL22Max") != 0;
-            if (partnerL1) sideFault("FFL21No", integer(t, r, "FFL21No"), kPartnerSides, partnerSide);
-            if (partnerL2) sideFault("FFL22No", integer(t, r, "FFL22No"), kPartnerSides, partnerSide);
-            const QString useIfArt = text(t, r, "UseIfArt");
+            if (IsActive(rule.FFL21)) sideFault("FFL21No", rule.FFL21.No, kPartnerSideCount, partnerSide);
+            if (IsActive(rule.FFL22)) sideFault("FFL22No", rule.FFL22.No, kPartnerSideCount, partnerSide);
             const bool singleSashKit = isMainKitGroup(k.Group) && k.SubGroup == 0;
-            if (singleSashKit && (partnerL1 || partnerL2 || !useIfArt.isEmpty()))
+            if (singleSashKit && ReadsPartner(rule))
                 error(table, kit, element, QString(),
                       QStringLiteral("условие по смежной створке в комплекте для одной створки: подбор завершится "
                                      "ошибкой"));
-            if (!useIfArt.isEmpty() && !articles_.contains(useIfArt))
-                error(table, kit, element, useIfArt,
+            if (!rule.UseIfArt.isEmpty() && !articles_.contains(rule.UseIfArt))
+                error(table, kit, element, rule.UseIfArt,
                       QStringLiteral("артикул смежной створки (UseIfArt) отсутствует в каталоге: элемент никогда не "
                                      "устанавливается"));
 
-            if (scale >= 1 && scale <= 4) {
-                const QString scheme = text(t, r, "ScaleScheme");
-                if (scheme.isEmpty() && integer(t, r, "ScaleStep") < 1)
+            if (IsScaled(rule.ScaleCondition)) {
+                if (HasZeroStep(rule.ScaleCondition, rule.ScaleScheme, rule.ScaleStep))
                     error(table, kit, element, QString(),
                           QStringLiteral("масштабирование с шагом ScaleStep = 0: подбор завершится ошибкой"));
-                if (scheme.isEmpty() && integer(t, r, "ScaleNum") == 0)
+                if (rule.ScaleScheme.isEmpty() && rule.ScaleNum == 0)
                     warning(table, kit, element, QString(),
                             QStringLiteral("масштабирование с ScaleNum = 0: количество всегда равно 0"));
-                for (const QString& part : scheme.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                    bool ok = false;
-                    part.trimmed().toInt(&ok);
-                    if (!ok)
-                        warning(table, kit, element, QString(),
-                                Format("порог [%s] схемы масштабирования не число и не учитывается", part));
-                }
-            } else if (integer(t, r, "Number") == 0) {
+                QStringList notNumbers;
+                SchemeThresholds(rule.ScaleScheme, &notNumbers);
+                for (const QString& part : notNumbers)
+                    warning(table, kit, element, QString(),
+                            Format("порог [%s] схемы масштабирования не число и не учитывается", part));
+            } else if (rule.Number == 0) {
                 warning(table, kit, element, QString(), QStringLiteral("количество Number = 0: элемент не ставится"));
             }
 
-            checkPropKey(table, kit, element, QString(), integer(t, r, "PropKey"));
-            if (integer(t, r, "UseLen") == 1) checkFormula(kit, element, text(t, r, "LenFormula"), n);
+            checkPropKey(table, kit, element, QString(), rule.PropKey);
+            if (rule.UseLen) checkFormula(kit, element, rule.LenFormula, n);
 
-            const bool required = integer(t, r, "Required") == 1;
-            const int colourCondition = integer(t, r, "ColorCondition");
-            checkElementUse(table, kit, element, required, condition,
-                            colourCondition == 0 ? coloursOfGroup(k.CommonGrp) : colours_, false);
-            if (required && (condition == 1 || condition == 2) && elements_.contains(element) &&
+            checkElementUse(table, kit, element, rule.Required, rule.Condition,
+                            TakesHardwareColor(rule.ColorCondition) ? coloursOfGroup(k.CommonGrp) : colours_, false);
+            const bool byWidth = rule.Condition == TRuleCondition::Width;
+            if (rule.Required && (byWidth || rule.Condition == TRuleCondition::Height) && elements_.contains(element) &&
                 !elements_[element].Virtual)
-                checkSizeCoverage(kit, element, condition, integer(t, r, condition == 1 ? "FFBMin" : "FFHMin"),
-                                  integer(t, r, condition == 1 ? "FFBMax" : "FFHMax"));
+                checkSizeCoverage(kit, element, rule.Condition, byWidth ? rule.FFBMin : rule.FFHMin,
+                                  byWidth ? rule.FFBMax : rule.FFHMax);
         }
     }
 
@@ -860,9 +841,9 @@ private:
             if (integer(t, r, "Number") == 0)
                 warning(table, QString(), part, QString(),
                         Format("количество в составе [%s] равно 0: часть не ставится", composite));
-            const int colourCondition = integer(t, r, "ColorCondition");
-            checkElementUse(table, QString(), part, integer(t, r, "Required") == 1, 0,
-                            colourCondition == 0 ? coloursOfGroup(0) : colours_, false);
+            const TColorCondition colourCondition = ToColorCondition(integer(t, r, "ColorCondition"));
+            checkElementUse(table, QString(), part, integer(t, r, "Required") == 1, TRuleCondition::None,
+                            TakesHardwareColor(colourCondition) ? coloursOfGroup(0) : colours_, false);
         }
     }
 
@@ -894,7 +875,7 @@ private:
                             Format("группа систем %d элемента не совпадает ни с одной системой: планка не ставится",
                                    group));
             }
-            checkElementUse(table, kit, keeper, true, 0, QSet<QString>(), true);
+            checkElementUse(table, kit, keeper, true, TRuleCondition::None, QSet<QString>(), true);
         }
     }
 
