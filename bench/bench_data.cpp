@@ -18,6 +18,7 @@
 
 #include "catalog/catalog_admin.h"
 #include "catalog/demo_catalog.h"
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "documents/order_json.h"
@@ -44,34 +45,6 @@ namespace {
 
 constexpr int kPadRulesPerKit = 20;
 constexpr int kPadRowsPerArticle = 4;
-
-// A private connection to a database file, removed when it goes out of scope.
-class Connection {
-public:
-    explicit Connection(const QString& path) : name_(QStringLiteral("qx_bench#%1").arg(++counter())) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", path, db.lastError().text()));
-    }
-    ~Connection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            if (db.isValid()) db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    QString name_;
-};
 
 int64_t scalar(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
@@ -159,8 +132,9 @@ QString PadElementCode(int e) {
 
 void WriteCatalog(const QString& directory, const TCatalogSize& size) {
     const QString file = CreateDatabase(DatabaseKind::Catalog, directory);
-    Connection connection(file);
-    const QSqlDatabase db = connection.db();
+    const TSqlConnection connection(QStringLiteral("qx_bench"), file);
+    connection.RequireOpen();
+    const QSqlDatabase db = connection.Database();
     if (size.Demo) ExecSqlScript(db, DemoCatalogSql());
     const int artRows = int(scalar(db, QStringLiteral("SELECT COUNT(*) FROM FrnArt")));
     const int setRows = int(scalar(db, QStringLiteral("SELECT COUNT(*) FROM FrnSet")));

@@ -8,12 +8,12 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <unordered_map>
 #include <vector>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/sql_connection.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -37,8 +37,6 @@
 namespace qx {
 
 namespace {
-
-std::atomic<int> connectionCounter{0};
 
 // A writer waits this long for another process's transaction before it gives up.
 constexpr int kBusyTimeoutMs = 10000;
@@ -257,35 +255,19 @@ void TqxfOrderRegistry::CreateIfMissing(const QString& registryDir) {
     }
 }
 
-TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir)
-    : connection_(QStringLiteral("QX_OrderRegistry#%1").arg(++connectionCounter)) {
+TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir) {
     const QString path = DatabaseFile(registryDir);
     if (registryDir.isEmpty() || !QFileInfo(path).isFile())
-        throw TqxfError(
-            Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path), "файл не найден"));
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!db.open()) error = db.lastError().text();
-    }
-    if (!error.isEmpty()) {
-        QSqlDatabase::removeDatabase(connection_);
-        throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path), error));
-    }
+        throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(path), "файл не найден"));
+    connection_ = std::make_unique<TSqlConnection>(QStringLiteral("QX_OrderRegistry"), path,
+                                                   QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    connection_->RequireOpen();
 }
 
-TqxfOrderRegistry::~TqxfOrderRegistry() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
+TqxfOrderRegistry::~TqxfOrderRegistry() = default;
 
 QSqlDatabase TqxfOrderRegistry::Database() const {
-    return QSqlDatabase::database(connection_, false);
+    return connection_->Database();
 }
 
 int TqxfOrderRegistry::Count() const {

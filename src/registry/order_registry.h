@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "catalog/sql_connection.h"
 #include "common/money.h"
 
 namespace qx {
@@ -80,7 +82,7 @@ public:
     std::optional<TRegRow> RowById(int64_t rowId) const;
 
 private:
-    QString connection_;
+    std::unique_ptr<TSqlConnection> connection_;
     int transactionDepth_ = 0;
 };
 

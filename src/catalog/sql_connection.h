@@ -1,0 +1,39 @@
+// sql_connection.h — a private database connection of its own name, closed and removed on every path
+// out of its owner.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qx {
+
+inline constexpr const char* kDatabaseOpenErrorText = "Ошибка открытия базы данных [%s]\r\n(%s)";
+
+class TSqlConnection {
+public:
+    // Opens the database `path` under a new connection name made from `prefix` ("qx_admin#7"), with
+    // the driver's connect options. It does not raise: Error() tells why it did not open.
+    explicit TSqlConnection(const QString& prefix, const QString& path, const QString& connectOptions = QString(),
+                            const QString& driver = QStringLiteral("QSQLITE"));
+    // Closes the database and removes the connection.
+    ~TSqlConnection();
+    TSqlConnection(const TSqlConnection&) = delete;
+    TSqlConnection& operator=(const TSqlConnection&) = delete;
+
+    bool IsOpen() const { return error_.isEmpty(); }
+    // The driver's text of the failed open; empty when open.
+    const QString& Error() const { return error_; }
+    // Raises "Ошибка открытия базы данных [PATH]\r\n(ERROR)" with the path in the platform's
+    // separators when the database did not open.
+    void RequireOpen() const;
+
+    QSqlDatabase Database() const { return QSqlDatabase::database(name_, false); }
+    const QString& Name() const { return name_; }
+    const QString& Path() const { return path_; }
+
+private:
+    QString name_;
+    QString path_;
+    QString error_;
+};
+
+}  // namespace qx
