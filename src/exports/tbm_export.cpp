@@ -81,15 +81,13 @@ QString TbmLine(const TqxfMatListItem& line) {
 }
 
 TTextExportLayout TbmLayout() {
-    TTextExportLayout layout;
-    layout.Width = 80;
-    layout.ColumnHead =
-        QString::fromUtf8("    Артикул                       Название                      Кол.  Ед.изм.   ");
-    layout.SignatureIndent = 20;
-    layout.WriteErrorText = QString::fromUtf8(kTbmWriteErrorText);
-    layout.SortByID = false;
-    layout.Line = TbmLine;
-    return layout;
+    return {.Width = 80,
+            .ColumnHead =
+                QString::fromUtf8("    Артикул                       Название                      Кол.  Ед.изм.   "),
+            .SignatureIndent = 20,
+            .WriteErrorText = QString::fromUtf8(kTbmWriteErrorText),
+            .SortByID = false,
+            .Line = TbmLine};
 }
 
 bool WriteTbmFile(const TqxfExportParams& params, const TMatListBuilder& buildList) {

@@ -26,16 +26,14 @@ QString VorneLine(const TqxfMatListItem& line) {
 }
 
 TTextExportLayout VorneLayout() {
-    TTextExportLayout layout;
-    layout.Width = 148;
-    layout.ColumnHead = QString::fromUtf8(
-        "    Артикул                       Название                      Кол.  Ед.изм. Цена без скидки      Скидка  "
-        "     Цена со скидкой        Сумма        ");
-    layout.SignatureIndent = 64;
-    layout.WriteErrorText = QString::fromUtf8(kVorneWriteErrorText);
-    layout.SortByID = true;
-    layout.Line = VorneLine;
-    return layout;
+    return {.Width = 148,
+            .ColumnHead = QString::fromUtf8("    Артикул                       Название                      Кол.  "
+                                            "Ед.изм. Цена без скидки      Скидка       Цена со скидкой        Сумма  "
+                                            "      "),
+            .SignatureIndent = 64,
+            .WriteErrorText = QString::fromUtf8(kVorneWriteErrorText),
+            .SortByID = true,
+            .Line = VorneLine};
 }
 
 bool WriteVorneFile(const TqxfExportParams& params, const TMatListBuilder& buildList) {
