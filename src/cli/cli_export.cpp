@@ -83,7 +83,8 @@ QX_CLI_COMMAND(
         return kExitFailed;
     TqxfExportParams params = ProposeExportParams(format.Format, isSelection ? selection.No : order.No);
     applyOptions(args, format.Format, params);
-    if (!format.Run(params, isSelection ? SelectionMaterials(selection) : OrderMaterials(order))) return kExitFailed;
+    if (!RunExport(format.Format, params, isSelection ? SelectionMaterials(selection) : OrderMaterials(order)))
+        return kExitFailed;
     if (ctx.Options.Json)
         ctx.PrintJson(QJsonObject{{"Format", format.Word},
                                   {"FileName", params.FileName},

@@ -19,8 +19,6 @@ struct TExportFormatInfo {
     bool XmlHead;
     // Writes the request file (the file only).
     bool (*Write)(const TqxfExportParams& params, const TMatListBuilder& buildList);
-    // The steps after the dialog's OK: the head data stored, the file written (and uploaded).
-    bool (*Run)(const TqxfExportParams& params, const TMatListBuilder& buildList);
 };
 
 // Every format, in menu order: TBM, Vorne, VBH.
@@ -28,5 +26,10 @@ const std::vector<TExportFormatInfo>& ExportFormats();
 const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
 // The format a word names (letter case ignored); nullptr for none.
 const TExportFormatInfo* FindExportFormat(const QString& word);
+
+// The steps after an export dialog's OK: the head data stored under the format's key, then the file
+// written and, for the XML head with params.Upload, the file on disk uploaded (also when it was not
+// written now). True when the file was written and, if asked, uploaded.
+bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList);
 
 }  // namespace qx

@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/money.h"
 #include "common/text_utils.h"
+#include "exports/export_formats.h"
 
 namespace qx {
 
@@ -17,19 +18,14 @@ QString moneyColumn(Money value) {
 }  // namespace
 
 QString VorneLine(const TqxfMatListItem& line) {
-    const QString article = GetMakerArticle(line.ID, 1, true);
-    const QString name = GetArticleName(line.ID, false);
-    const QString unit = GetArticleUnit(line.ID);
-    return PadRight(article, 16, true) + PadRight(name, 45, true) + PadLeft(Format("%.0f", line.Number), 7, true) +
-           PadLeft(unit, 9, true) + moneyColumn(line.Price) + moneyColumn(line.Reserved2) +
+    return TextExportColumns(line, 1) + moneyColumn(line.Price) + moneyColumn(line.Reserved2) +
            moneyColumn(line.ListPrice) + moneyColumn(line.Cost);
 }
 
 TTextExportLayout VorneLayout() {
     return {.Width = 148,
-            .ColumnHead = QString::fromUtf8("    Артикул                       Название                      Кол.  "
-                                            "Ед.изм. Цена без скидки      Скидка       Цена со скидкой        Сумма  "
-                                            "      "),
+            .ColumnHead = QString::fromUtf8(kTextExportColumnHead) +
+                          QString::fromUtf8(" Цена без скидки      Скидка       Цена со скидкой        Сумма        "),
             .SignatureIndent = 64,
             .WriteErrorText = QString::fromUtf8(kVorneWriteErrorText),
             .SortByID = true,
@@ -41,8 +37,7 @@ bool WriteVorneFile(const TqxfExportParams& params, const TMatListBuilder& build
 }
 
 bool RunVorneExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {
-    StoreExportParams(TExportFormat::Vorne, params);
-    return WriteVorneFile(params, buildList);
+    return RunExport(TExportFormat::Vorne, params, buildList);
 }
 
 }  // namespace qx
