@@ -121,21 +121,18 @@ void TqxfFurnComp::SetFurniture(const QString& furnSys, const QString& profSys, 
     FurnSys = furnSys;
     ProfSys = profSys;
     Color = color;
-    ComplectID = choice.ComplectID;
-    HingeID = choice.HingeID;
-    HandleID = choice.HandleID;
-    LockID = choice.LockID;
-    CylinderID = choice.CylinderID;
-    DriveID = choice.DriveID;
-    LatchID = choice.LatchID;
-    HandleHeight = choice.HandleHeight;
-    UserHandleHeight = choice.UserHandleHeight;
+    assignElements(choice);
     Props = choice.Props;
     DopComplects = choice.DopComplects;
     Recalculate(select);
 }
 
 void TqxfFurnComp::ApplyComplect(const TFurnChoice& choice) {
+    assignElements(choice);
+    ApplySides();
+}
+
+void TqxfFurnComp::assignElements(const TFurnChoice& choice) {
     ComplectID = choice.ComplectID;
     HingeID = choice.HingeID;
     HandleID = choice.HandleID;
@@ -145,7 +142,6 @@ void TqxfFurnComp::ApplyComplect(const TFurnChoice& choice) {
     LatchID = choice.LatchID;
     HandleHeight = choice.HandleHeight;
     UserHandleHeight = choice.UserHandleHeight;
-    ApplySides();
 }
 
 void TqxfFurnComp::Recalculate(const HardwareSelection& select) {

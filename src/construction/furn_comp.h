@@ -133,6 +133,10 @@ public:
 
     void SaveToStream(TSpecStream& stream) const;
     void LoadFromStream(TSpecStream& stream, const QString& stamp);
+
+private:
+    // The seven element IDs and the handle height of the choice.
+    void assignElements(const TFurnChoice& choice);
 };
 
 }  // namespace qx

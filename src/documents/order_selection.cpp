@@ -34,10 +34,8 @@ constexpr int64_t kLineImage = 4 * kRecordBytes + 4 * kTextBytes;
 
 const char* const kNotSelectionFileText = "Данный файл не является файлом Tarkon Dravento!";
 
-QString truncatedText(const QString& fileName, int64_t fileSize) {
-    return Format("Файл выборки \"%s\" поврежден: данные обрываются после %d байт!", QDir::toNativeSeparators(fileName),
-                  static_cast<long long>(fileSize));
-}
+const TImageFileTexts kSelectionFileTexts{"Ошибка загрузки выборки!\r\n(%s)",
+                                          "Файл выборки \"%s\" поврежден: данные обрываются после %d байт!"};
 
 // The order file of a line as it lies on disk.
 QString lineFilePath(const QString& orderFile) {
@@ -370,22 +368,11 @@ bool TqxfOrderSelection::SaveToFile(const QString& fileName) {
 
 bool TqxfOrderSelection::LoadFromFile(const QString& fileName, bool* converted) {
     if (converted) *converted = false;
-    TSpecStream stream;
-    int64_t fileSize = 0;
-    try {
-        stream = TSpecStream(ReadImageFile(fileName, fileSize));
-        bool wasConverted = false;
-        const bool loaded = LoadFromStream(stream, wasConverted);
-        if (loaded && stream.Position() > fileSize) throw TqxfError(truncatedText(fileName, fileSize));
-        if (converted) *converted = wasConverted;
-        return loaded;
-    } catch (const std::exception& e) {
-        QString text = ExceptionText(e);
-        // A value read from beyond the end is the reason, whatever it then made the reader say.
-        if (stream.Size() > 0 && stream.Position() > fileSize) text = truncatedText(fileName, fileSize);
-        ShowError(Format("Ошибка загрузки выборки!\r\n(%s)", text));
-        return false;
-    }
+    bool wasConverted = false;
+    const bool loaded = LoadImageFile(fileName, kSelectionFileTexts,
+                                      [&](TSpecStream& stream) { return LoadFromStream(stream, wasConverted); });
+    if (loaded && converted) *converted = wasConverted;
+    return loaded;
 }
 
 }  // namespace qx

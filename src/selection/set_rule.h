@@ -61,60 +61,46 @@ inline constexpr int32_t kPartnerSideCount = 4;
 
 // A length condition: side No's length (mm) within [Min, Max]; inactive when both are 0.
 struct TLengthCondition {
-    int32_t No = 0;
-    int32_t Min = 0;
-    int32_t Max = 0;
+    int32_t No = 0, Min = 0, Max = 0;
 };
 // A radius condition: side No's radius (mm) within [Min, Max] and its figure admitted by Type.
 struct TRadiusCondition {
-    int32_t No = 0;
-    int32_t Min = 0;
-    int32_t Max = 0;
+    int32_t No = 0, Min = 0, Max = 0;
     int32_t Type = 0;  // TArcFigure bits
 };
 // An angle condition: the angle at corner No (degrees) within [Min, Max].
 struct TAngleCondition {
     int32_t No = 0;
-    double Min = 0;
-    double Max = 0;
+    double Min = 0, Max = 0;
 };
 
 // One set rule as FrnSet stores it; the field names are the table's column names.
 struct TSetRule {
     QString ID;    // kit
     QString Item;  // element
-    int32_t PropKey = 0;
-    int32_t Number = 0;
-    int32_t Side1No = 0;
-    int32_t Side2No = 0;
-    int32_t AngleNo = 0;
-    int32_t FFBMin = 0;
-    int32_t FFBMax = 0;
-    int32_t FFHMin = 0;
-    int32_t FFHMax = 0;
-    TLengthCondition FFL1;
-    TLengthCondition FFL2;
-    TLengthCondition FFL21;  // side of the partner sash
-    TLengthCondition FFL22;  // side of the partner sash
+    int32_t PropKey = 0, Number = 0;
+    // The sides and the corner the principle and the scaling read.
+    int32_t Side1No = 0, Side2No = 0, AngleNo = 0;
+    // The conditions on the sash: rebate sizes (tenths of a millimetre), sides, corner, radii.
+    int32_t FFBMin = 0, FFBMax = 0, FFHMin = 0, FFHMax = 0;
+    TLengthCondition FFL1, FFL2;
+    TLengthCondition FFL21, FFL22;  // sides of the partner sash
     TAngleCondition FFA;
-    TRadiusCondition FFR1;
-    TRadiusCondition FFR2;
+    TRadiusCondition FFR1, FFR2;
     TRuleCondition Condition = TRuleCondition::None;
     TScaleCondition ScaleCondition = TScaleCondition::None;
-    int32_t ScaleStep = 0;
-    int32_t ScaleStart = 0;
-    int32_t ScaleNum = 0;
+    int32_t ScaleStep = 0, ScaleStart = 0, ScaleNum = 0;
     QString ScaleScheme;
     TColorCondition ColorCondition = TColorCondition::Hardware;
     bool DefineHandleHeight = false;
     int32_t HandleSideNo = 0;
     int64_t StulpType = 0;  // mullion types, as bits
     bool Required = false;
+    QString AlertIfNoArt;  // the message when a required element finds no article
     bool UseLen = false;
     QString LenFormula;
-    QString Note;
-    QString AlertIfNoArt;
     int32_t MinLen = 0;
+    QString Note;
     QString UseIfArt;  // an article of the partner sash's kit that the rule needs
     int32_t ItemSideNo = 0;
 };
