@@ -132,7 +132,7 @@ QString PadElementCode(int e) {
 
 void WriteCatalog(const QString& directory, const TCatalogSize& size) {
     const QString file = CreateDatabase(DatabaseKind::Catalog, directory);
-    const TSqlConnection connection(QStringLiteral("qx_bench"), file);
+    const SqlConnection connection(QStringLiteral("qx_bench"), file);
     connection.RequireOpen();
     const QSqlDatabase db = connection.Database();
     if (size.Demo) ExecSqlScript(db, DemoCatalogSql());

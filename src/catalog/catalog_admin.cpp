@@ -165,7 +165,7 @@ QString CreateDatabase(DatabaseKind kind, const QString& directory) {
     if (QFileInfo::exists(path))
         throw TqxfError(Format("Файл базы данных [%s] уже существует!", QDir::toNativeSeparators(path)));
     try {
-        const TSqlConnection connection(QStringLiteral("qx_admin"), path);
+        const SqlConnection connection(QStringLiteral("qx_admin"), path);
         if (!connection.IsOpen()) throw TqxfError(connection.Error());
         ExecSqlScript(connection.Database(), schema);
     } catch (const TqxfError& e) {
@@ -180,7 +180,7 @@ std::vector<TTableInfo> ListTables(const QString& databaseFile) {
     if (!QFileInfo(databaseFile).isFile())
         throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(databaseFile),
                                "файл не найден"));
-    const TSqlConnection connection(QStringLiteral("qx_admin"), databaseFile);
+    const SqlConnection connection(QStringLiteral("qx_admin"), databaseFile);
     connection.RequireOpen();
     std::vector<TTableInfo> tables;
     {

@@ -101,7 +101,7 @@ TDemoCatalogFiles CreateDemoCatalog(const QString& directory) {
         CreateDatabase(DatabaseKind::Catalog, directory);
         written << files.CatalogFile;
         {
-            const TSqlConnection connection(QStringLiteral("qx_demo"), files.CatalogFile);
+            const SqlConnection connection(QStringLiteral("qx_demo"), files.CatalogFile);
             connection.RequireOpen();
             ExecSqlScript(connection.Database(), sql);
         }

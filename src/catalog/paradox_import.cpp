@@ -274,7 +274,7 @@ TParadoxImport ImportParadoxCatalog(const QString& sourceDir, const QString& tar
     TParadoxImport result;
     result.CatalogFile = CreateDatabase(DatabaseKind::Catalog, targetDir);
     const std::vector<TTableInfo> tables = ListTables(result.CatalogFile);
-    const TSqlConnection connection(QStringLiteral("qx_pximport"), result.CatalogFile);
+    const SqlConnection connection(QStringLiteral("qx_pximport"), result.CatalogFile);
     connection.RequireOpen();
     for (const TTableInfo& info : tables) {
         TParadoxTableImport report;

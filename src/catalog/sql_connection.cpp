@@ -16,8 +16,8 @@ std::atomic<int> connectionCounter{0};
 
 }  // namespace
 
-TSqlConnection::TSqlConnection(const QString& prefix, const QString& path, const QString& connectOptions,
-                               const QString& driver)
+SqlConnection::SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions,
+                             const QString& driver)
     : name_(QStringLiteral("%1#%2").arg(prefix).arg(++connectionCounter)), path_(path) {
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
     db.setDatabaseName(path);
@@ -29,7 +29,7 @@ TSqlConnection::TSqlConnection(const QString& prefix, const QString& path, const
     }
 }
 
-TSqlConnection::~TSqlConnection() {
+SqlConnection::~SqlConnection() {
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isValid()) db.close();
@@ -37,7 +37,7 @@ TSqlConnection::~TSqlConnection() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-void TSqlConnection::RequireOpen() const {
+void SqlConnection::RequireOpen() const {
     if (!IsOpen()) throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(path_), error_));
 }
 

@@ -8,16 +8,16 @@ namespace qx {
 
 inline constexpr const char* kDatabaseOpenErrorText = "Ошибка открытия базы данных [%s]\r\n(%s)";
 
-class TSqlConnection {
+class SqlConnection {
 public:
     // Opens the database `path` under a new connection name made from `prefix` ("qx_admin#7"), with
     // the driver's connect options. It does not raise: Error() tells why it did not open.
-    explicit TSqlConnection(const QString& prefix, const QString& path, const QString& connectOptions = QString(),
-                            const QString& driver = QStringLiteral("QSQLITE"));
+    explicit SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions = QString(),
+                           const QString& driver = QStringLiteral("QSQLITE"));
     // Closes the database and removes the connection.
-    ~TSqlConnection();
-    TSqlConnection(const TSqlConnection&) = delete;
-    TSqlConnection& operator=(const TSqlConnection&) = delete;
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
 
     bool IsOpen() const { return error_.isEmpty(); }
     // The driver's text of the failed open; empty when open.

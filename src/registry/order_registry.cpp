@@ -259,8 +259,8 @@ TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir) {
     const QString path = DatabaseFile(registryDir);
     if (registryDir.isEmpty() || !QFileInfo(path).isFile())
         throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(path), "файл не найден"));
-    connection_ = std::make_unique<TSqlConnection>(QStringLiteral("QX_OrderRegistry"), path,
-                                                   QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    connection_ = std::make_unique<SqlConnection>(QStringLiteral("QX_OrderRegistry"), path,
+                                                  QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     connection_->RequireOpen();
 }
 

@@ -82,7 +82,7 @@ public:
     std::optional<TRegRow> RowById(int64_t rowId) const;
 
 private:
-    std::unique_ptr<TSqlConnection> connection_;
+    std::unique_ptr<SqlConnection> connection_;
     int transactionDepth_ = 0;
 };
 

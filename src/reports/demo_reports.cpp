@@ -38,7 +38,7 @@ void copyResource(const QString& name, const QString& reportDir) {
 }
 
 void registerRows(const QString& databaseFile) {
-    const TSqlConnection connection(QStringLiteral("qx_demo_reports"), databaseFile);
+    const SqlConnection connection(QStringLiteral("qx_demo_reports"), databaseFile);
     if (!connection.IsOpen())
         throw TqxfError(Format("Ошибка открытия базы отчетов [%s]!\r\n(%s)", databaseFile, connection.Error()));
     {

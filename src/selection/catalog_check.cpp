@@ -336,7 +336,7 @@ void Checker::checkArticleRows() {
 
 void Checker::checkSetRules() {
     const CatalogTable& t = dm_.T_FrnSet;
-    const TSetRuleReader reader(t);
+    const SetRuleReader reader(t);
     TSetRule rule;
     QSet<QString> orphanKits;
     for (int r = 0; r < t.RowCount(); ++r) {

@@ -99,7 +99,7 @@ private:
     const bool userHandleHeight_;
     const int32_t multiplier_;
     TDM& dm_;
-    const TSetRuleReader reader_;
+    const SetRuleReader reader_;
 
     TSetRule rule_;
     QString elementName_;

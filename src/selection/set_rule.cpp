@@ -125,10 +125,10 @@ const int* TColumnCache::Resolve(const CatalogTable& table, const char* const* n
     return entries_.back().Columns.data();
 }
 
-TSetRuleReader::TSetRuleReader(const CatalogTable& rules, TColumnCache* columns)
+SetRuleReader::SetRuleReader(const CatalogTable& rules, TColumnCache* columns)
     : rules_(rules), c_((columns ? *columns : own_).Resolve(rules, kRuleColumns, kRuleColumnCount)) {}
 
-void TSetRuleReader::Read(int row, TSetRule& rule) const {
+void SetRuleReader::Read(int row, TSetRule& rule) const {
     auto integer = [&](int column) { return static_cast<int32_t>(rules_.Int(row, c_[column])); };
     auto text = [&](int column) { return rules_.Text(row, c_[column]); };
     rule.ID = text(kID);
@@ -169,7 +169,7 @@ void TSetRuleReader::Read(int row, TSetRule& rule) const {
     rule.ItemSideNo = integer(kItemSideNo);
 }
 
-TSetRule TSetRuleReader::Read(int row) const {
+TSetRule SetRuleReader::Read(int row) const {
     TSetRule rule;
     Read(row, rule);
     return rule;

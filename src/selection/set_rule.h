@@ -122,10 +122,10 @@ private:
 };
 
 // Reads the rows of a FrnSet table object into records.
-class TSetRuleReader {
+class SetRuleReader {
 public:
     // The columns are found in `columns` (or the reader's own cache); a missing one raises TqxfError.
-    explicit TSetRuleReader(const CatalogTable& rules, TColumnCache* columns = nullptr);
+    explicit SetRuleReader(const CatalogTable& rules, TColumnCache* columns = nullptr);
     void Read(int row, TSetRule& rule) const;
     TSetRule Read(int row) const;
 

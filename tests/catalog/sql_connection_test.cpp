@@ -17,8 +17,8 @@ TEST(SqlConnection, OpensUnderANameOfItsOwnAndLeavesNoConnectionBehind) {
     ASSERT_TRUE(dir.isValid());
     const QStringList before = QSqlDatabase::connectionNames();
     {
-        const TSqlConnection one(QStringLiteral("qx_test"), dir.filePath("a.sqlite"));
-        const TSqlConnection two(QStringLiteral("qx_test"), dir.filePath("a.sqlite"));
+        const SqlConnection one(QStringLiteral("qx_test"), dir.filePath("a.sqlite"));
+        const SqlConnection two(QStringLiteral("qx_test"), dir.filePath("a.sqlite"));
         ASSERT_TRUE(one.IsOpen()) << one.Error().toStdString();
         EXPECT_NO_THROW(one.RequireOpen());
         EXPECT_NE(one.Name(), two.Name());
@@ -35,7 +35,7 @@ TEST(SqlConnection, ADatabaseThatDoesNotOpenIsReportedWithItsPathAndLeavesNoConn
     const QStringList before = QSqlDatabase::connectionNames();
     const QString path = dir.filePath("missing/folder/a.sqlite");
     try {
-        const TSqlConnection connection(QStringLiteral("qx_test"), path);
+        const SqlConnection connection(QStringLiteral("qx_test"), path);
         EXPECT_FALSE(connection.IsOpen());
         EXPECT_FALSE(connection.Error().isEmpty());
         connection.RequireOpen();

@@ -22,7 +22,7 @@ VALUES ('K', 'E', 7, 2, 1, 3, 4, 10, 11, 12, 13, 21, 22, 23, 24, 25, 26, 31, 32,
   2, 80.5, 95.25, 41, 42, 43, 6, 44, 45, 46, 8, 9, 3, 300, 400, 5, '800;x', 2, 1, 4, 10, 1, 1, 'FFB-5', 'n',
   'alert', 50, 'ART', 3);
 )");
-    const TSetRule r = TSetRuleReader(catalog.dm().T_FrnSet).Read(0);
+    const TSetRule r = SetRuleReader(catalog.dm().T_FrnSet).Read(0);
     EXPECT_EQ(r.ID, "K");
     EXPECT_EQ(r.Item, "E");
     EXPECT_EQ(r.PropKey, 7);
