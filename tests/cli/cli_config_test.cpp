@@ -5,13 +5,10 @@
 #include <QJsonObject>
 
 #include "cli_runner.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 TEST_F(CliTest, ConfigurationsAreAddedListedShownAndRemoved) {
     CliResult r = run({"config", "add", "Main", "--catalog", "Каталог", "--server", dir("Server"), "--reports",

@@ -4,13 +4,10 @@
 
 #include "cli_runner.h"
 #include "common/codec.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 class CliSettingsTest : public CliTest {
 protected:

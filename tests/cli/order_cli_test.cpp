@@ -9,21 +9,14 @@
 #include "cli_runner.h"
 #include "common/codec.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Kit K1 fits two hinges A-1 (10 in currency 1), handle kit G1 the handle HD-1 (5 in currency 2);
 // currency 1 has the rate 2, currency 2 the rate 1.
 const char* const kCatalog = R"(
-INSERT INTO ParamList (ID, Name, FalzLuft, FalzSize, FalzPos) VALUES (100, '12/20-9', 12, 20, 9);
-INSERT INTO ParamList (ID, Name, DornMass) VALUES (200, '15', 15);
-INSERT INTO ParamList (ID, Name, StulpType) VALUES (300, 'Штульп', 1);
-INSERT INTO ParamList (ID, Name, OpenType) VALUES (400, 'Обычная', 0);
 INSERT INTO FrnComp (ID, Name, Direct, TFlugelAvailable) VALUES ('K1', 'Основной комплект', 1, 1);
 INSERT INTO FrnComp (ID, Name, Direct, TFlugelAvailable) VALUES ('G1', 'Ручка офисная', 1, 1);
 INSERT INTO FrnSet (ID, Item, Number) VALUES ('K1', 'E1', 2);
@@ -57,7 +50,7 @@ class OrderCliTest : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        catalog_ = std::make_unique<CatalogFixture>(S(kCatalog));
+        catalog_ = std::make_unique<CatalogFixture>(ParameterListRows() + S(kCatalog));
         writeFile(dir("spec.json"), kSpec);
     }
     CliResult order(const QStringList& args) const {

@@ -14,13 +14,10 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A message as the tool prints it: line breaks as LF.
 QString Console(const char* text) {

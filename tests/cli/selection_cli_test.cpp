@@ -10,13 +10,10 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Article A costs 10 in currency 2, article B 4 in currency 1; currency 2 stands at 2.5 today.
 const char* const kCatalog = R"(

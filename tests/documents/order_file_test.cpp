@@ -12,6 +12,7 @@
 #include "documents/order_file.h"
 #include "order_fixture.h"
 #include "shell/paths.h"
+#include "support/test_text.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -21,10 +22,6 @@
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QByteArray readAll(const QString& file) {
     QFile f(file);

@@ -16,13 +16,10 @@
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Article A costs 10 in currency 2, article B 4 in currency 1; neither has a price group.
 const char* const kCatalog = R"(

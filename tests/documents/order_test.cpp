@@ -8,13 +8,10 @@
 #include "documents/order.h"
 #include "order_fixture.h"
 #include "shell/setup.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QStringList posNos(const TqxfOrder& order) {
     QStringList out;

@@ -10,10 +10,6 @@
 
 namespace qx {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 void ExportTest::SetUp() {
     ASSERT_TRUE(tmp_.isValid());
     previousStore_ = qgetenv(kUserSettingsEnv);

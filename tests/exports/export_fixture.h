@@ -16,10 +16,9 @@
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
-
-QString S(const char* utf8);
 
 class ExportTest : public ::testing::Test {
 protected:

@@ -18,13 +18,10 @@
 #include "registry/order_registry.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct OrderSpec {
     QString No;

@@ -11,14 +11,11 @@
 #include "common/error.h"
 #include "common/file_utils.h"
 #include "shell/user_settings.h"
+#include "support/test_text.h"
 #include "user_store_fixture.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 class PathsTest : public UserStoreTest {
 protected:

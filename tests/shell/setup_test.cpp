@@ -10,14 +10,11 @@
 #include "common/file_utils.h"
 #include "shell/startup.h"
 #include "shell/user_settings.h"
+#include "support/test_text.h"
 #include "user_store_fixture.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 class SetupTest : public UserStoreTest {
 protected:

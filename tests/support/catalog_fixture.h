@@ -12,6 +12,10 @@
 
 namespace qx {
 
+// One entry of each parameter list, as most catalogs of the tests need them: rebate type 100
+// "12/20-9", backset 200 (15 mm), mullion type 300 (type 1) and opening type 400 (type 0).
+QString ParameterListRows();
+
 // Usage:
 //   CatalogFixture cat(R"(INSERT INTO Catalog (ID, Name) VALUES ('A-1', 'Петля');)");
 //   EXPECT_EQ(GetArticleName("A-1", false), "Петля");      // DM() is the fixture's module
