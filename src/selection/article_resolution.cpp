@@ -178,6 +178,24 @@ long double handleValue(const TArticleRequest& r) {
 
 }  // namespace
 
+TElementFlags ReadElementFlags(const CatalogTable& items, int row, TColumnCache& columns) {
+    const int* ic = columns.Resolve(items, kItemColumns, kItemColumnCount);
+    auto flag = [&](int column) { return items.Int(row, ic[column]) == 1; };
+    TElementFlags flags;
+    flags.HasFalzLuft = flag(kHasFalzLuft);
+    flags.HasFalzSize = flag(kHasFalzSize);
+    flags.HasFalzPos = flag(kHasFalzPos);
+    flags.CheckWeight = flag(kCheckWeight);
+    flags.HasDornMass = flag(kHasDornMass);
+    flags.CheckThickness = flag(kCheckThickness);
+    flags.CheckProfWidth = flag(kCheckProfWidth);
+    flags.HasProfSys = flag(kHasProfSys);
+    flags.CheckStulpType = flag(kCheckStulpType);
+    flags.CheckDirect = flag(kCheckDirect);
+    flags.HasColor = flag(kHasColor);
+    return flags;
+}
+
 TArticleFilter BuildArticleFilter(const TArticleRequest& r, const TElementFlags& flags) {
     if (flags.HasProfSys && r.KeeperSystem.isEmpty())
         throw TqxfError(Format("Для комплекта фурнитуры [%s]\r\nне указана система ответных планок!", r.OwnerName));
@@ -213,19 +231,7 @@ TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns) {
     if (itemRow < 0) throw TqxfError(Format("Элемент фурнитуры [%s] не найден в документации!", r.Element));
     const int* ic = columns->Resolve(items, kItemColumns, kItemColumnCount);
     const QString elementName = items.Text(itemRow, ic[kItemName]);
-    auto flag = [&](int column) { return items.Int(itemRow, ic[column]) == 1; };
-    TElementFlags flags;
-    flags.HasFalzLuft = flag(kHasFalzLuft);
-    flags.HasFalzSize = flag(kHasFalzSize);
-    flags.HasFalzPos = flag(kHasFalzPos);
-    flags.CheckWeight = flag(kCheckWeight);
-    flags.HasDornMass = flag(kHasDornMass);
-    flags.CheckThickness = flag(kCheckThickness);
-    flags.CheckProfWidth = flag(kCheckProfWidth);
-    flags.HasProfSys = flag(kHasProfSys);
-    flags.CheckStulpType = flag(kCheckStulpType);
-    flags.CheckDirect = flag(kCheckDirect);
-    flags.HasColor = flag(kHasColor);
+    const TElementFlags flags = ReadElementFlags(items, itemRow, *columns);
 
     const TArticleFilter filter = BuildArticleFilter(r, flags);
     const CatalogTable& articles = dm.T_FrnArt;

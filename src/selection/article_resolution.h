@@ -51,6 +51,10 @@ struct TElementFlags {
     friend bool operator==(const TElementFlags&, const TElementFlags&) = default;
 };
 
+// The flags of the element in row `row` of the FrnItem table object, its columns found through
+// `columns`; a column the table lacks raises TqxfError.
+TElementFlags ReadElementFlags(const CatalogTable& items, int row, TColumnCache& columns);
+
 // The article filter of an element: the full text, the text for articles of every colour (used when
 // no article has the asked colour; empty without HasColor), and the value a handle height is half of.
 struct TArticleFilter {

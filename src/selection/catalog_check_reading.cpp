@@ -75,22 +75,12 @@ void Checker::readKits() {
 
 void Checker::readElements() {
     const CatalogTable& t = dm_.T_FrnItem;
+    TColumnCache columns;
     for (int r = 0; r < t.RowCount(); ++r) {
         Element e;
-        auto flag = [&](const char* column) { return integer(t, r, column) == 1; };
         e.Name = text(t, r, "Name");
-        e.HasDornMass = flag("HasDornMass");
-        e.HasProfSys = flag("HasProfSys");
-        e.CheckWeight = flag("CheckWeight");
-        e.HasColor = flag("HasColor");
-        e.HasFalzLuft = flag("HasFalzLuft");
-        e.HasFalzSize = flag("HasFalzSize");
-        e.HasFalzPos = flag("HasFalzPos");
-        e.CheckThickness = flag("CheckThickness");
-        e.CheckProfWidth = flag("CheckProfWidth");
-        e.CheckStulpType = flag("CheckStulpType");
-        e.CheckDirect = flag("CheckDirect");
-        e.Virtual = flag("Virtual");
+        static_cast<TElementFlags&>(e) = ReadElementFlags(t, r, columns);
+        e.Virtual = integer(t, r, "Virtual") == 1;
         e.CommonGrp = integer(t, r, "CommonGrp");
         const QString id = text(t, r, "ID");
         if (!elements_.contains(id)) elements_.insert(id, e);

@@ -10,6 +10,7 @@
 
 #include "catalog/data_module.h"
 #include "common/format.h"
+#include "selection/article_resolution.h"
 #include "selection/catalog_check.h"
 #include "selection/set_rule.h"
 
@@ -36,11 +37,10 @@ struct SideLimit {
     double MinAngle = 0, MaxAngle = 0;
 };
 
-struct Element {
+// An element with the flags that choose its articles, read as the selection reads them.
+struct Element : TElementFlags {
     QString Name;
-    bool HasDornMass = false, HasProfSys = false, CheckWeight = false, HasColor = false, HasFalzLuft = false,
-         HasFalzSize = false, HasFalzPos = false, CheckThickness = false, CheckProfWidth = false,
-         CheckStulpType = false, CheckDirect = false, Virtual = false;
+    bool Virtual = false;
     int CommonGrp = 0;
 };
 
