@@ -29,6 +29,19 @@ ColumnType typeFromDeclared(const QString& declared) {
 
 }  // namespace
 
+void CatalogTable::Impl::failNotOpen() const {
+    fail(Format("Таблица [%s] не открыта!", name));
+}
+
+void CatalogTable::Impl::failRow(int row) const {
+    if (!open) failNotOpen();
+    fail(Format("Нет записи %d в таблице [%s]!", row, name));
+}
+
+void CatalogTable::Impl::failColumn(int c) const {
+    fail(Format("Нет поля %d в таблице [%s]!", c, name));
+}
+
 // ---- storage ----
 void CatalogTable::Impl::appendCell(ColumnData& c, const QVariant& v, QSet<QString>* interner) {
     const bool null = v.isNull();

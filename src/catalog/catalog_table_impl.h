@@ -273,12 +273,14 @@ struct CatalogTable::Impl {
 
     [[noreturn]] void fail(const QString& message) const { throw TqxfError(message); }
 
+    // The checks of every value read are inline; their failures are not.
     void requireOpen() const {
-        if (!open) fail(Format("Таблица [%s] не открыта!", name));
+        if (!open) [[unlikely]]
+            failNotOpen();
     }
     void requireRow(int row) const {
-        requireOpen();
-        if (row < 0 || row >= rows()) fail(Format("Нет записи %d в таблице [%s]!", row, name));
+        if (!open || row < 0 || row >= rows()) [[unlikely]]
+            failRow(row);
     }
     int columnIndex(const QString& columnName) const {
         const auto it = colByName.constFind(columnName);
@@ -290,8 +292,12 @@ struct CatalogTable::Impl {
         return c;
     }
     void requireColumn(int c) const {
-        if (c < 0 || c >= int(cols.size())) fail(Format("Нет поля %d в таблице [%s]!", c, name));
+        if (c < 0 || c >= int(cols.size())) [[unlikely]]
+            failColumn(c);
     }
+    [[noreturn, gnu::cold, gnu::noinline]] void failNotOpen() const;
+    [[noreturn, gnu::cold, gnu::noinline]] void failRow(int row) const;
+    [[noreturn, gnu::cold, gnu::noinline]] void failColumn(int c) const;
 
     void invalidate() { indexes.clear(); }
 

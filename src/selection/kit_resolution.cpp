@@ -198,12 +198,14 @@ int32_t KitRules::quantity() {
 }
 
 void KitRules::Resolve(int row) {
-    reader_.Read(row, rule_);
+    // The rest of a rule is read only when its conditions hold.
+    reader_.ReadConditions(row, rule_);
     const TSetRule& r = rule_;
     elementNameRead_ = false;
     if (r.Item.isEmpty())
         throw TqxfError(Format("В БД наборов фурнитуры в комплекте\r\n[%s] содержится пустой элемент!", name_));
     if (!conditionsHold()) return;
+    reader_.ReadRest(row, rule_);
 
     TqxfFlugel& sash = *context_.Sash;
     TqxfFurnComp& kit = *context_.Kit;

@@ -128,27 +128,33 @@ const int* TColumnCache::Resolve(const CatalogTable& table, const char* const* n
 SetRuleReader::SetRuleReader(const CatalogTable& rules, TColumnCache* columns)
     : rules_(rules), c_((columns ? *columns : own_).Resolve(rules, kRuleColumns, kRuleColumnCount)) {}
 
-void SetRuleReader::Read(int row, TSetRule& rule) const {
+void SetRuleReader::ReadConditions(int row, TSetRule& rule) const {
     auto integer = [&](int column) { return static_cast<int32_t>(rules_.Int(row, c_[column])); };
-    auto text = [&](int column) { return rules_.Text(row, c_[column]); };
-    rule.ID = text(kID);
-    rule.Item = text(kItem);
+    rule.ID = rules_.Text(row, c_[kID]);
+    rule.Item = rules_.Text(row, c_[kItem]);
     rule.PropKey = integer(kPropKey);
-    rule.Number = integer(kNumber);
-    rule.Side1No = integer(kSide1No);
-    rule.Side2No = integer(kSide2No);
-    rule.AngleNo = integer(kAngleNo);
+    rule.UseIfArt = rules_.Text(row, c_[kUseIfArt]);
     rule.FFBMin = integer(kFFBMin);
     rule.FFBMax = integer(kFFBMax);
     rule.FFHMin = integer(kFFHMin);
     rule.FFHMax = integer(kFFHMax);
     rule.FFL1 = {integer(kFFL1No), integer(kFFL1Min), integer(kFFL1Max)};
     rule.FFL2 = {integer(kFFL2No), integer(kFFL2Min), integer(kFFL2Max)};
-    rule.FFL21 = {integer(kFFL21No), integer(kFFL21Min), integer(kFFL21Max)};
-    rule.FFL22 = {integer(kFFL22No), integer(kFFL22Min), integer(kFFL22Max)};
-    rule.FFA = {integer(kFFANo), rules_.Real(row, c_[kFFAMin]), rules_.Real(row, c_[kFFAMax])};
     rule.FFR1 = {integer(kFFR1No), integer(kFFR1Min), integer(kFFR1Max), integer(kFFR1Type)};
     rule.FFR2 = {integer(kFFR2No), integer(kFFR2Min), integer(kFFR2Max), integer(kFFR2Type)};
+    rule.FFA = {integer(kFFANo), rules_.Real(row, c_[kFFAMin]), rules_.Real(row, c_[kFFAMax])};
+    rule.StulpType = rules_.Int(row, c_[kStulpType]);
+    rule.FFL21 = {integer(kFFL21No), integer(kFFL21Min), integer(kFFL21Max)};
+    rule.FFL22 = {integer(kFFL22No), integer(kFFL22Min), integer(kFFL22Max)};
+}
+
+void SetRuleReader::ReadRest(int row, TSetRule& rule) const {
+    auto integer = [&](int column) { return static_cast<int32_t>(rules_.Int(row, c_[column])); };
+    auto text = [&](int column) { return rules_.Text(row, c_[column]); };
+    rule.Number = integer(kNumber);
+    rule.Side1No = integer(kSide1No);
+    rule.Side2No = integer(kSide2No);
+    rule.AngleNo = integer(kAngleNo);
     rule.Condition = ToRuleCondition(rules_.Int(row, c_[kCondition]));
     rule.ScaleCondition = ToScaleCondition(rules_.Int(row, c_[kScaleCondition]));
     rule.ScaleStep = integer(kScaleStep);
@@ -158,15 +164,18 @@ void SetRuleReader::Read(int row, TSetRule& rule) const {
     rule.ColorCondition = ToColorCondition(rules_.Int(row, c_[kColorCondition]));
     rule.DefineHandleHeight = integer(kDefineHandleHeight) == 1;
     rule.HandleSideNo = integer(kHandleSideNo);
-    rule.StulpType = rules_.Int(row, c_[kStulpType]);
     rule.Required = integer(kRequired) == 1;
+    rule.AlertIfNoArt = text(kAlertIfNoArt);
     rule.UseLen = integer(kUseLen) == 1;
     rule.LenFormula = text(kLenFormula);
-    rule.Note = text(kNote);
-    rule.AlertIfNoArt = text(kAlertIfNoArt);
     rule.MinLen = integer(kMinLen);
-    rule.UseIfArt = text(kUseIfArt);
+    rule.Note = text(kNote);
     rule.ItemSideNo = integer(kItemSideNo);
+}
+
+void SetRuleReader::Read(int row, TSetRule& rule) const {
+    ReadConditions(row, rule);
+    ReadRest(row, rule);
 }
 
 TSetRule SetRuleReader::Read(int row) const {
@@ -189,33 +198,24 @@ TColorCondition ToColorCondition(int64_t code) {
 
 // --- What a rule reads ---
 
-std::vector<TRuleMeasure> PrincipleMeasures(TRuleCondition condition) {
+const std::vector<TRuleMeasure>& PrincipleMeasures(TRuleCondition condition) {
     using M = TRuleMeasure;
-    switch (condition) {
-        case TRuleCondition::Width:
-            return {M::FFB};
-        case TRuleCondition::Height:
-            return {M::FFH};
-        case TRuleCondition::WidthAndHeight:
-            return {M::FFB, M::FFH};
-        case TRuleCondition::Side1Length:
-            return {M::FFL1};
-        case TRuleCondition::Side2Length:
-            return {M::FFL2};
-        case TRuleCondition::BothSideLengths:
-            return {M::FFL1, M::FFL2};
-        case TRuleCondition::Angle:
-            return {M::FFA};
-        case TRuleCondition::Side1Radius:
-            return {M::FFR1};
-        case TRuleCondition::Side2Radius:
-            return {M::FFR2};
-        case TRuleCondition::BothSideRadii:
-            return {M::FFR1, M::FFR2};
-        case TRuleCondition::None:
-            break;
-    }
-    return {};
+    // By condition code 0 to 10.
+    static const std::vector<TRuleMeasure> measures[] = {
+        {},                  // None
+        {M::FFB},            // Width
+        {M::FFH},            // Height
+        {M::FFB, M::FFH},    // WidthAndHeight
+        {M::FFL1},           // Side1Length
+        {M::FFL2},           // Side2Length
+        {M::FFL1, M::FFL2},  // BothSideLengths
+        {M::FFA},            // Angle
+        {M::FFR1},           // Side1Radius
+        {M::FFR2},           // Side2Radius
+        {M::FFR1, M::FFR2},  // BothSideRadii
+    };
+    const int code = static_cast<int>(condition);
+    return measures[code >= 0 && code <= 10 ? code : 0];
 }
 
 const char* MeasureName(TRuleMeasure measure) {
@@ -227,12 +227,12 @@ int MeasureDecimals(TRuleMeasure measure) {
 }
 
 bool PrincipleReadsSide1(TRuleCondition condition) {
-    const std::vector<TRuleMeasure> m = PrincipleMeasures(condition);
+    const std::vector<TRuleMeasure>& m = PrincipleMeasures(condition);
     return contains(m, TRuleMeasure::FFL1) || contains(m, TRuleMeasure::FFR1);
 }
 
 bool PrincipleReadsSide2(TRuleCondition condition) {
-    const std::vector<TRuleMeasure> m = PrincipleMeasures(condition);
+    const std::vector<TRuleMeasure>& m = PrincipleMeasures(condition);
     return contains(m, TRuleMeasure::FFL2) || contains(m, TRuleMeasure::FFR2);
 }
 

@@ -128,6 +128,11 @@ public:
     explicit SetRuleReader(const CatalogTable& rules, TColumnCache* columns = nullptr);
     void Read(int row, TSetRule& rule) const;
     TSetRule Read(int row) const;
+    // The two halves of Read, for a reader that reads the rest only of the rules whose conditions
+    // hold: the kit, the element and the conditions on the sash (PropKey, UseIfArt, the FFB, FFH,
+    // FFL…, FFR…, FFA ranges, StulpType); then everything else.
+    void ReadConditions(int row, TSetRule& rule) const;
+    void ReadRest(int row, TSetRule& rule) const;
 
 private:
     TColumnCache own_;
@@ -144,7 +149,7 @@ TColorCondition ToColorCondition(int64_t code);
 // --- What a rule reads ---
 
 // The FrnArt ranges a computation principle compares with the sash, in the order of the filter.
-std::vector<TRuleMeasure> PrincipleMeasures(TRuleCondition condition);
+const std::vector<TRuleMeasure>& PrincipleMeasures(TRuleCondition condition);
 // The column stem of a measure ("FFB") and the decimals of its values in a filter text (-1: an
 // integer).
 const char* MeasureName(TRuleMeasure measure);
