@@ -318,7 +318,9 @@ void AtRelease(std::function<void()> release) {
 }
 
 int RunBenchmarks(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // A program that needs a GUI application (the desktop program's) makes it before.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
     ScopedMessageHandler handler(Messages());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -39,6 +39,10 @@ def counter(name):
 
 # name, benchmark, (value, cpu value or None), unit, target (operator, limit) or None
 MEASURES = [
+    ("desktop start-up to the event loop, demo catalog", "BM_StartDesktop/padded:0/manual_time", (real, cpu), "ms",
+     ("<=", 1000)),
+    ("desktop start-up to the event loop, padded catalog", "BM_StartDesktop/padded:1/manual_time", (real, cpu), "ms",
+     ("<=", 1500)),
     ("catalog open, demo catalog", "BM_OpenCatalog/padded:0", (real, cpu), "ms", None),
     ("catalog open, padded catalog", "BM_OpenCatalog/padded:1", (real, cpu), "ms", ("<=", 1000)),
     ("selection per sash, demo catalog", "BM_SelectSash/padded:0", per("sashes"), "ms", ("<=", 0.5)),
