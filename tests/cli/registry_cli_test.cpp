@@ -14,6 +14,7 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
+#include "support/test_database.h"
 
 namespace qx {
 namespace {
@@ -226,6 +227,40 @@ TEST_F(RegistryCliTest, TwoProcessesRegisteringAtOnceLoseNothing) {
     }
     EXPECT_EQ(rows, 2 * kOwn + kShared);
     EXPECT_EQ(registered, expected);
+}
+
+// A configuration whose registry lives on a server: the commands work there, and registry.sqlite is
+// never made; a server that cannot be reached is named and nothing is touched.
+TEST_F(RegistryCliTest, AConfigurationWithARegistryOnAServerWorksThereAndNamesAServerThatIsGone) {
+    if (TestDatabase::ServerURL().isEmpty()) GTEST_SKIP() << TestDatabase::SkipReason();
+    TestDatabase database;
+    const QStringList dirs{"--catalog", dir("Catalog"), "--server", server(), "--reports", dir("Reports")};
+    ASSERT_EQ(run(QStringList{"config", "add", "Srv"} + dirs + QStringList{"--registry-url", database.URL()}).ExitCode,
+              0);
+    const QString a1 = writeOrder("A1.qfo370", "A1", S("Борисов"));
+    CliResult r = run({"--config", "Srv", "registry", "register", a1});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = run({"--config", "Srv", "registry", "list"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("A1 | 01.02.2024 | Борисов | Дача | 25,0000 | %A1.qfo370\n"))) << r.Out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir("Server/Registry")));
+
+    ASSERT_EQ(run(QStringList{"config", "add", "Gone"} + dirs +
+                  QStringList{"--registry-url", "postgresql://clerk:Sekret-77@127.0.0.1:1/quarnix"})
+                  .ExitCode,
+              0);
+    const QByteArray image = readFile(a1);
+    for (const QStringList& command : {QStringList{"registry", "register", a1}, QStringList{"registry", "list"},
+                                       QStringList{"--yes", "registry", "delete", "A1"}}) {
+        r = run(QStringList{"--config", "Gone"} + command);
+        EXPECT_EQ(r.ExitCode, 1) << command.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(S("Нет связи с сервером реестра заказов 127.0.0.1:1 (база данных quarnix)!\n(")))
+            << r.Err.toStdString();
+        EXPECT_FALSE(r.Err.contains("Sekret"));
+    }
+    EXPECT_EQ(readFile(a1), image);
+    EXPECT_FALSE(QFileInfo::exists(dir("Server/Registry")));
+    EXPECT_FALSE(QFileInfo::exists(dir("Server/Recycled")));
 }
 
 }  // namespace
