@@ -297,8 +297,9 @@ void TqxfOrderRegistry::InsertRows(const std::vector<TRegRow>& rows) {
     const QString marks =
         QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(", ") + QLatin1Char(')');
     WriteTransaction([&] {
-        // A few hundred rows per statement: one round trip to a server for each batch.
-        constexpr size_t kBatchRows = 200;
+        // Several rows per statement: one round trip to a server for each batch (SQLite looks its
+        // parameters up one by one, so a batch stays small).
+        constexpr size_t kBatchRows = 50;
         for (size_t first = 0; first < rows.size(); first += kBatchRows) {
             const size_t count = std::min(kBatchRows, rows.size() - first);
             QVariantList values;
