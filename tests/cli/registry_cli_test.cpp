@@ -230,6 +230,36 @@ TEST_F(RegistryCliTest, TwoProcessesRegisteringAtOnceLoseNothing) {
     EXPECT_EQ(registered, expected);
 }
 
+// Several tools registering at once into a data folder that has no registry yet: the first use makes
+// it once, and every order is registered (many rounds, as a race shows itself only now and then).
+// An empty registry file left behind by an earlier failure is repaired, not fatal.
+TEST_F(RegistryCliTest, ToolsRegisteringAtOnceIntoADataFolderWithoutARegistryAllSucceed) {
+    constexpr int kProcesses = 4;
+    constexpr int kRounds = 6;
+    QStringList files;
+    for (int p = 0; p < kProcesses; ++p)
+        files << writeOrder(QString("R%1.qfo370").arg(p), QString("R%1").arg(p));
+    const QString registryFile = dir("Server/Registry/registry.sqlite");
+    for (int round = 0; round < kRounds; ++round) {
+        QDir(dir("Server/Registry")).removeRecursively();
+        if (round % 4 == 3) writeFile(registryFile, QByteArray());
+        QProcess processes[kProcesses];
+        for (int p = 0; p < kProcesses; ++p) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QUARNIX_USER_SETTINGS", storeFile());
+            processes[p].setProcessEnvironment(env);
+            processes[p].start(QString::fromUtf8(QX_CLI_PATH),
+                               QStringList{"--server-dir", server(), "registry", "register", files[p]});
+        }
+        for (QProcess& process : processes) {
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitCode(), 0)
+                << "round " << round << ": " << process.readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(listedNumbers(), (QStringList{"R0", "R1", "R2", "R3"})) << "round " << round;
+    }
+}
+
 // A configuration whose registry lives on a server: the commands work there, and registry.sqlite is
 // never made; a server that cannot be reached is named and nothing is touched.
 TEST_F(RegistryCliTest, AConfigurationWithARegistryOnAServerWorksThereAndNamesAServerThatIsGone) {
