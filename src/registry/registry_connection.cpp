@@ -132,8 +132,14 @@ void TqxfRegistryConnection::openServer() {
         db.setDatabaseName(server_.DatabaseName);
         db.setUserName(server_.User);
         db.setPassword(server_.Password);
+        // A server that goes silent in the middle of a statement (a workstation's network gone) is
+        // given up after about a minute instead of the system's hours.
         QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
-                            QStringLiteral("application_name=quarnix")};
+                            QStringLiteral("application_name=quarnix"),
+                            QStringLiteral("keepalives=1"),
+                            QStringLiteral("keepalives_idle=30"),
+                            QStringLiteral("keepalives_interval=10"),
+                            QStringLiteral("keepalives_count=3")};
         if (!server_.SslMode.isEmpty()) options << QStringLiteral("sslmode=") + server_.SslMode;
         db.setConnectOptions(options.join(QLatin1Char(';')));
     }
