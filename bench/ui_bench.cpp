@@ -19,6 +19,7 @@
 #include "reports/report_data.h"
 #include "reports/template_engine.h"
 #include "shell/paths.h"
+#include "shell/startup.h"
 #include "shell/user_settings.h"
 #include "ui/desktop_program.h"
 #include "ui/main_form.h"
@@ -71,7 +72,7 @@ void BM_StartDesktop(benchmark::State& state) {
         clock.start();
         InitializePaths({QStringLiteral("quarnix"), QStringLiteral("/nopresentation")});
         RunDesktopProgram(options);
-        FinalizePaths();
+        ShutdownPaths();
         if (seconds == 0) state.SkipWithError("the event loop was not reached");
         state.SetIterationTime(seconds);
         if (bench::Messages().FailOnMessage(state)) break;

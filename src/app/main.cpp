@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "shell/paths.h"
+#include "shell/startup.h"
 #include "ui/desktop_messages.h"
 #include "ui/desktop_program.h"
 
@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
     qx::ScopedMessageHandler handler(messages);
     qx::InitializePaths(qx::DesktopArguments(QApplication::arguments()));
     const int status = qx::RunDesktopProgram();
-    qx::FinalizePaths();
+    qx::ShutdownPaths();
     return status;
 }

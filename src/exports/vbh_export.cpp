@@ -12,7 +12,7 @@
 #include "common/geometry.h"
 #include "common/messages.h"
 #include "documents/order.h"
-#include "exports/ftp_upload.h"
+#include "exports/export_formats.h"
 
 namespace qx {
 
@@ -100,11 +100,8 @@ bool WriteVbhFile(const TqxfExportParams& params, const TMatListBuilder& buildLi
     return false;
 }
 
-bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList, const TFtpProgress& progress) {
-    StoreExportParams(TExportFormat::VBH, params);
-    const bool written = WriteVbhFile(params, buildList);
-    if (!params.Upload) return written;
-    return UploadExportFile(params.FileName, progress) && written;
+bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {
+    return RunExport(TExportFormat::VBH, params, buildList);
 }
 
 }  // namespace qx

@@ -4,9 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 #include "exports/export_params.h"
-#include "exports/ftp_upload.h"
 
 namespace qx {
 
@@ -37,7 +36,7 @@ bool WriteVbhFile(const TqxfExportParams& params, const TMatListBuilder& buildLi
 
 // The steps after the dialog's OK: the parameters are stored, the file is written and, when
 // params.Upload is set, the file on disk is uploaded (also when it was not written now). True when
-// the file was written and, if asked, uploaded. The progress follows the upload (see UploadExportFile).
-bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList, const TFtpProgress& progress = {});
+// the file was written and, if asked, uploaded.
+bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList);
 
 }  // namespace qx

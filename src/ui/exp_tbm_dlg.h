@@ -12,10 +12,6 @@ class TKVExpTBMDlg : public TExportDlg {
     Q_OBJECT
 public:
     explicit TKVExpTBMDlg(QWidget* owner = nullptr);
-
-protected:
-    // RunTbmExport: the values stored, the file written.
-    void Run(const TqxfExportParams& params, const TMatListBuilder& materials) override;
 };
 
 }  // namespace qx

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "common/messages.h"
-#include "exports/vbh_export.h"
 #include "ui/widgets/file_choice.h"
 
 namespace qx {
@@ -45,9 +44,11 @@ bool TKVExpVBHDlg::progressed(qint64 sent, qint64 total) {
     return !progress_->wasCanceled();
 }
 
-void TKVExpVBHDlg::Run(const TqxfExportParams& params, const TMatListBuilder& materials) {
-    const auto progress = [this](qint64 sent, qint64 total) { return progressed(sent, total); };
-    RunVbhExport(params, materials, progress);
+TFtpProgress TKVExpVBHDlg::UploadProgressHandler() {
+    return [this](qint64 sent, qint64 total) { return progressed(sent, total); };
+}
+
+void TKVExpVBHDlg::ExportDone(const TqxfExportParams& params) {
     if (progress_) {
         progress_->hide();
         progress_->deleteLater();

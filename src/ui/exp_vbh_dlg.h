@@ -29,9 +29,11 @@ signals:
     void UploadProgressed(qint64 sent, qint64 total);
 
 protected:
-    // RunVbhExport with the progress window; then "Открыть файл экспорта для просмотра?" and, on
-    // "Открыть", the file's folder in the system's file browser.
-    void Run(const TqxfExportParams& params, const TMatListBuilder& materials) override;
+    // The upload's progress window, made when the transfer starts.
+    TFtpProgress UploadProgressHandler() override;
+    // The progress window closed; then "Открыть файл экспорта для просмотра?" and, on "Открыть",
+    // the file's folder in the system's file browser.
+    void ExportDone(const TqxfExportParams& params) override;
 
 private:
     bool progressed(qint64 sent, qint64 total);

@@ -12,10 +12,6 @@ class TKVExpVorneDlg : public TExportDlg {
     Q_OBJECT
 public:
     explicit TKVExpVorneDlg(QWidget* owner = nullptr);
-
-protected:
-    // RunVorneExport: the values stored under the Vorne key, the file written.
-    void Run(const TqxfExportParams& params, const TMatListBuilder& materials) override;
 };
 
 }  // namespace qx

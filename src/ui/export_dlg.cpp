@@ -17,6 +17,7 @@
 #include "common/messages.h"
 #include "documents/order.h"
 #include "documents/order_selection.h"
+#include "exports/export_formats.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/window_geometry.h"
 
@@ -188,7 +189,9 @@ bool TExportDlg::execute(const QString& documentNo, const TMatListBuilder& mater
     CenterOn(*this, parentWidget());
     firmIdEdit_->setFocus();
     if (exec() != QDialog::Accepted) return false;
-    Run(Params(), materials);
+    const TqxfExportParams params = Params();
+    RunExport(format_, params, materials, UploadProgressHandler());
+    ExportDone(params);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "exports/export_params.h"
+#include "exports/ftp_upload.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -32,7 +33,7 @@ class TExportDlg : public QDialog {
     Q_OBJECT
 public:
     // False when there is no document or the dialog was not confirmed with OK; after OK the
-    // format's export runs (its own messages tell how it went) and the result is true.
+    // format's RunExport runs (its own messages tell how it went) and the result is true.
     bool Execute(TqxfOrder* order);
     bool Execute(TqxfOrderSelection* selection);
 
@@ -60,8 +61,10 @@ public:
 
 protected:
     TExportDlg(TExportFormat format, const QString& caption, QWidget* owner);
-    // The steps after OK: the format's Run…Export with the confirmed values.
-    virtual void Run(const TqxfExportParams& params, const TMatListBuilder& materials) = 0;
+    // The upload's progress handed to RunExport (formats that upload); none by default.
+    virtual TFtpProgress UploadProgressHandler() { return {}; }
+    // After RunExport ran with the confirmed values (the format's own last steps); none by default.
+    virtual void ExportDone(const TqxfExportParams& /*params*/) {}
 
 private:
     bool execute(const QString& documentNo, const TMatListBuilder& materials);
