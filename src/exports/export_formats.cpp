@@ -24,12 +24,13 @@ const TExportFormatInfo& ExportFormatInfo(TExportFormat format) {
     return ExportFormats().front();
 }
 
-bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList) {
+bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList,
+               const TFtpProgress& progress) {
     const TExportFormatInfo& info = ExportFormatInfo(format);
     StoreExportParams(format, params);
     const bool written = info.Write(params, buildList);
     if (!info.XmlHead || !params.Upload) return written;
-    return UploadExportFile(params.FileName) && written;
+    return UploadExportFile(params.FileName, progress) && written;
 }
 
 const TExportFormatInfo* FindExportFormat(const QString& word) {

@@ -23,6 +23,12 @@ QString TemplateFaultText(const QString& templateName, int line, const QString& 
     return Format("Шаблон отчета [%s], строка %d:\r\n%s", templateName, line, fault);
 }
 
+int TemplateFaultLine(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("Шаблон отчета \\[.*\\], строка (\\d+):"));
+    const QRegularExpressionMatch match = re.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
 QSizeF TReportPageSetup::PaperMm() const {
     const QSizeF size = PageSize.size(QPageSize::Millimeter);
     return Orientation == QPageLayout::Landscape ? size.transposed() : size;

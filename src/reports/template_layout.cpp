@@ -2,13 +2,14 @@
 // a PDF file or an image.
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "common/format.h"
@@ -103,8 +104,10 @@ QString TqxfReport::PageFooterHtml(int page) const {
     return page >= 1 && page <= d->footerHtml.size() ? d->footerHtml[page - 1] : QString();
 }
 
-void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
+void TqxfReport::Print(QPagedPaintDevice& device, int copies, int firstPage, int lastPage) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
+    const int first = std::clamp(firstPage, 1, d->pageCount) - 1;
+    const int last = lastPage <= 0 ? d->pageCount - 1 : std::clamp(lastPage, first + 1, d->pageCount) - 1;
     device.setPageLayout(QPageLayout(d->setup.PageSize, d->setup.Orientation, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&device)) throw TqxfError(Format("Невозможно начать печать отчета [%s]!", Title()));
@@ -112,14 +115,14 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(device.logicalDpiX() / d->layoutDpi, device.logicalDpiY() / d->layoutDpi);
-    bool first = true;
+    bool firstSheet = true;
     for (int copy = 0; copy < qMax(1, copies); ++copy) {
-        for (int page = 0; page < d->pageCount; ++page) {
-            if (!first && !device.newPage()) {
+        for (int page = first; page <= last; ++page) {
+            if (!firstSheet && !device.newPage()) {
                 painter.end();
                 throw TqxfError(Format("Ошибка печати отчета [%s]!", Title()));
             }
-            first = false;
+            firstSheet = false;
             d->paintPage(painter, page);
         }
     }
@@ -128,23 +131,22 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
 
 void TqxfReport::ExportToPdf(const QString& fileName) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
-    QFile file(fileName);
+    // The file replaces one of the same name only when it is complete.
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TqxfError(Format("Невозможно создать файл [%s]!\r\n(%s)", fileName, file.errorString()));
-    {
+    try {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
         writer.setTitle(Title());
         writer.setCreator(QStringLiteral("Quarnix ФУРНИТУРА"));
         Print(writer, 1);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.close();
-        file.remove();
-        throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, error));
-    }
-    file.close();
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, file.errorString()));
 }
 
 QImage TqxfReport::RenderPage(int page, int dpi) const {
@@ -156,13 +158,24 @@ QImage TqxfReport::RenderPage(int page, int dpi) const {
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
+    PaintPage(painter, page, dpi);
+    painter.end();
+    return image;
+}
+
+void TqxfReport::PaintPage(QPainter& painter, int page, qreal dpi) const {
+    if (!d->prepared || page < 0 || page >= d->pageCount) return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(dpi / d->layoutDpi, dpi / d->layoutDpi);
     d->paintPage(painter, page);
-    painter.end();
-    return image;
+    painter.restore();
+}
+
+const QTextDocument* TqxfReport::PreparedDocument() const {
+    return d->prepared ? d->bodyDoc.get() : nullptr;
 }
 
 }  // namespace qx
