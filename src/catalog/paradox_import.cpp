@@ -31,6 +31,8 @@ namespace {
 
 // Paradox dates count days from 1 January of year 1; pxlib's day numbers from the Julian epoch.
 constexpr long kParadoxDateToSdn = 1721425;
+// A BCD field: a sign and digit-count byte and 32 digits.
+constexpr int kBcdBytes = 17;
 
 // pxlib reports through a handler; the last message is kept for the table's report.
 void recordPxError(pxdoc_t*, int, const char* message, void* data) {
@@ -156,6 +158,10 @@ public:
                 return PX_get_data_byte(doc_, data, field.px_flen, &v) > 0 ? QVariant(v != 0 ? 1 : 0) : QVariant();
             }
             case pxfBCD: {
+                // pxlib reads 17 bytes whatever the field's length, and keeps its buffer when the
+                // value's digit count is not the field's: such a value is not handed to it.
+                if (field.px_flen != kBcdBytes || (static_cast<unsigned char>(data[0]) & 0x3F) != field.px_fdc)
+                    return QVariant();
                 char* text = nullptr;
                 const int rc = PX_get_data_bcd(doc_, reinterpret_cast<unsigned char*>(data), field.px_fdc, &text);
                 QVariant v;
