@@ -113,6 +113,12 @@ TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
          "Ширины створок должны быть больше нуля: [positions[0].X] = 1000, [positions[0].Y] = 0!\r\n[Позиция: 001]"},
         {R"({"header": {"Currency": 2}, "positions": [{"Sashes": [{"ComplectID": 5}]}]})",
          "Поле [positions[0].Sashes[0].ComplectID] должно быть текстом!\r\n[Позиция: 001]"},
+        // A zero character would cut the text when the order is saved.
+        {R"({"header": {"Customer": "ООО\u0000 Окна"}})",
+         "Поле [header.Customer] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!"},
+        {R"({"header": {"Currency": 2}, "positions": [{"Sashes": [{"Props": ["0=120", "1=\u0000"]}]}]})",
+         "Поле [positions[0].Sashes[0].Props] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!"
+         "\r\n[Позиция: 001]"},
     };
     for (const auto& c : cases) {
         TqxfOrder order;
