@@ -263,10 +263,15 @@ void importTable(const QSqlDatabase& db, const QString& file, TParadoxTableImpor
     std::vector<Mapping> mapped;
     QStringList targetColumns;
     QSet<QString> covered;
+    // The fields lie one after another in a record: together they must fit into it.
+    const int recordSize = PX_get_recordsize(doc.get());
     int offset = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const pxfield_t& f = fields[i];
         const QString name = utf8 ? QString::fromUtf8(f.px_fname) : FromCp1251(QByteArray(f.px_fname));
+        if (f.px_flen <= 0 || f.px_flen > recordSize - offset)
+            throw TqxfError(Format("поле %s (длина %d) не помещается в запись таблицы длиной %d", name, int(f.px_flen),
+                                   recordSize));
         const QString column = columnByLower.value(name.toLower());
         if (column.isEmpty() || covered.contains(column))
             report.UnmappedFields << name;
@@ -298,7 +303,7 @@ void importTable(const QSqlDatabase& db, const QString& file, TParadoxTableImpor
             throw TqxfError(insert.lastError().text());
         const TableReader reader(doc.get(), utf8);
         const int records = PX_get_num_records(doc.get());
-        QByteArray buffer(PX_get_recordsize(doc.get()), '\0');
+        QByteArray buffer(recordSize, '\0');
         long long rows = 0;
         for (int r = 0; r < records; ++r) {
             if (!PX_get_record(doc.get(), r, buffer.data()))

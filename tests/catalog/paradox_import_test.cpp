@@ -187,7 +187,7 @@ TEST_F(ParadoxImport, TablesComeOverWithTheirTextsNumbersAndEmptyFields) {
 }
 
 // Tables that pxlib would read without end (or that it decrypts, leaving nothing to check them by)
-// are refused with the reason before pxlib sees them.
+// are refused with the reason before pxlib sees them, and so are fields that do not fit the record.
 TEST_F(ParadoxImport, TablesPxlibCouldNotReadToAnEndAreRefusedWithTheReason) {
     const QString good = QDir(tmp.path()).filePath(QStringLiteral("good.DB"));
     writeParadox(good, {{"ID", pxfShort, 2}, {"Name", pxfAlpha, 5}}, {{1LL, "RUB"}, {2LL, "EUR"}});
@@ -204,6 +204,9 @@ TEST_F(ParadoxImport, TablesPxlibCouldNotReadToAnEndAreRefusedWithTheReason) {
         {"encrypted", 0x5C, QByteArray::fromHex("01000000"), "таблица зашифрована"},
         {"block loop", firstBlock, QByteArray::fromHex("0100"), "блок данных 1 повторяется в цепочке блоков"},
         {"beyond the end", 14, QByteArray::fromHex("007F"), "блок данных 32512 лежит за концом файла"},
+        // The second field's length (after the file and data heads, two bytes per field) beyond the record.
+        {"field beyond the record", 0x7B, QByteArray::fromHex("40"),
+         "поле Name (длина 64) не помещается в запись таблицы длиной 7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -215,9 +218,7 @@ TEST_F(ParadoxImport, TablesPxlibCouldNotReadToAnEndAreRefusedWithTheReason) {
         damaged.close();
         const QString into = QDir(tmp.path()).filePath(QString::fromLatin1(c.Name));
         const TParadoxTableImport report = tableOf(ImportParadoxCatalog(source(), into), "Currency");
-        EXPECT_TRUE(report.Error.startsWith(QStringLiteral("файл не читается как таблица Paradox: ") +
-                                            QString::fromUtf8(c.Reason)))
-            << report.Error.toStdString();
+        EXPECT_TRUE(report.Error.contains(QString::fromUtf8(c.Reason))) << report.Error.toStdString();
         EXPECT_EQ(report.RowsRead, 0);
     }
     // The table as written imports.
