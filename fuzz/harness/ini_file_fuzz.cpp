@@ -29,6 +29,24 @@ std::vector<IniEntry> contentOf(const IniFile& ini) {
     return content;
 }
 
+// The first entry that differs, control characters shown as codes, for the finding's text.
+QString difference(const std::vector<IniEntry>& before, const std::vector<IniEntry>& after) {
+    auto visible = [](const QString& text) {
+        QString out;
+        for (const QChar c : text)
+            out += c.unicode() < 0x20 ? QStringLiteral("<%1>").arg(c.unicode()) : QString(c);
+        return out;
+    };
+    auto entry = [&](const std::vector<IniEntry>& entries, size_t i) {
+        if (i >= entries.size()) return QStringLiteral("nothing");
+        return visible(QStringLiteral("[%1] %2=%3").arg(entries[i].Section, entries[i].Key, entries[i].Value));
+    };
+    size_t i = 0;
+    while (i < before.size() && i < after.size() && before[i] == after[i])
+        ++i;
+    return QStringLiteral("entry %1 was %2, is %3").arg(i).arg(entry(before, i), entry(after, i));
+}
+
 void readEveryKind(const IniFile& ini) {
     for (const QString& section : ini.Sections())
         for (const QString& key : ini.Keys(section)) {
@@ -89,7 +107,9 @@ void FuzzIniFile(const uint8_t* data, size_t size) {
         const QByteArray bytes = ini.ToBytes();
         const QString copy = WriteInputFile(QStringLiteral("copy.ini"), reinterpret_cast<const uint8_t*>(bytes.data()),
                                             static_cast<size_t>(bytes.size()));
-        Require(contentOf(IniFile(copy)) == content, kTarget, QStringLiteral("a file changes when written back"));
+        const std::vector<IniEntry> again = contentOf(IniFile(copy));
+        if (again != content)
+            Finding(kTarget, QStringLiteral("a file changes when written back: ") + difference(content, again));
     });
     if (!read) return;
 
