@@ -37,7 +37,9 @@ void requireStableImage(const Object& loaded, Object& again) {
     TSpecStream stream(saved);
     const bool reloaded = SystemStep(kTarget, [&] { again.LoadFromStream(stream, kCurrentStamp); });
     Require(reloaded && stream.Remaining() == 0, kTarget, QStringLiteral("a saved image does not load back whole"));
-    Require(imageOf(again) == saved, kTarget, QStringLiteral("an image changes when saved and loaded again"));
+    const QByteArray resaved = imageOf(again);
+    Require(resaved == saved, kTarget,
+            QStringLiteral("an image changes when saved and loaded again, ") + FirstDifference(saved, resaved));
 }
 
 // What the hardware dialog asks of a sash (sizes beyond the unit's range raise).

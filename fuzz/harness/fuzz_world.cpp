@@ -124,6 +124,17 @@ void Finding(const char* target, const QString& what) {
     std::abort();
 }
 
+QString FirstDifference(const QByteArray& expected, const QByteArray& actual) {
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+        ++at;
+    return QStringLiteral("at byte %1 of %2/%3: %4 became %5")
+        .arg(at)
+        .arg(expected.size())
+        .arg(actual.size())
+        .arg(QString::fromLatin1(expected.mid(at, 24).toHex(' ')), QString::fromLatin1(actual.mid(at, 24).toHex(' ')));
+}
+
 QString WriteInputFile(const QString& name, const uint8_t* data, size_t size) {
     const QString path = QDir(FuzzWorld::Current().ScratchDir()).filePath(name);
     QFile file(path);

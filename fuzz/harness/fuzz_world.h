@@ -91,6 +91,9 @@ bool SystemStep(const char* target, Step&& step) {
     }
 }
 
+// Where two images part, for a finding's text: the offset and the next bytes of each in hex.
+QString FirstDifference(const QByteArray& expected, const QByteArray& actual);
+
 // Writes the input into the scratch file `name` and returns its path.
 QString WriteInputFile(const QString& name, const uint8_t* data, size_t size);
 

@@ -46,7 +46,9 @@ void FuzzOrderImage(const uint8_t* data, size_t size) {
     });
     Require(reloaded && !converted && stream.Remaining() == 0, kTarget,
             QStringLiteral("a saved order does not load back whole"));
-    Require(imageOf(again) == saved, kTarget, QStringLiteral("an order changes when saved and loaded again"));
+    const QByteArray resaved = imageOf(again);
+    Require(resaved == saved, kTarget,
+            QStringLiteral("an order changes when saved and loaded again, ") + FirstDifference(saved, resaved));
 
     // Repricing and a new selection against the demo catalog fail only with the system's message.
     messages.clear();

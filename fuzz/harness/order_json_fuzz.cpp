@@ -37,8 +37,10 @@ void FuzzOrderJson(const uint8_t* data, size_t size) {
     TqxfOrder loaded;
     bool converted = false, complete = false;
     SystemStep(kTarget, [&] { complete = LoadOrderFromStream(loaded, stream, converted); });
-    Require(complete && stream.Remaining() == 0 && imageOf(loaded) == saved, kTarget,
-            QStringLiteral("a built order does not load back equal"));
+    Require(complete && stream.Remaining() == 0, kTarget, QStringLiteral("a built order does not load back whole"));
+    const QByteArray again = imageOf(loaded);
+    Require(again == saved, kTarget,
+            QStringLiteral("a built order does not load back equal, ") + FirstDifference(saved, again));
 }
 
 }  // namespace qx::fuzz

@@ -38,7 +38,9 @@ void FuzzSelectionImage(const uint8_t* data, size_t size) {
     SystemStep(kTarget, [&] { reloaded = again.LoadFromStream(stream, converted); });
     Require(reloaded && !converted && stream.Remaining() == 0, kTarget,
             QStringLiteral("a saved selection does not load back whole"));
-    Require(imageOf(again) == saved, kTarget, QStringLiteral("a selection changes when saved and loaded again"));
+    const QByteArray resaved = imageOf(again);
+    Require(resaved == saved, kTarget,
+            QStringLiteral("a selection changes when saved and loaded again, ") + FirstDifference(saved, resaved));
 
     // What the selection window does with it: order list, sorts, the merged material list.
     selection.OrderNoList();
