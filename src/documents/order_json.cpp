@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/geometry.h"
+#include "common/spec_stream.h"
 #include "construction/construction.h"
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
@@ -94,7 +95,12 @@ public:
         QStringList lines;
         for (const QJsonValue& line : v.toArray()) {
             if (!line.isString()) throw kindError(key, "списком строк");
-            lines.append(storable(key, line.toString()));
+            // A text with line breaks is several lines, as the saved order will read it.
+            const QString text = storable(key, line.toString());
+            if (text.isEmpty())
+                lines.append(text);
+            else
+                lines.append(SplitLines(text));
         }
         return lines;
     }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "common/spec_stream.h"
+#include "documents/order.h"
 #include "documents/order_json.h"
 #include "order_fixture.h"
 
@@ -88,6 +90,22 @@ TEST(OrderJson, ThePositionsSashesGetTheOrdersDefaultsAndItsHandleOnTheActiveSas
     EXPECT_EQ(p.OpenType, 400);
     EXPECT_EQ(p.Flugel1->Dorn, 200);
     EXPECT_EQ(p.Flugel2->Dorn, 200);  // the first sash's backset builds both
+}
+
+TEST(OrderJson, ALineWithLineBreaksIsSeveralLinesAsTheSavedOrderReadsIt) {
+    OrderFixture cat;
+    TqxfOrder order;
+    BuildOrderFromSpec(order, ParseOrderSpec(R"({"header": {"Currency": 2,
+        "Notes": ["first\r\nsecond", "third\n", "", "fourth\rfifth"]}})"));
+    const QStringList lines{"first", "second", "third", "", "fourth", "fifth"};
+    EXPECT_EQ(order.Notes, lines);
+    TSpecStream image;
+    order.SaveToStream(image);
+    image.SetPosition(0);
+    TqxfOrder loaded;
+    bool converted = false;
+    ASSERT_TRUE(loaded.LoadFromStream(image, converted));
+    EXPECT_EQ(loaded.Notes, lines);
 }
 
 TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
