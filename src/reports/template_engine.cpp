@@ -436,20 +436,17 @@ void TqxfReport::PrepareReport() {
             for (int page = 1; page <= pages; ++page) {
                 if (d->pageHeader) {
                     d->headerHtml << pageBand(d->pageHeader, page, pages);
-                    d->headerDocs.push_back(d->makeDocument(d->headerHtml.back()));
-                    d->headerDocs.back()->setTextWidth(width);
+                    d->headerDocs.push_back(d->makeDocument(d->headerHtml.back(), width));
                     headerHeight = qMax(headerHeight, d->headerDocs.back()->size().height());
                 }
                 if (d->pageFooter) {
                     d->footerHtml << pageBand(d->pageFooter, page, pages);
-                    d->footerDocs.push_back(d->makeDocument(d->footerHtml.back()));
-                    d->footerDocs.back()->setTextWidth(width);
+                    d->footerDocs.push_back(d->makeDocument(d->footerHtml.back(), width));
                     footerHeight = qMax(footerHeight, d->footerDocs.back()->size().height());
                 }
             }
         };
-        d->bodyDoc = d->makeDocument(d->bodyHtml);
-        d->bodyDoc->setTextWidth(width);
+        d->bodyDoc = d->makeDocument(d->bodyHtml, width);
         qreal reservedHeader = 0, reservedFooter = 0;
         fillPageBands(1, reservedHeader, reservedFooter);
         for (int attempt = 0;; ++attempt) {

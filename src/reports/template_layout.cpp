@@ -49,12 +49,13 @@ QFont defaultReportFont() {
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> TqxfReport::Impl::makeDocument(const QString& html) const {
+std::unique_ptr<QTextDocument> TqxfReport::Impl::makeDocument(const QString& html, qreal width) const {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(&layoutDevice());
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);
     doc->setDefaultFont(defaultReportFont());
+    doc->setTextWidth(width);  // before the text: the layout is made once, at its width
     for (auto it = resources.cbegin(); it != resources.cend(); ++it)
         doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), QVariant(it.value()));
     doc->setHtml(html);
