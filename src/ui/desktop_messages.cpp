@@ -64,7 +64,7 @@ void name(QMessageBox& box, QMessageBox::StandardButton button, const char* text
     }
 }
 
-// The alternatives of a choice in a grid; the current row is the answer, confirmed or not.
+// The alternatives of a choice in a grid; the current row is the answer when confirmed.
 class RowChoiceDialog : public QDialog {
 public:
     RowChoiceDialog(const ChoiceRequest& request, QWidget* owner) : QDialog(owner) {
@@ -167,8 +167,7 @@ int DesktopMessageHandler::Buttons(const QString& text, const QString& first, co
 int DesktopMessageHandler::ChooseRow(const ChoiceRequest& request) {
     ArrowWhileOpen arrow;
     RowChoiceDialog dialog(request, MessageOwner());
-    dialog.exec();
-    return dialog.CurrentRow();
+    return dialog.exec() == QDialog::Accepted ? dialog.CurrentRow() : -1;
 }
 
 void DesktopMessageHandler::SetWaitCursor(bool wait) {

@@ -82,7 +82,7 @@ TEST_F(DesktopMessagesTest, TheTwoButtonQuestionAnswersOneTwoOrZero) {
     }
 }
 
-TEST_F(DesktopMessagesTest, TheChoiceAmongAlternativesAnswersTheRowUnderTheCursor) {
+TEST_F(DesktopMessagesTest, TheChoiceAmongAlternativesAnswersTheConfirmedRow) {
     ChoiceRequest request;
     request.Caption = "Выбор артикула";
     request.Text = "Элемент [Петля верхняя]";
@@ -101,7 +101,7 @@ TEST_F(DesktopMessagesTest, TheChoiceAmongAlternativesAnswersTheRowUnderTheCurso
     EXPECT_EQ(shown, QStringList{"Выбор артикула"});
     request.Current = 1;
     OnNextModal("QDialog", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); });
-    EXPECT_EQ(ChooseRow(request), 1) << "cancelled: the row it opened on";
+    EXPECT_EQ(ChooseRow(request), -1) << "cancelled";
 }
 
 TEST_F(DesktopMessagesTest, TheArrowShowsWhileABoxIsOpenAndTheHourglassComesBack) {
