@@ -17,8 +17,10 @@ using namespace qx;
 namespace {
 
 const char* const kKits = R"(
-INSERT INTO FrnComp (ID, "Group", Name) VALUES
-  ('K1', 10, 'окно левое'), ('K2', 10, 'Окно правое'), ('D1', 11, 'Дверь'), ('H1', 30, 'ручка'), ('H2', 31, 'Гарнитур');
+INSERT INTO FrnComp (ID, "Group", Name, CommonGrp) VALUES
+  ('K1', 10, 'окно левое', 110), ('K2', 10, 'Окно правое', 110), ('D1', 11, 'Дверь', 120), ('H1', 30, 'ручка', 0),
+  ('H2', 31, 'Гарнитур', 120);
+INSERT INTO SysList (ID, Name, CommonGrp) VALUES ('110', 'Окна', 110), ('120', 'Двери', 120);
 )";
 
 QStringList column(const TCatalogGridModel& model, const char* field) {
@@ -65,6 +67,13 @@ TEST_F(LookupComboTest, TheViewFiltersSortsAndPutsASavedViewBack) {
     EXPECT_EQ(kits.LocateRow("Name", "ОКНО П", loCaseInsensitive | loPartialKey), 3);
     EXPECT_EQ(kits.LocateRow("Group", "31"), 0);
     EXPECT_THROW(kits.SetIndexFieldNames("Nothing"), TqxfError);
+
+    // A lookup field: a field of another table's row found by this row's key.
+    kits.AddLookupField("SystemName", "CommonGrp", catalog.dm().T_SysList, "CommonGrp", "Name");
+    EXPECT_EQ(kits.FieldName(kits.FieldIndex("systemname")), "SystemName");
+    kits.SetIndexFieldNames("SystemName;ID");
+    EXPECT_EQ(column(kits, "SystemName"), (QStringList{"", "Двери", "Двери", "Окна", "Окна"}));
+    EXPECT_EQ(column(kits, "ID"), (QStringList{"H1", "D1", "H2", "K1", "K2"}));
 
     kits.RestoreView(saved);
     EXPECT_TRUE(kits.Filtered());

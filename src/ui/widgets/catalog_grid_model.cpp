@@ -11,10 +11,10 @@ namespace qx {
 
 TCatalogGridModel::TCatalogGridModel(CatalogTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
-    const int columns = table_.IsOpen() ? table_.ColumnCount() : 0;
-    for (int c = 0; c < columns; ++c)
+    tableColumns_ = table_.IsOpen() ? table_.ColumnCount() : 0;
+    for (int c = 0; c < tableColumns_; ++c)
         titles_ << table_.ColumnName(c);
-    widths_.assign(size_t(columns), 0);
+    widths_.assign(size_t(tableColumns_), 0);
     rows_ = computeRows(QString(), RowTest(), false, {});
 }
 
@@ -22,12 +22,51 @@ TCatalogGridModel::~TCatalogGridModel() = default;
 
 // --- Fields ---
 
+void TCatalogGridModel::AddLookupField(const QString& name, const QString& keyField, const CatalogTable& lookupTable,
+                                       const QString& lookupKeyField, const QString& resultField) {
+    const int key = FieldIndex(keyField);
+    if (key < 0 || key >= tableColumns_)
+        throw TqxfError(Format("Поле [%s] не найдено в таблице [%s]!", keyField, table_.Name()));
+    if (lookupTable.IsOpen() && !lookupTable.HasColumn(resultField))
+        throw TqxfError(Format("Поле [%s] не найдено в таблице [%s]!", resultField, lookupTable.Name()));
+    beginInsertColumns(QModelIndex(), columnCount(), columnCount());
+    lookups_.push_back(LookupField{name, key, &lookupTable, lookupKeyField, resultField});
+    titles_ << name;
+    widths_.push_back(0);
+    endInsertColumns();
+}
+
 int TCatalogGridModel::FieldIndex(const QString& field) const {
-    return table_.IsOpen() ? table_.ColumnIndex(field) : -1;
+    const int c = table_.IsOpen() ? table_.ColumnIndex(field) : -1;
+    if (c >= 0) return c;
+    for (size_t i = 0; i < lookups_.size(); ++i)
+        if (lookups_[i].Name.compare(field, Qt::CaseInsensitive) == 0) return tableColumns_ + int(i);
+    return -1;
 }
 
 QString TCatalogGridModel::FieldName(int column) const {
-    return column >= 0 && column < columnCount() ? table_.ColumnName(column) : QString();
+    if (column < 0 || column >= columnCount()) return {};
+    return IsLookupField(column) ? lookups_[size_t(column - tableColumns_)].Name : table_.ColumnName(column);
+}
+
+bool TCatalogGridModel::IsLookupField(int column) const {
+    return column >= tableColumns_ && column < columnCount();
+}
+
+QVariant TCatalogGridModel::FieldValue(int tableRow, int column) const {
+    if (!IsLookupField(column)) return table_.Value(tableRow, column);
+    const LookupField& f = lookups_[size_t(column - tableColumns_)];
+    if (!f.Table->IsOpen()) return {};
+    const int found = f.Table->Locate(f.LookupKey, {table_.Value(tableRow, f.KeyColumn)});
+    return found < 0 ? QVariant(QString()) : f.Table->Value(found, f.Result);
+}
+
+QString TCatalogGridModel::FieldText(int tableRow, int column) const {
+    if (!IsLookupField(column)) return table_.Text(tableRow, column);
+    const LookupField& f = lookups_[size_t(column - tableColumns_)];
+    if (!f.Table->IsOpen()) return {};
+    const int found = f.Table->Locate(f.LookupKey, {table_.Value(tableRow, f.KeyColumn)});
+    return found < 0 ? QString() : f.Table->Text(found, f.Result);
 }
 
 void TCatalogGridModel::SetFieldTitle(const QString& field, const QString& title) {
@@ -86,8 +125,8 @@ std::vector<int> TCatalogGridModel::computeRows(const QString& expression, const
     if (!sortColumns.empty()) {
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             for (int c : sortColumns) {
-                if (table_.TypeOfColumn(c) == ColumnType::Text) {
-                    const int order = table_.Text(a, c).compare(table_.Text(b, c), Qt::CaseInsensitive);
+                if (IsLookupField(c) || table_.TypeOfColumn(c) == ColumnType::Text) {
+                    const int order = FieldText(a, c).compare(FieldText(b, c), Qt::CaseInsensitive);
                     if (order != 0) return order < 0;
                 } else {
                     const double x = table_.Real(a, c), y = table_.Real(b, c);
@@ -183,7 +222,7 @@ int TCatalogGridModel::ViewRow(int tableRow) const {
 int TCatalogGridModel::LocateRow(const QString& field, const QVariant& value, int options) const {
     const int c = FieldIndex(field);
     if (c < 0 || rows_.empty()) return -1;
-    if (table_.TypeOfColumn(c) != ColumnType::Text) {
+    if (!IsLookupField(c) && table_.TypeOfColumn(c) != ColumnType::Text) {
         bool numeric = false;
         const double wanted = value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&numeric);
         if (!numeric) return -1;
@@ -195,7 +234,7 @@ int TCatalogGridModel::LocateRow(const QString& field, const QVariant& value, in
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = (options & loPartialKey) != 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const QString text = table_.Text(rows_[i], c);
+        const QString text = FieldText(rows_[i], c);
         if (partial ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0) return int(i);
     }
     return -1;
@@ -203,12 +242,14 @@ int TCatalogGridModel::LocateRow(const QString& field, const QVariant& value, in
 
 QVariant TCatalogGridModel::Value(int viewRow, const QString& field) const {
     const int row = TableRow(viewRow);
-    return row < 0 ? QVariant() : table_.Value(row, field);
+    const int c = FieldIndex(field);
+    return row < 0 || c < 0 ? QVariant() : FieldValue(row, c);
 }
 
 QString TCatalogGridModel::Text(int viewRow, const QString& field) const {
     const int row = TableRow(viewRow);
-    return row < 0 ? QString() : table_.Text(row, field);
+    const int c = FieldIndex(field);
+    return row < 0 || c < 0 ? QString() : FieldText(row, c);
 }
 
 void TCatalogGridModel::Refresh() {
@@ -235,11 +276,11 @@ QVariant TCatalogGridModel::data(const QModelIndex& index, int role) const {
     if (row < 0 || index.column() < 0 || index.column() >= columnCount()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return table_.Text(row, index.column());
+            return FieldText(row, index.column());
         case Qt::EditRole:
-            return table_.Value(row, index.column());
+            return FieldValue(row, index.column());
         case Qt::TextAlignmentRole:
-            return table_.TypeOfColumn(index.column()) == ColumnType::Text
+            return IsLookupField(index.column()) || table_.TypeOfColumn(index.column()) == ColumnType::Text
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         default:

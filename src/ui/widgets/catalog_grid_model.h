@@ -2,13 +2,13 @@
 // catalog table object (CatalogTable), for every grid and lookup list that shows catalog rows.
 //
 // It is a data set's view of its table: the table's columns are its fields (and its columns, in
-// table order), with a display name and width per field; its rows are the table's rows that pass
-// its filter while it is filtered — a filter expression in the system's filter language and a
-// row test (the per-record check of a list such as "the kit fits the sash") — in the order of its
-// own index fields. The view never changes the table: the table's order, its shared cursor and the
-// engine's lookups stay as they are, so one view can be shared by several lists (the seven
-// component lists of the sash hardware dialog share one over FrnComp) and a dialog can remember
-// and restore a view it borrows (ViewState).
+// table order), followed by its lookup fields (a field of another table's row found by a key of
+// this row: a colour's name for its code), with a display name and width per field; its rows are the table's rows that
+// pass its filter while it is filtered — a filter expression in the system's filter language and a row test (the
+// per-record check of a list such as "the kit fits the sash") — in the order of its own index fields. The view never
+// changes the table: the table's order, its shared cursor and the engine's lookups stay as they are, so one view can be
+// shared by several lists (the seven component lists of the sash hardware dialog share one over FrnComp) and a dialog
+// can remember and restore a view it borrows (ViewState).
 //
 //   TCatalogGridModel kits(DM().T_FrnComp);
 //   kits.SetFilter("Group=31");
@@ -58,8 +58,16 @@ public:
     CatalogTable& Table() const { return table_; }
 
     // --- Fields ---
-    int FieldIndex(const QString& field) const;  // any letter case; -1 when the table has none
+    // A lookup field after the table's columns: `resultField` of the first row of `lookupTable`
+    // whose `lookupKeyField` equals this row's `keyField` (empty when none).
+    void AddLookupField(const QString& name, const QString& keyField, const CatalogTable& lookupTable,
+                        const QString& lookupKeyField, const QString& resultField);
+    int FieldIndex(const QString& field) const;  // any letter case; -1 when there is none
     QString FieldName(int column) const;
+    bool IsLookupField(int column) const;
+    // A field of a table row: its value, and its text as the grid shows it.
+    QVariant FieldValue(int tableRow, int column) const;
+    QString FieldText(int tableRow, int column) const;
     // The display name (the field's name until set) and width in characters (0: the view decides).
     void SetFieldTitle(const QString& field, const QString& title);
     QString FieldTitle(int column) const;
@@ -131,6 +139,15 @@ private:
     std::vector<int> rows_;  // table rows in view order
     QStringList titles_;
     std::vector<int> widths_;
+    struct LookupField {
+        QString Name;
+        int KeyColumn;
+        const CatalogTable* Table;
+        QString LookupKey;
+        QString Result;
+    };
+    std::vector<LookupField> lookups_;
+    int tableColumns_ = 0;
 };
 
 }  // namespace qx

@@ -51,7 +51,8 @@ int LookupCombo::KeyRow() const {
 
 void LookupCombo::updateDisplay() {
     const int row = KeyRow();
-    display_ = row >= 0 ? source_->Table().Text(row, displayField_) : QString();
+    const int column = source_ ? source_->FieldIndex(displayField_) : -1;
+    display_ = row >= 0 && column >= 0 ? source_->FieldText(row, column) : QString();
     setToolTip(display_);
     update();
 }

@@ -39,6 +39,7 @@ public:
     // The data source (not owned), its key field and the field shown.
     void SetSource(TCatalogGridModel* source, const QString& keyField, const QString& displayField);
     TCatalogGridModel* Source() const { return source_; }
+    const QString& KeyField() const { return keyField_; }
     // What the source is narrowed by while the list is dropped down; the expression is asked for at
     // every drop-down (empty: no expression) and may raise.
     void SetDropDownFilter(FilterText expression, TCatalogGridModel::RowTest test = {});
