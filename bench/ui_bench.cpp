@@ -1,12 +1,16 @@
-// ui_bench.cpp — the desktop program: its start-up from the process's first step (banner thread,
-// configuration, splash, data modules, main window and its start-up step) to the main window's
-// event loop, on the demo catalog and on the padded catalog, offscreen.
+// ui_bench.cpp — the desktop program, offscreen: its start-up from the process's first step (banner
+// thread, configuration, splash, data modules, main window and its start-up step) to the main
+// window's event loop, on the demo catalog and on the padded catalog; and the sash hardware dialog
+// on a demo position in the padded catalog: opening it, dropping down the kit list, a change of kit
+// (options, preview, sketch) and entering the specification tab.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -14,10 +18,14 @@
 #include "catalog/catalog_admin.h"
 #include "catalog/demo_catalog.h"
 #include "common/error.h"
+#include "documents/order_json.h"
 #include "shell/paths.h"
 #include "shell/user_settings.h"
 #include "ui/desktop_program.h"
 #include "ui/main_form.h"
+#include "ui/set_furn_dlg.h"
+#include "ui/widgets/lookup_combo.h"
+#include "ui/widgets/sketch_view.h"
 
 using namespace qx;
 
@@ -72,6 +80,122 @@ void BM_StartDesktop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartDesktop)->ArgName("padded")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A demo position built in the installed catalog, with its order (the order's material as its
+// description gives it).
+struct DemoPosition {
+    std::unique_ptr<TqxfOrder> Order = std::make_unique<TqxfOrder>();
+    TqxfConstruction* Position = nullptr;
+};
+
+DemoPosition demoPosition(const char* orderFile, int index) {
+    DemoPosition demo;
+    for (const auto& [name, json] : DemoOrderFiles())
+        if (name == QLatin1String(orderFile)) BuildOrderFromSpec(*demo.Order, ParseOrderSpec(json));
+    demo.Order->Material = 1;
+    if (index < demo.Order->Count()) demo.Position = demo.Order->Positions(index);
+    return demo;
+}
+
+// The two-sash door of the demo orders (left sash main) in the padded catalog.
+DemoPosition paddedDoor(benchmark::State& state) {
+    bench::BenchCatalog::Shared(bench::PaddedCatalogSize()).Install();
+    DemoPosition door = demoPosition("05-doors.json", 2);
+    if (!door.Position || door.Position->FlugelMode == kOneSash) state.SkipWithError("no two-sash door");
+    return door;
+}
+
+double seconds(const QElapsedTimer& clock) {
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Opening: the dialog made, filled from the position and shown with its first paint.
+void BM_OpenHardwareDialog(benchmark::State& state) {
+    DemoPosition door = paddedDoor(state);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TSetFurnDlg dialog;
+        dialog.Fill(door.Position, *door.Order);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.repaint();
+        state.SetIterationTime(seconds(clock));
+        dialog.hide();
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+}
+BENCHMARK(BM_OpenHardwareDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The kit list of the main sash dropped down: filtered, each kit tried on the sash, painted.
+void BM_DropDownKitList(benchmark::State& state) {
+    DemoPosition door = paddedDoor(state);
+    TSetFurnDlg dialog;
+    dialog.Fill(door.Position, *door.Order);
+    dialog.show();
+    QCoreApplication::processEvents();
+    LookupCombo& kits = *dialog.ComponentCombo(kcKit);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        kits.showPopup();
+        kits.view()->repaint();
+        state.SetIterationTime(seconds(clock));
+        if (kits.Source()->rowCount() == 0) state.SkipWithError("the kit list is empty");
+        kits.hidePopup();
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+}
+BENCHMARK(BM_DropDownKitList)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A change of kit on a window sash (left hand to right hand and back): the options rebuilt, the
+// choices applied to the preview and the sketch repainted, as the kit list's close-up does.
+void BM_ChangeKit(benchmark::State& state) {
+    bench::BenchCatalog::Shared(bench::PaddedCatalogSize()).Install();
+    DemoPosition window = demoPosition("01-windows.json", 0);
+    TSetFurnDlg dialog;
+    dialog.Fill(window.Position, *window.Order);
+    dialog.show();
+    QCoreApplication::processEvents();
+    LookupCombo& kits = *dialog.ComponentCombo(kcKit);
+    auto* sketch = dialog.findChild<TSketchView*>(QStringLiteral("PaintBox"));
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        QElapsedTimer clock;
+        clock.start();
+        kits.SetKey(right ? QStringLiteral("W-TT-R") : QStringLiteral("W-TT-L"));
+        emit kits.KeyChanged(kits.Key());
+        emit kits.ClosedUp();
+        sketch->repaint();
+        state.SetIterationTime(seconds(clock));
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+    if (!dialog.Preview()->Flugel1->FurnComp) state.SkipWithError("the preview has no kit");
+}
+BENCHMARK(BM_ChangeKit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Entering "Спецификация" of the two-sash door: the choices applied (both sashes selected and
+// priced) and the list of items filled and painted.
+void BM_EnterSpecification(benchmark::State& state) {
+    DemoPosition door = paddedDoor(state);
+    TSetFurnDlg dialog;
+    dialog.Fill(door.Position, *door.Order);
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PC"));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        tabs->setCurrentIndex(2);
+        tabs->currentWidget()->repaint();
+        state.SetIterationTime(seconds(clock));
+        if (tabs->currentIndex() != 2) state.SkipWithError("the choices were not applied");
+        tabs->setCurrentIndex(0);
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+}
+BENCHMARK(BM_EnterSpecification)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
