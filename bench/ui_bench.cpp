@@ -109,6 +109,15 @@ double seconds(const QElapsedTimer& clock) {
     return clock.nsecsElapsed() / 1e9;
 }
 
+// The dialog filled for a demo position and shown.
+std::unique_ptr<TSetFurnDlg> shownDialog(DemoPosition& demo) {
+    auto dialog = std::make_unique<TSetFurnDlg>();
+    dialog->Fill(demo.Position, *demo.Order);
+    dialog->show();
+    QCoreApplication::processEvents();
+    return dialog;
+}
+
 // Opening: the dialog made, filled from the position and shown with its first paint.
 void BM_OpenHardwareDialog(benchmark::State& state) {
     DemoPosition door = paddedDoor(state);
@@ -130,11 +139,8 @@ BENCHMARK(BM_OpenHardwareDialog)->UseManualTime()->Unit(benchmark::kMillisecond)
 // The kit list of the main sash dropped down: filtered, each kit tried on the sash, painted.
 void BM_DropDownKitList(benchmark::State& state) {
     DemoPosition door = paddedDoor(state);
-    TSetFurnDlg dialog;
-    dialog.Fill(door.Position, *door.Order);
-    dialog.show();
-    QCoreApplication::processEvents();
-    LookupCombo& kits = *dialog.ComponentCombo(kcKit);
+    const auto dialog = shownDialog(door);
+    LookupCombo& kits = *dialog->ComponentCombo(kcKit);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -153,12 +159,9 @@ BENCHMARK(BM_DropDownKitList)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_ChangeKit(benchmark::State& state) {
     bench::BenchCatalog::Shared(bench::PaddedCatalogSize()).Install();
     DemoPosition window = demoPosition("01-windows.json", 0);
-    TSetFurnDlg dialog;
-    dialog.Fill(window.Position, *window.Order);
-    dialog.show();
-    QCoreApplication::processEvents();
-    LookupCombo& kits = *dialog.ComponentCombo(kcKit);
-    auto* sketch = dialog.findChild<TSketchView*>(QStringLiteral("PaintBox"));
+    const auto dialog = shownDialog(window);
+    LookupCombo& kits = *dialog->ComponentCombo(kcKit);
+    auto* sketch = dialog->findChild<TSketchView*>(QStringLiteral("PaintBox"));
     bool right = false;
     for (auto _ : state) {
         right = !right;
@@ -171,7 +174,7 @@ void BM_ChangeKit(benchmark::State& state) {
         state.SetIterationTime(seconds(clock));
         if (bench::Messages().FailOnMessage(state)) break;
     }
-    if (!dialog.Preview()->Flugel1->FurnComp) state.SkipWithError("the preview has no kit");
+    if (!dialog->Preview()->Flugel1->FurnComp) state.SkipWithError("the preview has no kit");
 }
 BENCHMARK(BM_ChangeKit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -179,11 +182,8 @@ BENCHMARK(BM_ChangeKit)->UseManualTime()->Unit(benchmark::kMillisecond);
 // priced) and the list of items filled and painted.
 void BM_EnterSpecification(benchmark::State& state) {
     DemoPosition door = paddedDoor(state);
-    TSetFurnDlg dialog;
-    dialog.Fill(door.Position, *door.Order);
-    dialog.show();
-    QCoreApplication::processEvents();
-    auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PC"));
+    const auto dialog = shownDialog(door);
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("PC"));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -1,15 +1,13 @@
 // catalog_picker_dlg.cpp — the group tree, the grid and the remembered view of a picker.
 #include "ui/catalog_picker_dlg.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/widgets/dialog_buttons.h"
 #include "ui/widgets/grid_columns.h"
 #include "ui/widgets/window_geometry.h"
 
@@ -33,24 +31,7 @@ TCatalogPickerDlg::TCatalogPickerDlg(const QList<TPickerNode>& tree, QWidget* ow
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->horizontalHeader()->setHighlightSections(false);
-    grid_->installEventFilter(this);
-    connect(grid_, &QTableView::doubleClicked, this, &TCatalogPickerDlg::accept);
-
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("OkBut"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel_->setObjectName(QStringLiteral("CancelBut"));
-    connect(ok_, &QPushButton::clicked, this, &TCatalogPickerDlg::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    SetUpChoiceGrid(*grid_, *this);
 
     auto* right = new QWidget(this);
     gridColumn_ = new QVBoxLayout(right);
@@ -62,13 +43,9 @@ TCatalogPickerDlg::TCatalogPickerDlg(const QList<TPickerNode>& tree, QWidget* ow
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 480});
     splitter->setChildrenCollapsible(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(NewDialogButtons(*this, QStringLiteral("OK"), QStringLiteral("Отмена")).Row);
     resize(760, 500);
 }
 
@@ -159,30 +136,6 @@ void TCatalogPickerDlg::accept() {
         request_.Source && current.isValid() ? request_.Source->Text(current.row(), request_.KeyField) : QString();
     if (request_.LinkedValue && current.isValid()) *request_.LinkedValue = chosenKey_;
     QDialog::accept();
-}
-
-void TCatalogPickerDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3) {
-        const bool rows = grid_->selectionBehavior() == QAbstractItemView::SelectRows;
-        grid_->setSelectionBehavior(rows ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TCatalogPickerDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-        if (key->key() == Qt::Key_F3) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace qx

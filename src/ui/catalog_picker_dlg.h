@@ -10,7 +10,6 @@
 #include "ui/widgets/catalog_grid_model.h"
 
 class QLabel;
-class QPushButton;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -74,9 +73,6 @@ protected:
     // Centres the filled picker, shows it modally and puts the source's view back; true on OK.
     bool RunModal();
 
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void addNodes(QTreeWidgetItem* parent, const QList<TPickerNode>& nodes);
     void nodeChanged(QTreeWidgetItem* node);
@@ -84,8 +80,6 @@ private:
     QTreeWidget* tree_;
     QTableView* grid_;
     QVBoxLayout* gridColumn_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
     Request request_;
     bool borrowed_ = false;
     TCatalogGridModel::ViewState savedView_;

@@ -2,12 +2,10 @@
 #include "ui/change_furn_dlg.h"
 
 #include <QAction>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,22 +14,11 @@
 #include "common/format.h"
 #include "ui/select_article_dlg.h"
 #include "ui/widgets/catalog_grid_model.h"
+#include "ui/widgets/dialog_buttons.h"
+#include "ui/widgets/number_edit.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace qx {
-
-namespace {
-
-QSpinBox* integerEdit(QWidget* parent, const char* name) {
-    auto* edit = new QSpinBox(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setRange(-9999, 99999);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-}  // namespace
 
 TChangeFurnDlg::TChangeFurnDlg(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ChangeFurnDlg"));
@@ -50,18 +37,11 @@ TChangeFurnDlg::TChangeFurnDlg(QWidget* owner) : QDialog(owner) {
     pick->setShortcutContext(Qt::WidgetShortcut);
     articleEdit_->addAction(pick);
     connect(pick, &QAction::triggered, this, &TChangeFurnDlg::ArticleEditButtonClick);
-    numEdit_ = integerEdit(this, "NumEdit");
-    lenEdit_ = new QLineEdit(this);
-    lenEdit_->setObjectName(QStringLiteral("LenEdit"));
-    lenEdit_->setMaxLength(7);
-    lenEdit_->setAlignment(Qt::AlignRight);
-    auto* validator = new QDoubleValidator(0, 99999, 1, lenEdit_);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale(QLocale::Russian));
-    lenEdit_->setValidator(validator);
+    numEdit_ = NewIntegerEdit(this, QStringLiteral("NumEdit"), -9999, 99999);
+    lenEdit_ = NewDecimalEdit(this, QStringLiteral("LenEdit"), 5, 1);
     commentEdit_ = new QLineEdit(this);
     commentEdit_->setObjectName(QStringLiteral("CommentEdit"));
-    sideNoEdit_ = integerEdit(this, "SideNoEdit");
+    sideNoEdit_ = NewIntegerEdit(this, QStringLiteral("SideNoEdit"), -9999, 99999);
 
     auto* articleRow = new QHBoxLayout;
     articleRow->setSpacing(2);
@@ -82,20 +62,9 @@ TChangeFurnDlg::TChangeFurnDlg(QWidget* owner) : QDialog(owner) {
     addRow("К&омментарий", commentEdit_);
     addRow("&Сторона №", sideNoEdit_);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OkBut"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBut"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(NewDialogButtons(*this, QStringLiteral("OK"), QStringLiteral("Отмена")).Row);
     resize(sizeHint().expandedTo(QSize(380, 0)));
 }
 
@@ -114,8 +83,8 @@ TFurnLine TChangeFurnDlg::Line() const {
     line.Article = articleEdit_->text().trimmed();
     line.SideNo = sideNoEdit_->value();
     line.Comment = commentEdit_->text();
-    long double length = 0;
-    line.Length = TryParseFloat(lenEdit_->text(), length) ? static_cast<float>(length) : 0;
+    line.Length = 0;
+    ReadDecimal(*lenEdit_, line.Length);
     line.Count = numEdit_->value();
     return line;
 }

@@ -1,16 +1,14 @@
 // db_lookup2_dlg.cpp — the list-choice dialog and the choice among alternative articles.
 #include "ui/db_lookup2_dlg.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "common/messages.h"
+#include "ui/widgets/dialog_buttons.h"
 #include "ui/widgets/grid_columns.h"
 #include "ui/widgets/window_geometry.h"
 
@@ -26,32 +24,12 @@ TDBLookup2Dlg::TDBLookup2Dlg(QWidget* owner) : QDialog(owner) {
     memo_->setFixedHeight(memo_->fontMetrics().lineSpacing() * 3 + 12);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->setAlternatingRowColors(true);
-    grid_->installEventFilter(this);
-    connect(grid_, &QTableView::doubleClicked, this, &TDBLookup2Dlg::accept);
+    SetUpChoiceGrid(*grid_, *this);
 
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
-    ok_->setObjectName(QStringLiteral("OkBut"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("CancelBut"));
-    connect(ok_, &QPushButton::clicked, this, &TDBLookup2Dlg::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo_);
     layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(NewDialogButtons(*this, QStringLiteral("&OK"), QStringLiteral("&Cancel")).Row);
     resize(600, 550);
 }
 
@@ -118,31 +96,6 @@ void TDBLookup2Dlg::accept() {
                                                               : QString();
     if (request_.BoundValue && chosenRow_ >= 0) *request_.BoundValue = chosenKey_;
     QDialog::accept();
-}
-
-void TDBLookup2Dlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3) {
-        // Whole rows or single cells under the cursor.
-        const bool rows = grid_->selectionBehavior() == QAbstractItemView::SelectRows;
-        grid_->setSelectionBehavior(rows ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TDBLookup2Dlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-        if (key == Qt::Key_F3) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int TDBLookup2Dlg::ChooseRow(const ChoiceRequest& request, QWidget* owner) {

@@ -11,7 +11,6 @@
 
 class QAbstractItemModel;
 class QPlainTextEdit;
-class QPushButton;
 class QTableView;
 
 namespace qx {
@@ -56,17 +55,11 @@ public:
 public slots:
     void accept() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void restoreSource();
 
     QPlainTextEdit* memo_;
     QTableView* grid_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
     Request request_;
     int keyColumn_ = -1;
     TCatalogGridModel* narrowed_ = nullptr;

@@ -175,7 +175,7 @@ bool TSelectArticleDlg::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return TCatalogPickerDlg::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace qx

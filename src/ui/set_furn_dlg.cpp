@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,7 +25,9 @@
 #include "shell/setup.h"
 #include "ui/furn_spec_pages.h"
 #include "ui/widgets/catalog_grid_model.h"
+#include "ui/widgets/dialog_buttons.h"
 #include "ui/widgets/lookup_combo.h"
+#include "ui/widgets/number_edit.h"
 #include "ui/widgets/option_inspector.h"
 #include "ui/widgets/sketch_view.h"
 #include "ui/widgets/window_geometry.h"
@@ -113,35 +114,6 @@ QLabel* label(QWidget* parent, const char* text, QWidget* buddy, const char* nam
     return l;
 }
 
-QSpinBox* integerEdit(QWidget* parent, const char* name, int maximum) {
-    auto* edit = new QSpinBox(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setRange(0, maximum);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
-    return edit;
-}
-
-QLineEdit* decimalEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAlignment(Qt::AlignRight);
-    edit->setMaxLength(7);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}([.,]\\d?)?")), edit));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000,0")) + 16);
-    return edit;
-}
-
-// A text of a profile edit as a number; false when it is not one.
-bool readDecimal(const QLineEdit& edit, float& value) {
-    long double v = 0;
-    if (!TryParseFloat(edit.text().trimmed(), v)) return false;
-    value = static_cast<float>(v);
-    return true;
-}
-
 }  // namespace
 
 TSetFurnDlg::TSetFurnDlg(QWidget* owner) : QDialog(owner) {
@@ -173,16 +145,11 @@ TSetFurnDlg::TSetFurnDlg(QWidget* owner) : QDialog(owner) {
 
     noRecalcCheck_ = new QCheckBox(QStringLiteral("Не пересчитывать комплект"), this);
     noRecalcCheck_->setObjectName(QStringLiteral("NoRecalcCheck"));
-    okBut_ = new QPushButton(QStringLiteral("&OK"), this);
-    okBut_->setObjectName(QStringLiteral("OkBut"));
-    okBut_->setDefault(true);
-    cancelBut_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancelBut_->setObjectName(QStringLiteral("CancelBut"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(noRecalcCheck_);
-    bottom->addStretch();
-    bottom->addWidget(okBut_);
-    bottom->addWidget(cancelBut_);
+    const TDialogButtons buttons = NewDialogButtons(*this, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+    okBut_ = buttons.Ok;
+    cancelBut_ = buttons.Cancel;
+    auto* bottom = buttons.Row;
+    bottom->insertWidget(0, noRecalcCheck_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(pc_, 1);
@@ -199,7 +166,7 @@ void TSetFurnDlg::buildMainTab(QWidget* page) {
     posNoEdit_ = new QLineEdit(page);
     posNoEdit_->setObjectName(QStringLiteral("PosNoEdit"));
     posNoEdit_->setMaximumWidth(posNoEdit_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
-    numEdit_ = integerEdit(page, "NumEdit", 99999);
+    numEdit_ = NewIntegerEdit(page, QStringLiteral("NumEdit"), 0, 99999);
     auto* position = new QHBoxLayout;
     position->addWidget(label(page, "Позиция №", posNoEdit_));
     position->addWidget(posNoEdit_);
@@ -224,8 +191,8 @@ void TSetFurnDlg::buildMainTab(QWidget* page) {
     dornCombo_ = lookup("DornCombo", *dornList_, "ID", "Name", 10);
     stulpTypeCombo_ = lookup("StulpTypeCombo", *stulpList_, "ID", "Name", 10);
     openTypeCombo_ = lookup("OpenTypeCombo", *openList_, "ID", "Name", 10);
-    widthEdit_ = decimalEdit(page, "WidthEdit");
-    thicknessEdit_ = decimalEdit(page, "ThicknessEdit");
+    widthEdit_ = NewDecimalEdit(page, QStringLiteral("WidthEdit"), 5, 1);
+    thicknessEdit_ = NewDecimalEdit(page, QStringLiteral("ThicknessEdit"), 5, 1);
     auto* systemBox = new QGroupBox(QStringLiteral("Система"), page);
     auto* systemForm = new QFormLayout(systemBox);
     systemForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -271,7 +238,7 @@ void TSetFurnDlg::buildMainTab(QWidget* page) {
     }
     userDefineHeightCheck_ = new QCheckBox(QStringLiteral("Определить свою высоту ручки"), page);
     userDefineHeightCheck_->setObjectName(QStringLiteral("UserDefineHeightCheck"));
-    userDefineHeightEdit_ = integerEdit(page, "UserDefineHeightEdit", 99999);
+    userDefineHeightEdit_ = NewIntegerEdit(page, QStringLiteral("UserDefineHeightEdit"), 0, 99999);
     userDefineHeightEdit_->setAccessibleName(userDefineHeightCheck_->text());
     auto* height = new QHBoxLayout;
     height->addWidget(userDefineHeightCheck_);
@@ -409,8 +376,6 @@ void TSetFurnDlg::connectReactions() {
     });
     connect(dopPage_, &TDopComplectPage::ListFilled, this, &TSetFurnDlg::showDopComplects);
     connect(specPage_, &TFurnSpecPage::HandMadeChanged, this, [this] { noRecalcCheck_->setChecked(true); });
-    connect(okBut_, &QPushButton::clicked, this, &TSetFurnDlg::OkButClick);
-    connect(cancelBut_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // --- Opening ---
@@ -523,7 +488,7 @@ void TSetFurnDlg::Finish() {
     for (TCatalogGridModel* source : {systems_.get(), keeperSystems_.get(), colors_.get(), kits_.get()})
         source->RemoveFilter();
     float width = 0, thickness = 0;
-    if (construction_ && readDecimal(*widthEdit_, width) && readDecimal(*thicknessEdit_, thickness)) {
+    if (construction_ && ReadDecimal(*widthEdit_, width) && ReadDecimal(*thicknessEdit_, thickness)) {
         Setup().DefProfWidth = width;
         Setup().DefProfThickness = thickness;
     }
@@ -699,8 +664,8 @@ void TSetFurnDlg::applyToConstruction() {
     construction_->Quantity = numEdit_->value();
     storeSlot(currentSlot());
     float width = 0, thickness = 0;
-    readDecimal(*widthEdit_, width);
-    readDecimal(*thicknessEdit_, thickness);
+    ReadDecimal(*widthEdit_, width);
+    ReadDecimal(*thicknessEdit_, thickness);
     construction_->SetFurniture(furnSysCombo_->Key(), profSysCombo_->Key(), slots_[0], slots_[1], colorCombo_->Key(),
                                 StrToIntDef0(falzCombo_->Key()), StrToIntDef0(stulpTypeCombo_->Key()),
                                 StrToIntDef0(openTypeCombo_->Key()), width, thickness);
@@ -724,7 +689,7 @@ bool TSetFurnDlg::TryApply() {
     // An empty profile size would select as 0 mm without a word.
     float size = 0;
     for (QLineEdit* edit : {widthEdit_, thicknessEdit_}) {
-        if (readDecimal(*edit, size)) continue;
+        if (ReadDecimal(*edit, size)) continue;
         ShowError(edit == widthEdit_ ? QStringLiteral("Не указана ширина профиля!")
                                      : QStringLiteral("Не указана толщина профиля!"));
         edit->setFocus();
@@ -759,7 +724,7 @@ void TSetFurnDlg::SpecificationTabShow() {
 void TSetFurnDlg::OkButClick() {
     if (!construction_) return;
     if (!noRecalcCheck_->isChecked()) {
-        if (TryApply()) accept();
+        if (TryApply()) QDialog::accept();
         return;
     }
     // The articles stay as they are; only their prices are computed afresh.
@@ -776,10 +741,14 @@ void TSetFurnDlg::OkButClick() {
         }
     }
     if (failure.isEmpty()) {
-        accept();
+        QDialog::accept();
         return;
     }
     ShowError(failure);
+}
+
+void TSetFurnDlg::accept() {
+    OkButClick();
 }
 
 }  // namespace qx

@@ -91,6 +91,10 @@ public:
     const TKitListContext& ListContext() const { return context_; }
     LookupCombo* ComponentCombo(TKitCategory category) const { return components_[size_t(category)]; }
 
+public slots:
+    // OK, Enter on the default button: OkButClick.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

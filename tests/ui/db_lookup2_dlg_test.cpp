@@ -81,6 +81,9 @@ TEST(DBLookup2Dlg, ACatalogSourceIsNarrowedForTheDialogsLifetimeAndTheBoundValue
         EXPECT_EQ(articles.rowCount(), 3);
         EXPECT_EQ(visibleTitles(*dialog.Grid()), (QStringList{"Артикул", "Элемент"}));
         EXPECT_EQ(articles.Text(dialog.CurrentRow(), "CatalogID"), "a-3") << "the bound value, letter case ignored";
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClick(dialog.Grid(), Qt::Key_F3);
         EXPECT_EQ(dialog.Grid()->selectionBehavior(), QAbstractItemView::SelectItems);
         QTest::keyClick(dialog.Grid(), Qt::Key_Up);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/error.h"
+#include "grid_helpers.h"
 #include "support/catalog_fixture.h"
 #include "ui/widgets/catalog_grid_model.h"
 #include "ui/widgets/lookup_combo.h"
@@ -22,13 +23,6 @@ INSERT INTO FrnComp (ID, "Group", Name, CommonGrp) VALUES
   ('H2', 31, 'Гарнитур', 120);
 INSERT INTO SysList (ID, Name, CommonGrp) VALUES ('110', 'Окна', 110), ('120', 'Двери', 120);
 )";
-
-QStringList column(const TCatalogGridModel& model, const char* field) {
-    QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.Text(r, field);
-    return out;
-}
 
 class LookupComboTest : public ::testing::Test {
 protected:
@@ -47,18 +41,18 @@ protected:
 };
 
 TEST_F(LookupComboTest, TheViewFiltersSortsAndPutsASavedViewBack) {
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"D1", "H1", "H2", "K1", "K2"})) << "table order (the key)";
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"D1", "H1", "H2", "K1", "K2"})) << "table order (the key)";
     kits.SetFilter("Group=10 or Group=30");
     EXPECT_EQ(kits.rowCount(), 5) << "an expression acts only while filtered";
     kits.SetFiltered(true);
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"H1", "K1", "K2"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"H1", "K1", "K2"}));
     kits.SetRowTest([this](int row) { return catalog.dm().T_FrnComp.Text(row, "ID") != "K1"; });
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"H1", "K2"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"H1", "K2"}));
     const TCatalogGridModel::ViewState saved = kits.SaveView();
 
     kits.SetIndexFieldNames("Name");
     kits.RemoveFilter();
-    EXPECT_EQ(column(kits, "Name"), (QStringList{"Гарнитур", "Дверь", "окно левое", "Окно правое", "ручка"}))
+    EXPECT_EQ(ModelColumn(kits, "Name"), (QStringList{"Гарнитур", "Дверь", "окно левое", "Окно правое", "ручка"}))
         << "names ignoring letter case";
     kits.SetFilter("Group = (");
     EXPECT_THROW(kits.SetFiltered(true), TqxfError);
@@ -72,13 +66,13 @@ TEST_F(LookupComboTest, TheViewFiltersSortsAndPutsASavedViewBack) {
     kits.AddLookupField("SystemName", "CommonGrp", catalog.dm().T_SysList, "CommonGrp", "Name");
     EXPECT_EQ(kits.FieldName(kits.FieldIndex("systemname")), "SystemName");
     kits.SetIndexFieldNames("SystemName;ID");
-    EXPECT_EQ(column(kits, "SystemName"), (QStringList{"", "Двери", "Двери", "Окна", "Окна"}));
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"H1", "D1", "H2", "K1", "K2"}));
+    EXPECT_EQ(ModelColumn(kits, "SystemName"), (QStringList{"", "Двери", "Двери", "Окна", "Окна"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"H1", "D1", "H2", "K1", "K2"}));
 
     kits.RestoreView(saved);
     EXPECT_TRUE(kits.Filtered());
     EXPECT_EQ(kits.IndexFieldNames(), "");
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"H1", "K2"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"H1", "K2"}));
     EXPECT_EQ(kits.ViewRow(kits.TableRow(1)), 1);
     EXPECT_EQ(kits.ViewRow(0), -1) << "D1 is filtered out";
 }
@@ -96,7 +90,7 @@ TEST_F(LookupComboTest, TheListIsNarrowedOnlyWhileDroppedDownAndKeepsAKeyItLeave
     // Dropped down: only the filtered rows; Escape closes without a choice, the key stays.
     QTest::keyClick(combo.get(), Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(combo->PopupShown());
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"K1", "K2"}));
     EXPECT_EQ(combo->Key(), "D1");
     QTest::keyClick(combo->view(), Qt::Key_Escape);
     EXPECT_FALSE(combo->PopupShown());
@@ -114,11 +108,19 @@ TEST_F(LookupComboTest, TheListIsNarrowedOnlyWhileDroppedDownAndKeepsAKeyItLeave
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(order, (QStringList{"closed 5", "changed K2", "closed 5"})) << "unfiltered before either reaction";
 
+    // A click on a row chooses it.
+    combo->showPopup();
+    const QModelIndex first = kits.index(0, combo->modelColumn());
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, combo->view()->visualRect(first).center());
+    EXPECT_FALSE(combo->PopupShown());
+    EXPECT_EQ(combo->Key(), "K1");
+    EXPECT_EQ(changed.count(), 2);
+
     // Delete clears a clearable list.
     QTest::keyClick(combo.get(), Qt::Key_Delete);
     EXPECT_EQ(combo->Key(), "");
     EXPECT_EQ(combo->DisplayText(), "");
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 3);
 }
 
 TEST_F(LookupComboTest, TheSourcesViewComesBackOnFailureSharingAndDestruction) {
@@ -142,7 +144,7 @@ TEST_F(LookupComboTest, TheSourcesViewComesBackOnFailureSharingAndDestruction) {
     handles->SetKey("H2");
     windows->SetKey("K1");
     handles->showPopup();
-    EXPECT_EQ(column(kits, "ID"), (QStringList{"H2", "H1"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"H2", "H1"}));
     EXPECT_EQ(windows->DisplayText(), "окно левое") << "the other list keeps its text";
     handles->hidePopup();
     EXPECT_EQ(kits.rowCount(), 5);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "grid_helpers.h"
 #include "modal_helpers.h"
 #include "support/catalog_fixture.h"
 #include "ui/change_furn_dlg.h"
@@ -27,13 +28,6 @@ INSERT INTO Catalog (ID, "Group", Name) VALUES
   ('A-201', 201, 'Замок ПО'), ('A-208', 208, 'шпингалет торцевой'), ('A-209', 209, 'Угловой переключатель'),
   ('A-299', 299, 'Запор прочий'), ('A-300', 300, 'Уплотнитель'), ('M-1', 1000, 'Саморез'), ('B-208', 208, 'Шпингалет накладной');
 )";
-
-QStringList keys(const TCatalogGridModel& model, const char* field) {
-    QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.Text(r, field);
-    return out;
-}
 
 class PickersTest : public ::testing::Test {
 protected:
@@ -60,7 +54,7 @@ TEST_F(PickersTest, TheKitPickerNarrowsByGroupAndPutsTheSourcesViewBack) {
 
     picker.Tree()->setCurrentItem(picker.FindNode("31"));
     EXPECT_EQ(picker.Tree()->currentItem()->text(0), "Ручка дверная");
-    EXPECT_EQ(keys(kits, "ID"), (QStringList{"H2", "H3"})) << "only group 31, in the source's order";
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"H2", "H3"})) << "only group 31, in the source's order";
     picker.Grid()->setCurrentIndex(kits.index(1, kits.FieldIndex("Name")));
     QTest::keyClick(picker.Grid(), Qt::Key_Return);
     EXPECT_EQ(picker.result(), QDialog::Accepted);
@@ -69,7 +63,7 @@ TEST_F(PickersTest, TheKitPickerNarrowsByGroupAndPutsTheSourcesViewBack) {
     EXPECT_EQ(kits.Filter(), before.Filter);
     EXPECT_TRUE(kits.Filtered());
     EXPECT_EQ(kits.IndexFieldNames(), "Name");
-    EXPECT_EQ(keys(kits, "ID"), (QStringList{"D1", "W1"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"D1", "W1"}));
 
     // Groups 0 and 0: the first root expanded, nothing selected, the source as it was; Cancel.
     request.GroupToExpand = 0;
@@ -77,14 +71,14 @@ TEST_F(PickersTest, TheKitPickerNarrowsByGroupAndPutsTheSourcesViewBack) {
     OnNextModal("qx::TSelectComplectDlg", [&](QWidget& w) {
         auto& dialog = static_cast<TSelectComplectDlg&>(w);
         EXPECT_EQ(dialog.Tree()->currentItem(), nullptr);
-        EXPECT_EQ(keys(kits, "ID"), (QStringList{"D1", "W1"}));
+        EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"D1", "W1"}));
         dialog.Tree()->setCurrentItem(dialog.FindNode("30"));
-        EXPECT_EQ(keys(kits, "ID"), QStringList{"H1"});
+        EXPECT_EQ(ModelColumn(kits, "ID"), QStringList{"H1"});
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     EXPECT_FALSE(picker.Execute(request));
     EXPECT_TRUE(picker.ChosenKey().isEmpty());
-    EXPECT_EQ(keys(kits, "ID"), (QStringList{"D1", "W1"}));
+    EXPECT_EQ(ModelColumn(kits, "ID"), (QStringList{"D1", "W1"}));
 }
 
 TEST_F(PickersTest, TheArticlePickerNarrowsByHundredOrGroupSearchesAndSortsByATitle) {
@@ -110,7 +104,7 @@ TEST_F(PickersTest, TheArticlePickerNarrowsByHundredOrGroupSearchesAndSortsByATi
                           Case{"1000", {"M-1"}}}) {
         QTreeWidgetItem* node = picker.FindNode(c.Group);
         picker.Tree()->setCurrentItem(node);
-        EXPECT_EQ(keys(articles, "ID"), c.Expected) << c.Group;
+        EXPECT_EQ(ModelColumn(articles, "ID"), c.Expected) << c.Group;
         EXPECT_EQ(picker.FilterName()->text(), node->text(0));
     }
 

@@ -379,6 +379,26 @@ TEST_F(SetFurnTest, TheChoiceAmongAlternativeArticlesIsAnsweredOrCancelled) {
     EXPECT_EQ(Image(*position), chosen);
 }
 
+TEST_F(SetFurnTest, TheDialogWorksFromTheKeyboardAlone) {
+    Window(700, 1400);
+    TSetFurnDlg d;
+    OnNextModal("qx::TSetFurnDlg", [](QWidget& w) {
+        // The kit list has the focus when the dialog opens; Alt+Down shows it on its first row,
+        // Enter takes the row; Enter again is OK.
+        auto* kits = qobject_cast<LookupCombo*>(w.focusWidget());
+        ASSERT_NE(kits, nullptr);
+        EXPECT_EQ(kits->objectName(), "ComplectCombo");
+        QTest::keyClick(kits, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(kits->PopupShown());
+        QTest::keyClick(kits->view(), Qt::Key_Return);
+        EXPECT_EQ(kits->Key(), "W1");
+        QTest::keyClick(kits, Qt::Key_Return);
+    });
+    EXPECT_TRUE(d.Execute(position.get(), order));
+    ASSERT_NE(position->Flugel1->FurnComp, nullptr);
+    EXPECT_EQ(position->Flugel1->FurnComp->ComplectID, "W1");
+}
+
 TEST_F(SetFurnTest, ExecuteRemovesTheFiltersAndStoresTheProfileDefaultsAfterOkCancelAndAnError) {
     Window(700, 1400);
     TSetFurnDlg d;

@@ -1,10 +1,38 @@
 // grid_columns.cpp — the visible columns of a grid.
 #include "ui/widgets/grid_columns.h"
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QTableView>
 
 namespace qx {
+
+namespace {
+
+// Enter in a choice grid accepts its dialog.
+class AcceptOnEnter : public QObject {
+public:
+    AcceptOnEnter(QTableView& grid, QDialog& dialog) : QObject(&grid), dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                dialog_.accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog& dialog_;
+};
+
+}  // namespace
 
 int ColumnOfField(const QAbstractItemModel& model, const QString& field) {
     if (const auto* catalog = qobject_cast<const TCatalogGridModel*>(&model)) return catalog->FieldIndex(field);
@@ -39,6 +67,24 @@ void ShowGridColumns(QTableView& grid, const QList<TGridColumn>& columns) {
         else
             grid.resizeColumnToContents(c);
     }
+}
+
+void SetUpChoiceGrid(QTableView& grid, QDialog& dialog) {
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setAlternatingRowColors(true);
+    grid.verticalHeader()->hide();
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
+    grid.horizontalHeader()->setStretchLastSection(true);
+    grid.horizontalHeader()->setHighlightSections(false);
+    grid.installEventFilter(new AcceptOnEnter(grid, dialog));
+    QObject::connect(&grid, &QTableView::doubleClicked, &dialog, &QDialog::accept);
+    auto* wholeRows = new QShortcut(QKeySequence(Qt::Key_F3), &dialog);
+    QObject::connect(wholeRows, &QShortcut::activated, &grid, [&grid] {
+        const bool rows = grid.selectionBehavior() == QAbstractItemView::SelectRows;
+        grid.setSelectionBehavior(rows ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    });
 }
 
 }  // namespace qx

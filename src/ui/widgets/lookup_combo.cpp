@@ -81,6 +81,11 @@ void LookupCombo::showPopup() {
         restoreSourceView();
         return;
     }
+    // The key's row under the cursor, else the first row.
+    if (source_ && source_->rowCount() > 0) {
+        const int viewRow = std::max(0, source_->ViewRow(KeyRow()));
+        view()->setCurrentIndex(source_->index(viewRow, modelColumn()));
+    }
     // After the list's own handler, so that this one sees the keys and clicks first.
     for (QObject* watched : {static_cast<QObject*>(view()), static_cast<QObject*>(view()->viewport())}) {
         watched->removeEventFilter(this);
