@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "catalog/data_module.h"
 #include "catalog/kit_options.h"
@@ -112,6 +113,27 @@ QLabel* label(QWidget* parent, const char* text, QWidget* buddy, const char* nam
     if (name) l->setObjectName(QString::fromLatin1(name));
     l->setBuddy(buddy);
     return l;
+}
+
+// Changes a construction on a snapshot of its image: on an error the construction is read back and
+// the error's text returned; empty when the change went through.
+QString changeOrRollBack(TqxfConstruction& construction, const std::function<void()>& change) {
+    TSpecStream snapshot;
+    bool saved = false;
+    try {
+        construction.Backup(snapshot);
+        saved = true;
+        change();
+        return {};
+    } catch (const std::exception& e) {
+        QString failure = ExceptionText(e);
+        try {
+            if (saved) construction.Restore(snapshot);
+        } catch (const std::exception& restore) {
+            failure += QStringLiteral("\r\n") + ExceptionText(restore);
+        }
+        return failure;
+    }
 }
 
 }  // namespace
@@ -336,7 +358,7 @@ void TSetFurnDlg::connectReactions() {
     furnSysCombo_->SetDropDownFilter([] { return HardwareSystemListFilter(); });
     profSysCombo_->SetDropDownFilter([this] { return KeeperSystemListFilter(furnSysCombo_->Key()); });
     colorCombo_->SetDropDownFilter([this] { return ColorListFilter(furnSysCombo_->Key()); });
-    connect(furnSysCombo_, &LookupCombo::KeyChanged, this, &TSetFurnDlg::systemChanged);
+    connect(furnSysCombo_, &LookupCombo::KeyChanged, this, &TSetFurnDlg::furnSysComboChange);
 
     for (const ComponentList& list : kComponentLists) {
         const TKitCategory category = list.Category;
@@ -606,6 +628,14 @@ void TSetFurnDlg::systemChanged() {
     profSysCombo_->SetKey(QString());
 }
 
+void TSetFurnDlg::furnSysComboChange() {
+    try {
+        systemChanged();
+    } catch (const std::exception& e) {
+        ShowError(ExceptionText(e));
+    }
+}
+
 void TSetFurnDlg::componentChanged(TKitCategory category) {
     fillPropertyCategory(category);
     if (category == kcHandle) {
@@ -643,15 +673,8 @@ void TSetFurnDlg::UpdatePreview() {
     QString failure;
     {
         WaitCursorGuard wait;
-        TSpecStream snapshot;
-        preview_->Backup(snapshot);
         storeSlot(currentSlot());
-        try {
-            preview_->ApplyComplect(slots_[0], slots_[1]);
-        } catch (const std::exception& e) {
-            failure = ExceptionText(e);
-            preview_->Restore(snapshot);
-        }
+        failure = changeOrRollBack(*preview_, [this] { preview_->ApplyComplect(slots_[0], slots_[1]); });
         paintBox_->update();
     }
     if (!failure.isEmpty()) ShowError(failure);
@@ -698,14 +721,7 @@ bool TSetFurnDlg::TryApply() {
     QString failure;
     {
         WaitCursorGuard wait;
-        TSpecStream snapshot;
-        construction_->Backup(snapshot);
-        try {
-            applyToConstruction();
-        } catch (const std::exception& e) {
-            failure = ExceptionText(e);
-            construction_->Restore(snapshot);
-        }
+        failure = changeOrRollBack(*construction_, [this] { applyToConstruction(); });
     }
     if (failure.isEmpty()) return true;
     ShowError(failure);
@@ -731,14 +747,7 @@ void TSetFurnDlg::OkButClick() {
     QString failure;
     {
         WaitCursorGuard wait;
-        TSpecStream snapshot;
-        construction_->Backup(snapshot);
-        try {
-            construction_->CalcPrice();
-        } catch (const std::exception& e) {
-            failure = ExceptionText(e);
-            construction_->Restore(snapshot);
-        }
+        failure = changeOrRollBack(*construction_, [this] { construction_->CalcPrice(); });
     }
     if (failure.isEmpty()) {
         QDialog::accept();

@@ -109,7 +109,10 @@ private:
     void fillAllProperties(bool keepShown);
     void showPropertyValues(const QStringList& lines);
     void showSize();
+    // A change of hardware system: its group and family; the keeper system cleared. The user's
+    // change shows a lookup's error, the opening lets it reach the caller.
     void systemChanged();
+    void furnSysComboChange();
     void componentChanged(TKitCategory category);
     void switchSash(bool right);
     void updateHeightEdit();
