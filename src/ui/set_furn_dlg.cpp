@@ -424,6 +424,13 @@ bool TSetFurnDlg::Fill(TqxfConstruction* construction, const TqxfOrder& order) {
     context_ = TKitListContext();
     context_.Material = order.Material;
     context_.Door = construction->ObjType != kObjWindow;
+    // A dialog filled again starts as a new one.
+    for (LookupCombo* list : components_)
+        list->SetKey(QString());
+    userDefineHeightCheck_->setChecked(false);
+    userDefineHeightEdit_->setValue(0);
+    noRecalcCheck_->setChecked(false);
+    pc_->setCurrentIndex(0);
     posNoEdit_->setText(construction->PosNo);
     numEdit_->setValue(construction->Quantity);
     preview_ = std::make_unique<TqxfConstruction>(construction->Order, construction->OrderLink);

@@ -405,6 +405,7 @@ TEST_F(SetFurnTest, ExecuteRemovesTheFiltersAndStoresTheProfileDefaultsAfterOkCa
     auto leaveDropped = [](const char* button, const char* width) {
         OnNextModal("qx::TSetFurnDlg", [=](QWidget& w) {
             auto* kits = w.findChild<LookupCombo*>("ComplectCombo");
+            EXPECT_EQ(kits->Key(), "") << "a position without a kit, also in a dialog used before";
             Choose(*kits, "W1");
             kits->showPopup();  // still dropped down when the dialog closes
             w.findChild<QLineEdit*>("WidthEdit")->setText(QString::fromUtf8(width));
