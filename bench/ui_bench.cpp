@@ -16,8 +16,10 @@
 
 #include "bench_data.h"
 #include "catalog/catalog_admin.h"
+#include "catalog/data_module.h"
 #include "catalog/demo_catalog.h"
 #include "common/error.h"
+#include "construction/flugel.h"
 #include "documents/order_json.h"
 #include "shell/paths.h"
 #include "shell/user_settings.h"
@@ -137,22 +139,38 @@ void BM_OpenHardwareDialog(benchmark::State& state) {
 BENCHMARK(BM_OpenHardwareDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The kit list of the main sash dropped down: filtered, each kit tried on the sash, painted.
+// Range 0: the dialog's own list of the demo door; 1: a list that tries every window kit of the
+// catalog (the padding's thousand among them) on the sash, a supplier's large system.
 void BM_DropDownKitList(benchmark::State& state) {
     DemoPosition door = paddedDoor(state);
     const auto dialog = shownDialog(door);
-    LookupCombo& kits = *dialog->ComponentCombo(kcKit);
+    LookupCombo* kits = dialog->ComponentCombo(kcKit);
+    TCatalogGridModel allKits(DM().T_FrnComp);
+    LookupCombo wide;
+    if (state.range(0) == 1) {
+        const TqxfFlugel& sash = *door.Position->Flugel1;
+        wide.SetSource(&allKits, QStringLiteral("ID"), QStringLiteral("Name"));
+        wide.SetDropDownFilter([] { return QStringLiteral("(Group=10 or Group=11) and Use=1"); },
+                               [&](int row) { return sash.KitFits(allKits.Table().Text(row, "ID")); });
+        wide.show();
+        kits = &wide;
+    }
+    int offered = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        kits.showPopup();
-        kits.view()->repaint();
+        kits->showPopup();
+        kits->view()->repaint();
         state.SetIterationTime(seconds(clock));
-        if (kits.Source()->rowCount() == 0) state.SkipWithError("the kit list is empty");
-        kits.hidePopup();
+        offered = kits->Source()->rowCount();
+        if (offered == 0) state.SkipWithError("the kit list is empty");
+        kits->hidePopup();
         if (bench::Messages().FailOnMessage(state)) break;
     }
+    state.counters["offered"] = offered;
+    state.counters["tried"] = state.range(0) == 1 ? DM().T_FrnComp.FilterCount("(Group=10 or Group=11) and Use=1") : 0;
 }
-BENCHMARK(BM_DropDownKitList)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropDownKitList)->ArgName("all")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A change of kit on a window sash (left hand to right hand and back): the options rebuilt, the
 // choices applied to the preview and the sketch repainted, as the kit list's close-up does.
