@@ -19,6 +19,7 @@
 #include "modal_helpers.h"
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
+#include "ui/desktop_messages.h"
 #include "ui/select_complect_dlg.h"
 #include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/option_inspector.h"
@@ -377,6 +378,20 @@ TEST_F(SetFurnTest, TheChoiceAmongAlternativeArticlesIsAnsweredOrCancelled) {
     EXPECT_NE(again.result(), QDialog::Accepted);
     EXPECT_EQ(lastError(catalog), "Выбор артикула для элемента фурнитуры [Привод] отменен!");
     EXPECT_EQ(Image(*position), chosen);
+
+    // The desktop program asks in its list-choice dialog: the first row taken this time.
+    DesktopMessageHandler desktop;
+    ScopedMessageHandler scoped(desktop);
+    TSetFurnDlg& asked = Open();
+    QString caption;
+    OnNextModal("qx::TDBLookup2Dlg", [&caption](QWidget& w) {
+        caption = w.windowTitle();
+        QTest::keyClick(w.findChild<QTableView*>("Grid"), Qt::Key_Return);
+    });
+    asked.OkButClick();
+    EXPECT_EQ(caption, "Список артикулов");
+    EXPECT_EQ(asked.result(), QDialog::Accepted);
+    EXPECT_EQ(Items(*position->Flugel1), (QStringList{"A-4a x1 [WALT]", "A-6 x1 [HW]"}));
 }
 
 TEST_F(SetFurnTest, TheDialogWorksFromTheKeyboardAlone) {
