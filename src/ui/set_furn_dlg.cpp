@@ -117,27 +117,6 @@ QLabel* label(QWidget* parent, const char* text, QWidget* buddy, const char* nam
     return l;
 }
 
-// Changes a construction on a snapshot of its image: on an error the construction is read back and
-// the error's text returned; empty when the change went through.
-QString changeOrRollBack(TqxfConstruction& construction, const std::function<void()>& change) {
-    TSpecStream snapshot;
-    bool saved = false;
-    try {
-        construction.Backup(snapshot);
-        saved = true;
-        change();
-        return {};
-    } catch (const std::exception& e) {
-        QString failure = ExceptionText(e);
-        try {
-            if (saved) construction.Restore(snapshot);
-        } catch (const std::exception& restore) {
-            failure += QStringLiteral("\r\n") + ExceptionText(restore);
-        }
-        return failure;
-    }
-}
-
 }  // namespace
 
 TSetFurnDlg::TSetFurnDlg(QWidget* owner) : QDialog(owner) {
@@ -683,7 +662,7 @@ void TSetFurnDlg::UpdatePreview() {
     {
         WaitCursorGuard wait;
         storeSlot(currentSlot());
-        failure = changeOrRollBack(*preview_, [this] { preview_->ApplyComplect(slots_[0], slots_[1]); });
+        failure = preview_->ChangeOrRestore([this] { preview_->ApplyComplect(slots_[0], slots_[1]); });
         paintBox_->update();
     }
     if (!failure.isEmpty()) ShowError(failure);
@@ -730,7 +709,7 @@ bool TSetFurnDlg::TryApply() {
     QString failure;
     {
         WaitCursorGuard wait;
-        failure = changeOrRollBack(*construction_, [this] { applyToConstruction(); });
+        failure = construction_->ChangeOrRestore([this] { applyToConstruction(); });
     }
     if (failure.isEmpty()) return true;
     ShowError(failure);
@@ -756,7 +735,7 @@ void TSetFurnDlg::OkButClick() {
     QString failure;
     {
         WaitCursorGuard wait;
-        failure = changeOrRollBack(*construction_, [this] { construction_->CalcPrice(); });
+        failure = construction_->ChangeOrRestore([this] { construction_->CalcPrice(); });
     }
     if (failure.isEmpty()) {
         QDialog::accept();
