@@ -1,20 +1,27 @@
-// ui_bench.cpp — the desktop program: its start-up from the process's first step (banner thread,
-// configuration, splash, data modules, main window and its start-up step) to the main window's
-// event loop, on the demo catalog and on the padded catalog, and the commercial offer of a large
-// order in the preview window; offscreen.
+// ui_bench.cpp — the desktop program, offscreen: its start-up from the process's first step (banner
+// thread, configuration, splash, data modules, main window and its start-up step) to the main
+// window's event loop, on the demo catalog and on the padded catalog; the commercial offer of a large
+// order in the preview window; and the sash hardware dialog on a demo position in the padded catalog:
+// opening it, dropping down the kit list, a change of kit (options, preview, sketch) and entering the
+// specification tab.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "bench_data.h"
 #include "catalog/catalog_admin.h"
+#include "catalog/data_module.h"
 #include "catalog/demo_catalog.h"
 #include "common/error.h"
+#include "construction/flugel.h"
+#include "documents/order_json.h"
 #include "reports/demo_reports.h"
 #include "reports/report_data.h"
 #include "reports/template_engine.h"
@@ -24,7 +31,10 @@
 #include "ui/desktop_program.h"
 #include "ui/main_form.h"
 #include "ui/report_preview_form.h"
+#include "ui/set_furn_dlg.h"
+#include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/report_page_view.h"
+#include "ui/widgets/sketch_view.h"
 
 using namespace qx;
 
@@ -122,6 +132,138 @@ void BM_PreviewOffer(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PreviewOffer)->ArgName("positions")->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A demo position built in the installed catalog, with its order (the order's material as its
+// description gives it).
+struct DemoPosition {
+    std::unique_ptr<TqxfOrder> Order = std::make_unique<TqxfOrder>();
+    TqxfConstruction* Position = nullptr;
+};
+
+DemoPosition demoPosition(const char* orderFile, int index) {
+    DemoPosition demo;
+    for (const auto& [name, json] : DemoOrderFiles())
+        if (name == QLatin1String(orderFile)) BuildOrderFromSpec(*demo.Order, ParseOrderSpec(json));
+    demo.Order->Material = 1;
+    if (index < demo.Order->Count()) demo.Position = demo.Order->Positions(index);
+    return demo;
+}
+
+// The two-sash door of the demo orders (left sash main) in the padded catalog.
+DemoPosition paddedDoor(benchmark::State& state) {
+    bench::BenchCatalog::Shared(bench::PaddedCatalogSize()).Install();
+    DemoPosition door = demoPosition("05-doors.json", 2);
+    if (!door.Position || door.Position->FlugelMode == kOneSash) state.SkipWithError("no two-sash door");
+    return door;
+}
+
+double seconds(const QElapsedTimer& clock) {
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// The dialog filled for a demo position and shown.
+std::unique_ptr<TSetFurnDlg> shownDialog(DemoPosition& demo) {
+    auto dialog = std::make_unique<TSetFurnDlg>();
+    dialog->Fill(demo.Position, *demo.Order);
+    dialog->show();
+    QCoreApplication::processEvents();
+    return dialog;
+}
+
+// Opening: the dialog made, filled from the position and shown with its first paint.
+void BM_OpenHardwareDialog(benchmark::State& state) {
+    DemoPosition door = paddedDoor(state);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TSetFurnDlg dialog;
+        dialog.Fill(door.Position, *door.Order);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.repaint();
+        state.SetIterationTime(seconds(clock));
+        dialog.hide();
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+}
+BENCHMARK(BM_OpenHardwareDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The kit list of the main sash dropped down: filtered, each kit tried on the sash, painted.
+// Range 0: the dialog's own list of the demo door; 1: a list that tries every window kit of the
+// catalog (the padding's thousand among them) on the sash, a supplier's large system.
+void BM_DropDownKitList(benchmark::State& state) {
+    DemoPosition door = paddedDoor(state);
+    const auto dialog = shownDialog(door);
+    LookupCombo* kits = dialog->ComponentCombo(kcKit);
+    TCatalogGridModel allKits(DM().T_FrnComp);
+    LookupCombo wide;
+    if (state.range(0) == 1) {
+        const TqxfFlugel& sash = *door.Position->Flugel1;
+        wide.SetSource(&allKits, QStringLiteral("ID"), QStringLiteral("Name"));
+        wide.SetDropDownFilter([] { return QStringLiteral("(Group=10 or Group=11) and Use=1"); },
+                               [&](int row) { return sash.KitFits(allKits.Table().Text(row, "ID")); });
+        wide.show();
+        kits = &wide;
+    }
+    int offered = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        kits->showPopup();
+        kits->view()->repaint();
+        state.SetIterationTime(seconds(clock));
+        offered = kits->Source()->rowCount();
+        if (offered == 0) state.SkipWithError("the kit list is empty");
+        kits->hidePopup();
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+    state.counters["offered"] = offered;
+    state.counters["tried"] = state.range(0) == 1 ? DM().T_FrnComp.FilterCount("(Group=10 or Group=11) and Use=1") : 0;
+}
+BENCHMARK(BM_DropDownKitList)->ArgName("all")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A change of kit on a window sash (left hand to right hand and back): the options rebuilt, the
+// choices applied to the preview and the sketch repainted, as the kit list's close-up does.
+void BM_ChangeKit(benchmark::State& state) {
+    bench::BenchCatalog::Shared(bench::PaddedCatalogSize()).Install();
+    DemoPosition window = demoPosition("01-windows.json", 0);
+    const auto dialog = shownDialog(window);
+    LookupCombo& kits = *dialog->ComponentCombo(kcKit);
+    auto* sketch = dialog->findChild<TSketchView*>(QStringLiteral("PaintBox"));
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        QElapsedTimer clock;
+        clock.start();
+        kits.SetKey(right ? QStringLiteral("W-TT-R") : QStringLiteral("W-TT-L"));
+        emit kits.KeyChanged(kits.Key());
+        emit kits.ClosedUp();
+        sketch->repaint();
+        state.SetIterationTime(seconds(clock));
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+    if (!dialog->Preview()->Flugel1->FurnComp) state.SkipWithError("the preview has no kit");
+}
+BENCHMARK(BM_ChangeKit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Entering "Спецификация" of the two-sash door: the choices applied (both sashes selected and
+// priced) and the list of items filled and painted.
+void BM_EnterSpecification(benchmark::State& state) {
+    DemoPosition door = paddedDoor(state);
+    const auto dialog = shownDialog(door);
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("PC"));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        tabs->setCurrentIndex(2);
+        tabs->currentWidget()->repaint();
+        state.SetIterationTime(seconds(clock));
+        if (tabs->currentIndex() != 2) state.SkipWithError("the choices were not applied");
+        tabs->setCurrentIndex(0);
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+}
+BENCHMARK(BM_EnterSpecification)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

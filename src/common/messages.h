@@ -29,7 +29,7 @@ public:
     virtual bool Confirm(const QString& text, bool abortButton) = 0;
     // Two-button question: 1 first button, 2 second button, 0 closed otherwise.
     virtual int Buttons(const QString& text, const QString& first, const QString& second, const QString& caption) = 0;
-    // The row that is current when the choice closes (confirmed or cancelled).
+    // The row chosen, or -1 when the choice was cancelled.
     virtual int ChooseRow(const ChoiceRequest& request) = 0;
     virtual void SetWaitCursor(bool /*wait*/) {}
 };
@@ -54,7 +54,7 @@ private:
 };
 
 // Recording handler for tests: keeps every message, answers from scripted queues
-// (defaults: Confirm true, Buttons 1, ChooseRow the request's Current row).
+// (defaults: Confirm true, Buttons 1, ChooseRow the request's Current row; -1 scripts a cancel).
 class RecordingMessageHandler : public MessageHandler {
 public:
     struct Record {

@@ -205,6 +205,25 @@ void TqxfConstruction::Restore(TSpecStream& stream) {
     }
 }
 
+QString TqxfConstruction::ChangeOrRestore(const std::function<void()>& change) {
+    TSpecStream snapshot;
+    bool saved = false;
+    try {
+        Backup(snapshot);
+        saved = true;
+        change();
+        return {};
+    } catch (const std::exception& e) {
+        QString failure = ExceptionText(e);
+        try {
+            if (saved) Restore(snapshot);
+        } catch (const std::exception& restore) {
+            failure += QStringLiteral("\r\n") + ExceptionText(restore);
+        }
+        return failure;
+    }
+}
+
 void TqxfConstruction::Assign(const TqxfConstruction& source) {
     if (&source == this) return;
     try {

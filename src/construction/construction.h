@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "common/money.h"
@@ -100,6 +101,10 @@ public:
     void LoadFromStream(TSpecStream& stream, const QString& stamp);
     void Backup(TSpecStream& stream) const;
     void Restore(TSpecStream& stream);
+    // Runs `change` on a backup of the image: on an error the construction is read back and the
+    // error's text returned (with the read-back's own error after it when that fails too); empty
+    // when the change went through.
+    QString ChangeOrRestore(const std::function<void()>& change);
     void Assign(const TqxfConstruction& source);
 
 private:

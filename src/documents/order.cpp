@@ -117,25 +117,10 @@ namespace {
 // Runs `change` on the position with a backup: a failure restores the position, shows
 // "%s\r\n[Позиция: %s]" and gives false.
 bool changeGuarded(TqxfConstruction& position, const std::function<void()>& change) {
-    TSpecStream backup;
-    bool backedUp = false;
-    try {
-        position.Backup(backup);
-        backedUp = true;
-        change();
-        return true;
-    } catch (const std::exception& e) {
-        QString text = ExceptionText(e);
-        if (backedUp) {
-            try {
-                position.Restore(backup);
-            } catch (const std::exception& restoreError) {
-                text = ExceptionText(restoreError);
-            }
-        }
-        ShowError(Format("%s\r\n[Позиция: %s]", text, position.PosNo));
-        return false;
-    }
+    const QString failure = position.ChangeOrRestore(change);
+    if (failure.isEmpty()) return true;
+    ShowError(Format("%s\r\n[Позиция: %s]", failure, position.PosNo));
+    return false;
 }
 
 }  // namespace

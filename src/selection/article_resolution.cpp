@@ -251,7 +251,8 @@ TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns) {
 
     int chosen = 0;
     if (rows.size() > 1) {
-        // The row under the cursor when the list closes is taken, confirmed or cancelled.
+        // The row the user confirms is taken; a cancelled choice ends the selection, so that no
+        // article the user did not choose reaches the order.
         ChoiceRequest choice;
         choice.Caption = QStringLiteral("Список артикулов");
         choice.Text =
@@ -263,7 +264,9 @@ TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns) {
         }
         choice.Current = 0;
         const int answer = ChooseRow(choice);
-        if (answer >= 0 && answer < static_cast<int>(rows.size())) chosen = answer;
+        if (answer < 0 || answer >= static_cast<int>(rows.size()))
+            throw TqxfError(Format("Выбор артикула для элемента фурнитуры [%s] отменен!", elementName));
+        chosen = answer;
     }
     const int row = rows[chosen];
     articles.SetCurrent(row);

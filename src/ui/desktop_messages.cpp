@@ -1,18 +1,13 @@
 // desktop_messages.cpp — message boxes, the row choice and the override cursor.
 #include "ui/desktop_messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "ui/btn_dlg2.h"
+#include "ui/db_lookup2_dlg.h"
 
 namespace qx {
 
@@ -63,45 +58,6 @@ void name(QMessageBox& box, QMessageBox::StandardButton button, const char* text
         b->setObjectName(QString::fromLatin1(objectName));
     }
 }
-
-// The alternatives of a choice in a grid; the current row is the answer, confirmed or not.
-class RowChoiceDialog : public QDialog {
-public:
-    RowChoiceDialog(const ChoiceRequest& request, QWidget* owner) : QDialog(owner) {
-        setObjectName(QStringLiteral("RowChoiceDlg"));
-        setWindowTitle(request.Caption);
-        auto* label = new QLabel(shownText(request.Text), this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        grid_ = new QTreeWidget(this);
-        grid_->setObjectName(QStringLiteral("ChoiceGrid"));
-        grid_->setRootIsDecorated(false);
-        grid_->setAllColumnsShowFocus(true);
-        grid_->setHeaderLabels(request.Columns);
-        grid_->setColumnCount(std::max<int>(1, static_cast<int>(request.Columns.size())));
-        for (const QStringList& row : request.Rows)
-            grid_->addTopLevelItem(new QTreeWidgetItem(row));
-        if (request.Current >= 0 && request.Current < grid_->topLevelItemCount())
-            grid_->setCurrentItem(grid_->topLevelItem(request.Current));
-        grid_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        label->setBuddy(grid_);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(grid_, &QTreeWidget::itemActivated, this, &QDialog::accept);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(label);
-        layout->addWidget(grid_, 1);
-        layout->addWidget(buttons);
-        resize(560, 320);
-    }
-    int CurrentRow() const { return grid_->indexOfTopLevelItem(grid_->currentItem()); }
-
-private:
-    QTreeWidget* grid_;
-};
 
 }  // namespace
 
@@ -166,9 +122,7 @@ int DesktopMessageHandler::Buttons(const QString& text, const QString& first, co
 
 int DesktopMessageHandler::ChooseRow(const ChoiceRequest& request) {
     ArrowWhileOpen arrow;
-    RowChoiceDialog dialog(request, MessageOwner());
-    dialog.exec();
-    return dialog.CurrentRow();
+    return TDBLookup2Dlg::ChooseRow(request, MessageOwner());
 }
 
 void DesktopMessageHandler::SetWaitCursor(bool wait) {

@@ -266,6 +266,22 @@ TEST(PositionBackup, RestoreBringsBackTheBackedUpState) {
     EXPECT_EQ(ImageOf(pos), before);
 }
 
+TEST(PositionBackup, AFailedChangeIsUndoneAndItsMessageReturned) {
+    TqxfConstruction pos;
+    FillPosition(pos);
+    const QByteArray before = ImageOf(pos);
+    const QString failure = pos.ChangeOrRestore([&] {
+        pos.Flugel1->FurnComp.reset();
+        pos.Quantity = 99;
+        throw TqxfError(QStringLiteral("Комплект не найден"));
+    });
+    EXPECT_EQ(failure, QStringLiteral("Комплект не найден"));
+    EXPECT_EQ(ImageOf(pos), before);
+
+    EXPECT_EQ(pos.ChangeOrRestore([&] { pos.Quantity = 7; }), QString());
+    EXPECT_EQ(pos.Quantity, 7) << "a change that goes through stays";
+}
+
 TEST(PositionBackup, ACorruptBackupNamesTheRestoreAndTheCause) {
     TqxfConstruction pos;
     TSpecStream bad;

@@ -232,9 +232,18 @@ TEST(ArticleResolution, SeveralFittingArticlesAreOfferedForChoice) {
     EXPECT_EQ(choice.Text, "В документации присутствует несколько альтернативных вариантов. Выберите нужный элемент.");
     EXPECT_EQ(choice.Columns.size(), 2);
     EXPECT_EQ(choice.Rows, (QList<QStringList>{{"A-1", "Привод короткий"}, {"B-2", "Привод длинный"}, {"C-3", ""}}));
-    // The row the user leaves the cursor on is taken, also when the dialog is cancelled.
+    // The row the user confirms is taken.
     f.Messages.ChoiceAnswers = {2};
     EXPECT_EQ(SelectionFixture::Items(f.Select(sash)), QStringList{"C-3 x1"});
+    // A cancelled choice ends the selection with no items and names the element.
+    f.Messages.ChoiceAnswers = {-1};
+    try {
+        f.Select(sash);
+        ADD_FAILURE() << "a cancelled choice must end the selection";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message, "Выбор артикула для элемента фурнитуры [Привод] отменен!");
+    }
+    EXPECT_TRUE(sash.FurnComp->Items.empty());
 }
 
 // The handle height an article defines; without one, the middle of the sash's size for the rule's

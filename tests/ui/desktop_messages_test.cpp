@@ -8,7 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -80,28 +79,6 @@ TEST_F(DesktopMessagesTest, TheTwoButtonQuestionAnswersOneTwoOrZero) {
         EXPECT_EQ(caption, "Диалог");
         EXPECT_EQ(first, "&Заменить");
     }
-}
-
-TEST_F(DesktopMessagesTest, TheChoiceAmongAlternativesAnswersTheRowUnderTheCursor) {
-    ChoiceRequest request;
-    request.Caption = "Выбор артикула";
-    request.Text = "Элемент [Петля верхняя]";
-    request.Columns = QStringList{"Артикул", "Наименование"};
-    request.Rows = {{"A-1", "Петля 100 кг"}, {"A-2", "Петля 130 кг"}, {"A-3", "Петля 160 кг"}};
-    request.Current = 0;
-    QStringList shown;
-    OnNextModal("QDialog", [&shown](QWidget& w) {
-        shown << w.windowTitle();
-        auto* grid = w.findChild<QTreeWidget*>("ChoiceGrid");
-        QTest::keyClick(grid, Qt::Key_Down);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QTest::keyClick(grid, Qt::Key_Return);
-    });
-    EXPECT_EQ(ChooseRow(request), 2);
-    EXPECT_EQ(shown, QStringList{"Выбор артикула"});
-    request.Current = 1;
-    OnNextModal("QDialog", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); });
-    EXPECT_EQ(ChooseRow(request), 1) << "cancelled: the row it opened on";
 }
 
 TEST_F(DesktopMessagesTest, TheArrowShowsWhileABoxIsOpenAndTheHourglassComesBack) {

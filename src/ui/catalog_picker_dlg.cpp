@@ -1,0 +1,141 @@
+// catalog_picker_dlg.cpp — the group tree, the grid and the remembered view of a picker.
+#include "ui/catalog_picker_dlg.h"
+
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/widgets/dialog_buttons.h"
+#include "ui/widgets/grid_columns.h"
+#include "ui/widgets/window_geometry.h"
+
+namespace qx {
+
+namespace {
+
+constexpr int kGroupRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TCatalogPickerDlg::TCatalogPickerDlg(const QList<TPickerNode>& tree, QWidget* owner) : QDialog(owner) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("GroupTree"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    addNodes(nullptr, tree);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { nodeChanged(node); });
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { nodeChanged(node); });
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("Grid"));
+    SetUpChoiceGrid(*grid_, *this);
+
+    auto* right = new QWidget(this);
+    gridColumn_ = new QVBoxLayout(right);
+    gridColumn_->setContentsMargins(0, 0, 0, 0);
+    gridColumn_->addWidget(grid_, 1);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(tree_);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 480});
+    splitter->setChildrenCollapsible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(NewDialogButtons(*this, QStringLiteral("OK"), QStringLiteral("Отмена")).Row);
+    resize(760, 500);
+}
+
+TCatalogPickerDlg::~TCatalogPickerDlg() {
+    RestoreSource();
+}
+
+void TCatalogPickerDlg::addNodes(QTreeWidgetItem* parent, const QList<TPickerNode>& nodes) {
+    for (const TPickerNode& node : nodes) {
+        auto* item = parent ? new QTreeWidgetItem(parent, QStringList{node.Text})
+                            : new QTreeWidgetItem(tree_, QStringList{node.Text});
+        item->setData(0, kGroupRole, node.Group);
+        addNodes(item, node.Children);
+    }
+}
+
+QString TCatalogPickerDlg::GroupOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kGroupRole).toString() : QString();
+}
+
+QTreeWidgetItem* TCatalogPickerDlg::FindNode(const QString& group) const {
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if (GroupOf(*it) == group) return *it;
+    return nullptr;
+}
+
+void TCatalogPickerDlg::nodeChanged(QTreeWidgetItem* node) {
+    if (!node || !request_.Source) return;
+    if (tree_->currentItem() != node) {
+        const QSignalBlocker blocker(tree_);
+        tree_->setCurrentItem(node);
+    }
+    NodeSelected(node);
+}
+
+void TCatalogPickerDlg::Fill(const Request& request) {
+    RestoreSource();
+    request_ = request;
+    chosenKey_.clear();
+    setWindowTitle(request.Caption);
+    if (request.Source) {
+        request.Source->Refresh();
+        savedView_ = request.Source->SaveView();
+        borrowed_ = true;
+    }
+    grid_->setModel(request.Source);
+    ShowGridColumns(*grid_, request.Columns);
+
+    const QSignalBlocker blocker(tree_);
+    tree_->collapseAll();
+    tree_->setCurrentItem(nullptr);
+    tree_->clearSelection();
+    if (request.GroupToExpand == -1) {
+        tree_->expandAll();
+    } else if (tree_->topLevelItemCount() > 0) {
+        tree_->topLevelItem(0)->setExpanded(true);
+        if (QTreeWidgetItem* node = FindNode(QString::number(request.GroupToExpand))) node->setExpanded(true);
+    }
+    QTreeWidgetItem* selected =
+        request.GroupToSelect == -1 ? tree_->topLevelItem(0) : FindNode(QString::number(request.GroupToSelect));
+    if (selected) {
+        tree_->setCurrentItem(selected);
+        NodeSelected(selected);
+    }
+}
+
+bool TCatalogPickerDlg::Execute(const Request& request) {
+    Fill(request);
+    return RunModal();
+}
+
+bool TCatalogPickerDlg::RunModal() {
+    CenterOn(*this, parentWidget());
+    const bool ok = exec() == QDialog::Accepted;
+    RestoreSource();
+    return ok;
+}
+
+void TCatalogPickerDlg::RestoreSource() {
+    if (!borrowed_ || !request_.Source) return;
+    borrowed_ = false;
+    request_.Source->RestoreView(savedView_);
+}
+
+void TCatalogPickerDlg::accept() {
+    const QModelIndex current = grid_->currentIndex();
+    chosenKey_ =
+        request_.Source && current.isValid() ? request_.Source->Text(current.row(), request_.KeyField) : QString();
+    if (request_.LinkedValue && current.isValid()) *request_.LinkedValue = chosenKey_;
+    QDialog::accept();
+}
+
+}  // namespace qx

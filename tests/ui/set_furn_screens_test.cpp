@@ -1,0 +1,62 @@
+// set_furn_screens_test.cpp — the sash hardware dialog's three tabs for a two-sash door of the demo
+// catalog, drawn offscreen: every tab draws, the sketch shows the sashes. With QX_SCREENSHOT_DIR set
+// the tabs are written there as set-furn-1.png … set-furn-3.png to be looked at.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "catalog/demo_catalog.h"
+#include "construction/flugel.h"
+#include "documents/order.h"
+#include "documents/order_json.h"
+#include "support/catalog_fixture.h"
+#include "ui/set_furn_dlg.h"
+#include "ui/widgets/sketch_view.h"
+
+using namespace qx;
+
+namespace {
+
+// Pixels of the image that are not white.
+int inkOf(const QImage& image) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) ++ink;
+    return ink;
+}
+
+TEST(SetFurnScreens, TheThreeTabsOfATwoSashDoorOfTheDemoCatalogDraw) {
+    CatalogFixture catalog(DemoCatalogSql());
+    TqxfOrder order;
+    for (const auto& [name, json] : DemoOrderFiles())
+        if (name == QLatin1String("05-doors.json")) BuildOrderFromSpec(order, ParseOrderSpec(json));
+    ASSERT_EQ(order.Count(), 3);
+    order.Material = 1;
+    TqxfConstruction& door = *order.Positions(2);
+    ASSERT_EQ(door.FlugelMode, kTwoSashesLeftActive);
+
+    TSetFurnDlg dialog;
+    ASSERT_TRUE(dialog.Fill(&door, order));
+    dialog.show();
+    QTest::qWait(50);
+    const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    auto* tabs = dialog.findChild<QTabWidget*>("PC");
+    for (int tab = 0; tab < 3; ++tab) {
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(20);
+        const QImage shot = dialog.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("set-furn-%1.png").arg(tab + 1))));
+        }
+    }
+    EXPECT_EQ(tabs->currentIndex(), 2) << "the specification applied: " << catalog.Messages.lastText().toStdString();
+    EXPECT_GT(dialog.findChild<QTreeWidget*>("ItemListView")->topLevelItemCount(), 10);
+    const QImage sketch = dialog.findChild<TSketchView*>("PaintBox")->Render();
+    EXPECT_GT(inkOf(sketch), 500) << "two sashes with their markers";
+}
+
+}  // namespace
