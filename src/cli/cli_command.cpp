@@ -1,6 +1,7 @@
 // cli_command.cpp — the command registry, global options, dispatch and exit status of quarnix-cli.
 #include "cli/cli_command.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,11 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qx::cli {
 
@@ -40,6 +46,19 @@ QString optionValue(const QStringList& args, int& i, const QString& name, bool h
     if (hasValue) return inlineValue;
     if (i + 1 >= args.size()) throw CliUsageError(QStringLiteral("Не указано значение параметра %1").arg(name));
     return args[++i];
+}
+
+// True when the file is the standard output: "-", or a path to the very file stdout writes to.
+bool isStandardOutput(const QString& fileName) {
+    if (fileName == QLatin1String("-")) return true;
+#ifdef Q_OS_UNIX
+    struct stat out {
+    }, file{};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(QFile::encodeName(fileName).constData(), &file) == 0 &&
+           out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -86,12 +105,17 @@ void CliArgs::ExpectPositional(int count, const QString& what) const {
 }
 
 void CliContext::Print(const QString& line) const {
-    writeOut(stdout, line + QLatin1Char('\n'));
+    writeOut(stdoutTaken_ ? stderr : stdout, line + QLatin1Char('\n'));
 }
 
 void CliContext::PrintJson(const QJsonValue& value) const {
     QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    writeOut(stdout, QString::fromUtf8(doc.toJson(QJsonDocument::Indented)));
+    writeOut(stdoutTaken_ ? stderr : stdout, QString::fromUtf8(doc.toJson(QJsonDocument::Indented)));
+}
+
+QString CliContext::OutputFile(const QString& fileName) {
+    if (isStandardOutput(fileName)) stdoutTaken_ = true;
+    return fileName;
 }
 
 TqxfPaths CliContext::ResolvePaths() const {

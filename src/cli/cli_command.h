@@ -55,10 +55,13 @@ public:
     QString CommandName;  // "config add"
     QStringList Args;     // the arguments after the command words
 
-    // One line on stdout (UTF-8).
+    // One line on stdout (UTF-8); on stderr once the command's output file is the standard output.
     void Print(const QString& line) const;
-    // A JSON document on stdout, indented.
+    // A JSON document on stdout, indented; on stderr as Print.
     void PrintJson(const QJsonValue& value) const;
+    // Notes the file the command writes; when it is the standard output ("-", /dev/stdout, or the
+    // file stdout is redirected to), Print and PrintJson go to stderr from now on. Gives the name.
+    QString OutputFile(const QString& fileName);
 
     // The chosen configuration's paths, without a temporary directory: --config NAME, else the
     // "DefaultConfig" (the first configuration when it names none, as the start-up choice
@@ -66,6 +69,9 @@ public:
     // when only they are given no configuration is read. Failures raise TqxfError with the
     // system's texts.
     TqxfPaths ResolvePaths() const;
+
+private:
+    bool stdoutTaken_ = false;
 };
 
 using CliHandler = int (*)(CliContext&);

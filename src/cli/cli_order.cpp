@@ -1,8 +1,8 @@
 // cli_order.cpp — quarnix-cli commands on order files: build from JSON, show, reselect hardware, recalculate.
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 
@@ -12,6 +12,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_session.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "construction/construction.h"
@@ -170,7 +171,7 @@ QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370",
                "сохраняет его") {
     const CliArgs args = orderArgs(ctx, {"--output"});
     args.ExpectPositional(1, QString::fromUtf8("файл описания заказа"));
-    const QString output = args.Required(QStringLiteral("--output"));
+    const QString output = ctx.OutputFile(args.Required(QStringLiteral("--output")));
     const QString specFile = args.Positional().front();
     QFile file(specFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -206,7 +207,8 @@ QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT]",
     const CliArgs args = orderArgs(ctx, {"--output"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
-    const QString output = args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName;
+    const QString output =
+        ctx.OutputFile(args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
     if (!loadOrder(order, fileName)) return kExitFailed;
@@ -221,7 +223,8 @@ QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--
     const CliArgs args = orderArgs(ctx, {"--output", "--rate"}, {"--current-rates"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
-    const QString output = args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName;
+    const QString output =
+        ctx.OutputFile(args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName);
     // Every --rate, in the order given.
     QList<TqxfCurrencyItem> rates;
     for (int i = 0; i < ctx.Args.size(); ++i) {
@@ -262,7 +265,7 @@ QX_CLI_COMMAND(SketchOrder, "order sketch", "FILE --pos POSNO --png OUT.png [--w
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
     const QString posNo = args.Required(QStringLiteral("--pos"));
-    const QString png = args.Required(QStringLiteral("--png"));
+    const QString png = ctx.OutputFile(args.Required(QStringLiteral("--png")));
     auto sizeOption = [&](const char* option, int fallback) {
         if (!args.Has(QString::fromLatin1(option))) return fallback;
         bool ok = false;
@@ -279,9 +282,11 @@ QX_CLI_COMMAND(SketchOrder, "order sketch", "FILE --pos POSNO --png OUT.png [--w
     if (!position) throw TqxfError(Format("В заказе нет позиции [%s]!", posNo));
     const QImage image = RenderSketch(*position, size);
     if (image.isNull()) throw TqxfError(Format("Позиция [%s] не имеет размеров: эскиз не построен!", posNo));
-    QSaveFile out(png);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
-        throw TqxfError(Format("Ошибка записи файла эскиза [%s]!\r\n(%s)", png, out.errorString()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw TqxfError(Format("Ошибка записи файла эскиза [%s]!", png));
+    WriteWholeFile(png, bytes);
     ctx.Print(png);
     return kExitDone;
 }

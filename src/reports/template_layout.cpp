@@ -2,7 +2,6 @@
 // a PDF file or an image.
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -11,6 +10,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "common/file_io.h"
 #include "common/format.h"
 #include "reports/template_tree.h"
 
@@ -128,23 +128,15 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
 
 void TqxfReport::ExportToPdf(const QString& fileName) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TqxfError(Format("Невозможно создать файл [%s]!\r\n(%s)", fileName, file.errorString()));
+    OutputFile file(fileName);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.Device());
         writer.setResolution(1200);
         writer.setTitle(Title());
         writer.setCreator(QStringLiteral("Quarnix ФУРНИТУРА"));
         Print(writer, 1);
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.close();
-        file.remove();
-        throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, error));
-    }
-    file.close();
+    file.Commit();
 }
 
 QImage TqxfReport::RenderPage(int page, int dpi) const {
