@@ -29,8 +29,10 @@ struct CliGlobalOptions {
     bool Json = false;   // --json
 };
 
-// A command's own arguments: positional ones and "--option VALUE" / "--option=VALUE" / "--flag".
-// Options the command does not know, and a missing value, are wrong usage.
+// A command's own arguments: positional ones and "--option VALUE" / "--option=VALUE" / "--flag";
+// after "--" every argument is positional. Options the command does not know, a missing value, and
+// a value that is itself an option ("--output --json"; "--output=--x" gives such a name) are wrong
+// usage.
 class CliArgs {
 public:
     CliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags = {});
@@ -39,7 +41,7 @@ public:
     QString Value(const QString& option) const;
     // The value of an option the command cannot do without (wrong usage when missing or empty).
     QString Required(const QString& option) const;
-    // Wrong usage unless there are exactly `count` positional arguments.
+    // Wrong usage unless there are exactly `count` positional arguments, none of them empty.
     void ExpectPositional(int count, const QString& what = QString()) const;
 
 private:

@@ -25,11 +25,13 @@
 namespace qx::cli {
 namespace {
 
-// "-o FILE" is the short form of "--output FILE".
+// "-o FILE" is the short form of "--output FILE" (up to "--").
 CliArgs orderArgs(const CliContext& ctx, const QStringList& valueOptions, const QStringList& flags = {}) {
     QStringList args = ctx.Args;
-    for (QString& arg : args)
+    for (QString& arg : args) {
+        if (arg == QLatin1String("--")) break;
         if (arg == QLatin1String("-o")) arg = QStringLiteral("--output");
+    }
     return CliArgs(args, valueOptions, flags);
 }
 

@@ -388,5 +388,24 @@ TEST_F(OrderCliTest, AFileThatCannotBeWrittenWholeLeavesThePreviousOne) {
 }
 #endif
 
+// An option never takes another option as its value, "--" ends the options, and an empty file name
+// is wrong usage with its message.
+TEST_F(OrderCliTest, ArgumentsAreNeverTakenForWhatTheyAreNot) {
+    CliResult r = order({"build", dir("spec.json"), "-o", "-o"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(r.Err.startsWith(S("quarnix-cli: Не указано значение параметра --output"))) << r.Err.toStdString();
+    EXPECT_TRUE(QDir(tmp_.path()).entryList({"-*"}).isEmpty());
+
+    r = order({"show", ""});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(r.Err.startsWith(S("quarnix-cli: Пустой аргумент: файл заказа"))) << r.Err.toStdString();
+
+    build();
+    ASSERT_TRUE(QFile::copy(dir("T-1.qfo370"), dir("--json")));
+    r = run({"--catalog-dir", catalog_->CatalogDir(), "order", "show", "--", "--json"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.startsWith(S("Заказ № Т-1 от 05.03.2024\nФайл: --json"))) << r.Out.toStdString();
+}
+
 }  // namespace
 }  // namespace qx
