@@ -263,30 +263,25 @@ void FillRegistry(TqxfOrderRegistry& registry, int rows, int first) {
                                             "Фёдоров", "Морозов",  "Волков",  "Алексеев", "Лебедев"};
     static const char* const kObjects[] = {"Квартира", "Коттедж", "Офис", "Склад", "Магазин", "Школа", "Дача"};
     const QDate start(2014, 1, 9);
-    registry.WriteTransaction([&] {
-        QSqlQuery q(registry.Database());
-        if (!q.prepare(QStringLiteral("INSERT INTO \"OrderLst\" (\"No\", \"RegDate\", \"Customer\", \"Object\", "
-                                      "\"Address\", \"Phone\", \"Cost\", \"Currency\", \"OrderFile\") VALUES (?, ?, "
-                                      "?, ?, ?, ?, ?, ?, ?)")))
-            throw TqxfError(q.lastError().text());
-        for (int i = first; i < first + rows; ++i) {
-            const QString no = RegistryNo(i);
-            const int customer = int((i * 7919LL) % 20011);
-            q.addBindValue(no);
-            q.addBindValue(start.addDays(i * 3650LL / std::max(rows, 1)).toString(Qt::ISODate));
-            q.addBindValue(QString::fromUtf8("%1 %2")
-                               .arg(QString::fromUtf8(kSurnames[customer % 15]))
-                               .arg(customer, 5, 10, QLatin1Char('0')));
-            q.addBindValue(QString::fromUtf8("%1 № %2").arg(QString::fromUtf8(kObjects[i % 7])).arg(i % 977));
-            q.addBindValue(QString::fromUtf8("г. Заречный, ул. Садовая, д. %1").arg(i % 211));
-            q.addBindValue(QStringLiteral("+7 900 %1").arg(i % 9999999, 7, 10, QLatin1Char('0')));
-            q.addBindValue(double(1000 + (i * 37) % 250000) + 0.25);
-            q.addBindValue(1 + i % 3);
-            q.addBindValue(QStringLiteral("%/") + no + QStringLiteral(".qfo370"));
-            if (!q.exec()) throw TqxfError(q.lastError().text());
-        }
-        return true;
-    });
+    std::vector<TRegRow> batch;
+    batch.reserve(size_t(std::max(rows, 0)));
+    for (int i = first; i < first + rows; ++i) {
+        TRegRow row;
+        row.No = RegistryNo(i);
+        const int customer = int((i * 7919LL) % 20011);
+        row.RegDate = start.addDays(i * 3650LL / std::max(rows, 1));
+        row.Customer = QString::fromUtf8("%1 %2")
+                           .arg(QString::fromUtf8(kSurnames[customer % 15]))
+                           .arg(customer, 5, 10, QLatin1Char('0'));
+        row.Object = QString::fromUtf8("%1 № %2").arg(QString::fromUtf8(kObjects[i % 7])).arg(i % 977);
+        row.Address = QString::fromUtf8("г. Заречный, ул. Садовая, д. %1").arg(i % 211);
+        row.Phone = QStringLiteral("+7 900 %1").arg(i % 9999999, 7, 10, QLatin1Char('0'));
+        row.Cost = RoundMoney(static_cast<long double>(1000 + (i * 37) % 250000) + 0.25L);
+        row.Currency = 1 + i % 3;
+        row.OrderFile = QStringLiteral("%/") + row.No + QStringLiteral(".qfo370");
+        batch.push_back(std::move(row));
+    }
+    registry.InsertRows(batch);
 }
 
 // --- Running ---
@@ -318,7 +313,9 @@ void AtRelease(std::function<void()> release) {
 }
 
 int RunBenchmarks(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // A program that needs a GUI application (the desktop program's) makes it before.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
     ScopedMessageHandler handler(Messages());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

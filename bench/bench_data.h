@@ -115,9 +115,9 @@ BenchMessages& Messages();
 // application object still exists (a program's own connections and files), last added first.
 void AtRelease(std::function<void()> release);
 
-// The main of every benchmark program: the application object, the message handler, the
-// benchmarks, then the shared data released. A program may handle its own first argument before
-// (see order_bench's peak-memory child).
+// The main of every benchmark program: the application object (unless the program made one),
+// the message handler, the benchmarks, then the shared data released. A program may handle its own
+// first argument before (see order_bench's peak-memory child).
 int RunBenchmarks(int argc, char** argv);
 
 }  // namespace qx::bench

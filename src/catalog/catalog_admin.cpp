@@ -40,7 +40,7 @@ QString DatabaseFileName(DatabaseKind kind) {
     return {};
 }
 
-QString SchemaText(DatabaseKind kind) {
+QString SchemaText(DatabaseKind kind, SqlDialect dialect) {
     static const bool initialised = (initSchemaResource(), true);
     (void)initialised;
     QString name;
@@ -55,6 +55,7 @@ QString SchemaText(DatabaseKind kind) {
             name = QStringLiteral("reports.sql");
             break;
     }
+    if (dialect == SqlDialect::PostgreSQL) name.replace(QStringLiteral(".sql"), QStringLiteral(".pg.sql"));
     QFile file(QStringLiteral(":/qx/schema/") + name);
     if (!file.open(QIODevice::ReadOnly)) throw TqxfError(Format("Не найдена схема базы данных [%s]!", name));
     return QString::fromUtf8(file.readAll());

@@ -17,10 +17,14 @@ std::atomic<int> connectionCounter{0};
 }  // namespace
 
 SqlConnection::SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions,
-                             const QString& driver)
+                             const QString& driver, const TSqlServer& server)
     : name_(QStringLiteral("%1#%2").arg(prefix).arg(++connectionCounter)), path_(path) {
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
     db.setDatabaseName(path);
+    if (!server.Host.isEmpty()) db.setHostName(server.Host);
+    if (server.Port >= 0) db.setPort(server.Port);
+    if (!server.User.isEmpty()) db.setUserName(server.User);
+    if (!server.Password.isEmpty()) db.setPassword(server.Password);
     if (!connectOptions.isEmpty()) db.setConnectOptions(connectOptions);
     if (!db.open()) {
         error_ = db.lastError().text();

@@ -8,12 +8,22 @@ namespace qx {
 
 inline constexpr const char* kDatabaseOpenErrorText = "Ошибка открытия базы данных [%s]\r\n(%s)";
 
+// Where a database server is and who logs in: what a server's driver (QPSQL) needs beside the
+// database's name. Empty for a database file.
+struct TSqlServer {
+    QString Host;
+    int Port = -1;  // -1: the driver's default
+    QString User;
+    QString Password;
+};
+
 class SqlConnection {
 public:
-    // Opens the database `path` under a new connection name made from `prefix` ("qx_admin#7"), with
-    // the driver's connect options. It does not raise: Error() tells why it did not open.
+    // Opens the database `path` (a file, or a server's database name) under a new connection name
+    // made from `prefix` ("qx_admin#7"), with the driver's connect options and, for a server, its
+    // address and login. It does not raise: Error() tells why it did not open.
     explicit SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions = QString(),
-                           const QString& driver = QStringLiteral("QSQLITE"));
+                           const QString& driver = QStringLiteral("QSQLITE"), const TSqlServer& server = {});
     // Closes the database and removes the connection.
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;

@@ -1,6 +1,7 @@
 // cli_order.cpp — quarnix-cli commands on order files: build from JSON, show, reselect hardware, recalculate.
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "common/messages.h"
 #include "construction/construction.h"
 #include "construction/sketch.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/order_json.h"
@@ -44,6 +46,16 @@ std::unique_ptr<CommandSession> optionalEnvironment(const CliContext& ctx) {
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// The lock of the order file a command writes, taken before the file is read: a file open on
+// another workstation is refused ("Заказ открыт на другом рабочем месте: …", exit 1) unless --force.
+// A device, a pipe or the standard output is written directly and has no lock.
+std::unique_ptr<TqxfDocumentLock> lockForWrite(const CliArgs& args, const QString& fileName) {
+    if (fileName == QLatin1String("-") || (QFileInfo::exists(fileName) && !IsReplaceableFile(fileName))) return nullptr;
+    auto lock = std::make_unique<TqxfDocumentLock>(fileName, TDocumentKind::Order);
+    lock->AcquireForWrite(args.Has(QStringLiteral("--force")));
+    return lock;
 }
 
 // Loads the order file; the older-stamp question is answered by --yes. False after the reader's
@@ -168,12 +180,13 @@ QStringList orderSummary(const TqxfOrder& order, const QString& fileName, bool w
     return out;
 }
 
-QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370",
+QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370 [--force]",
                "создает заказ по описанию JSON (шапка, курсы, позиции с размерами и фурнитурой створок) и "
-               "сохраняет его") {
-    const CliArgs args = orderArgs(ctx, {"--output"});
+               "сохраняет его; файл, открытый на другом рабочем месте, заменяется только с --force") {
+    const CliArgs args = orderArgs(ctx, {"--output"}, {"--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл описания заказа"));
     const QString output = ctx.OutputFile(args.Required(QStringLiteral("--output")));
+    const auto lock = lockForWrite(args, output);
     const QString specFile = args.Positional().front();
     QFile file(specFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -204,13 +217,15 @@ QX_CLI_COMMAND(ShowOrder, "order show", "FILE [--json]",
     return kExitDone;
 }
 
-QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT]",
-               "подбирает фурнитуру всех створок заново по текущему справочнику и пересчитывает цены") {
-    const CliArgs args = orderArgs(ctx, {"--output"});
+QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT] [--force]",
+               "подбирает фурнитуру всех створок заново по текущему справочнику и пересчитывает цены; файл, "
+               "открытый на другом рабочем месте, переписывается только с --force") {
+    const CliArgs args = orderArgs(ctx, {"--output"}, {"--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
     const QString output =
         ctx.OutputFile(args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName);
+    const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
     if (!loadOrder(order, fileName)) return kExitFailed;
@@ -219,10 +234,11 @@ QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT]",
     return reportSaved(ctx, order, output);
 }
 
-QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--rate ID=КУРС ...]",
+QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--rate ID=КУРС ...] [--force]",
                "пересчитывает цены включенных позиций в валюте и по курсам заказа (--current-rates: взять "
-               "текущие курсы справочника, --rate: задать курс валюты заказа)") {
-    const CliArgs args = orderArgs(ctx, {"--output", "--rate"}, {"--current-rates"});
+               "текущие курсы справочника, --rate: задать курс валюты заказа); файл, открытый на другом "
+               "рабочем месте, переписывается только с --force") {
+    const CliArgs args = orderArgs(ctx, {"--output", "--rate"}, {"--current-rates", "--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
     const QString output =
@@ -246,6 +262,7 @@ QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--
         rates.append(TqxfCurrencyItem{id, rate});
     }
 
+    const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
     if (!loadOrder(order, fileName)) return kExitFailed;

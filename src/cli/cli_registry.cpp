@@ -24,10 +24,12 @@ namespace {
 // The configuration's paths and settings made the run's, and its registry opened.
 class RegistrySession {
 public:
-    // `create`: a data directory without a registry gets an empty one.
+    // `create`: a data directory without registry.sqlite gets an empty one (a server's registry
+    // is made on first use anyway).
     RegistrySession(const CliContext& ctx, bool create) : session_(ctx, CommandSession::Catalog::None) {
-        if (create && !Paths().RegistryDir.isEmpty()) TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
-        registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
+        if (create && Paths().RegistryURL.isEmpty() && !Paths().RegistryDir.isEmpty())
+            TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
+        registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir, Paths().RegistryURL);
     }
 
     TqxfOrderRegistry& registry() { return *registry_; }

@@ -215,5 +215,25 @@ TEST_F(PathsTest, ConfigurationsAreAddedListedAndRemoved) {
     EXPECT_THROW(WriteDBConfig({" ", "", "", "", ""}, false), TqxfError);
 }
 
+TEST_F(PathsTest, ARegistryOnAServerIsPartOfTheConfigurationAndIsDroppedWhenReplacedWithoutIt) {
+    const QString url = "postgresql://clerk:s3cret@db.local:5433/orders";
+    WriteDBConfig({"Main", dir("c"), dir("s"), dir("r"), dir("t"), " " + url + " "}, true);
+    TqxfDBConfig read;
+    ASSERT_TRUE(ReadDBConfig("Main", read));
+    EXPECT_EQ(read.RegistryURL, url);
+    EXPECT_EQ(DBConfigPaths(read).RegistryURL, url);
+    ASSERT_TRUE(LoadDBConfig(nullptr));
+    EXPECT_EQ(Paths().RegistryURL, url);
+    EXPECT_EQ(Paths().RegistryDir, dir("s") + PathSeparator() + "Registry");
+
+    // Replaced without an address: the registry is registry.sqlite again.
+    WriteDBConfig({"Main", dir("c"), dir("s"), dir("r"), ""}, false);
+    ASSERT_TRUE(ReadDBConfig("Main", read));
+    EXPECT_TRUE(read.RegistryURL.isEmpty());
+    UserSettings reg;
+    ASSERT_TRUE(reg.OpenKey(QString(kDBConfigKey) + "\\Main", false));
+    EXPECT_FALSE(reg.ValueExists("RegistryURL"));
+}
+
 }  // namespace
 }  // namespace qx

@@ -1,0 +1,881 @@
+// main_form.cpp — the frame: its controls, start-up step, command routing and file dialogs.
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "banner/banner_thread.h"
+#include "banner/banner_view.h"
+#include "banner/message_on_open_form.h"
+#include "banner/presentation_duv_dlg.h"
+#include "catalog/data_module.h"
+#include "common/error.h"
+#include "common/format.h"
+#include "common/messages.h"
+#include "registry/order_registry.h"
+#include "shell/paths.h"
+#include "shell/rate_date.h"
+#include "shell/startup.h"
+#include "ui/frame_commands.h"
+#include "ui/widgets/db_navigator.h"
+
+namespace qx {
+
+namespace {
+
+constexpr int kPanelWidths[4] = {290, 135, 135, 50};
+
+// The open dialog's filters, indexed 1 to 3 as the system counts them.
+const QStringList& openFilters() {
+    static const QStringList filters{QStringLiteral("Заказ 370 (*.qfo370)"), QStringLiteral("Заказ 317 (*.qfo)"),
+                                     QStringLiteral("Выборка (*.qfs370)")};
+    return filters;
+}
+
+QString menuText(const QAction* action) {
+    QString text = action->text();
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+}  // namespace
+
+TWindowState WindowStateOf(const QWidget& window) {
+    if (window.isMinimized()) return TWindowState::wsMinimized;
+    if (window.isMaximized()) return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+void ApplyWindowState(QWidget& window, TWindowState state) {
+    switch (state) {
+        case TWindowState::wsMaximized:
+            window.showMaximized();
+            break;
+        case TWindowState::wsMinimized:
+            window.showMinimized();
+            break;
+        default:
+            window.showNormal();
+            break;
+    }
+}
+
+TMainForm::TMainForm(TMainFormContext context) : context_(context) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(Format(QStringLiteral("%s: [%s]"), QString::fromUtf8(kMainCaption), Paths().ConfigName));
+    setWindowIcon(QIcon(QStringLiteral(":/ui/quarnix.svg")));
+
+    // The display formats of every money text and short date of the run.
+    DisplayFormats& formats = Formats();
+    formats.CurrencyText = QStringLiteral(" ");
+    formats.ThousandSeparator = QLatin1Char(' ');
+    formats.DecimalSeparator = QLatin1Char(',');
+    formats.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+    QLocale locale(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(locale);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    mdi_->setViewMode(QMdiArea::SubWindowView);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
+
+    fileDialogRunner_ = [](QFileDialog& dialog) {
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    };
+
+    buildMenus();
+    buildToolBars();
+    buildStatusBar();
+
+    setMinimumSize(640, 480);
+    resize(640, 480);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft());
+
+    if (context_.Banners)
+        context_.Banners->SetBannerSink([this](const QString& file, const QString& link) { ShowBanner(file, link); });
+    UpdateMenuItems();
+}
+
+TMainForm::~TMainForm() {
+    Shutdown();
+    if (context_.Banners) context_.Banners->SetBannerSink({});
+    // The child windows go before the frame's own parts they report to.
+    delete mdi_;
+    mdi_ = nullptr;
+    settingsGuard_.reset();
+}
+
+QAction* TMainForm::makeAction(const QString& objectName, const QString& text, const QString& hint,
+                               const QString& icon) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(objectName);
+    if (!hint.isEmpty()) {
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+    }
+    if (!icon.isEmpty()) action->setIcon(QIcon(icon));
+    return action;
+}
+
+void TMainForm::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    QAction* orderList =
+        makeAction(QStringLiteral("OrderListItem"), QStringLiteral("Реестр заказов..."),
+                   QStringLiteral("Реестр зарегистрированных заказов"), QStringLiteral(":/ui/registry.svg"));
+    connect(orderList, &QAction::triggered, this, &TMainForm::RegistryCommand);
+    file->addAction(orderList);
+
+    QMenu* newMenu = file->addMenu(QStringLiteral("&Новый\tCtrl+N"));
+    newMenu->setObjectName(QStringLiteral("NewMenu"));
+    QAction* newItem = newMenu->menuAction();
+    newItem->setObjectName(QStringLiteral("NewItem"));
+    newItem->setIcon(QIcon(QStringLiteral(":/ui/new.svg")));
+    newItem->setStatusTip(QStringLiteral("Создать новый документ"));
+    // Ctrl+N creates what the "Новый" button creates; the submenu chooses the kind.
+    auto* newShortcut = makeAction(QStringLiteral("NewShortcut"), QStringLiteral("Новый"), QString());
+    newShortcut->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    newShortcut->setShortcutContext(Qt::WindowShortcut);
+    connect(newShortcut, &QAction::triggered, this, &TMainForm::NewCommand);
+    addAction(newShortcut);
+    QAction* newOrder =
+        makeAction(QStringLiteral("NewOrderItem"), QStringLiteral("Заказ"), QStringLiteral("Создать новый заказ"));
+    connect(newOrder, &QAction::triggered, this, &TMainForm::NewOrder);
+    QAction* newSelection = makeAction(QStringLiteral("NewOrderSelectionItem"), QStringLiteral("Выборка"),
+                                       QStringLiteral("Создать новую выборку"));
+    connect(newSelection, &QAction::triggered, this, &TMainForm::NewSelection);
+    newMenu->addAction(newOrder);
+    newMenu->addAction(newSelection);
+
+    QAction* open = makeAction(QStringLiteral("OpenItem"), QStringLiteral("&Открыть..."),
+                               QStringLiteral("Открыть заказ или выборку из файла"), QStringLiteral(":/ui/open.svg"));
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(open, &QAction::triggered, this, [this] { OpenFiles(0); });
+    file->addAction(open);
+    QAction* save = makeAction(QStringLiteral("SaveItem"), QStringLiteral("Сохранить"),
+                               QStringLiteral("Сохранить документ"), QStringLiteral(":/ui/save.svg"));
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(save, &QAction::triggered, this, &TMainForm::SaveCommand);
+    file->addAction(save);
+    QAction* saveAs = makeAction(QStringLiteral("SaveAsItem"), QStringLiteral("&Сохранить как..."),
+                                 QStringLiteral("Сохранить документ под другим именем"));
+    connect(saveAs, &QAction::triggered, this, &TMainForm::SaveAsCommand);
+    file->addAction(saveAs);
+    QAction* saveAll = makeAction(QStringLiteral("SaveAllItem"), QStringLiteral("&Сохранить все"),
+                                  QStringLiteral("Сохранить все открытые документы"));
+    connect(saveAll, &QAction::triggered, this, &TMainForm::SaveAllCommand);
+    file->addAction(saveAll);
+    file->addSeparator();
+    QAction* close =
+        makeAction(QStringLiteral("CloseItem"), QStringLiteral("&Закрыть"), QStringLiteral("Закрыть окно"));
+    connect(close, &QAction::triggered, this, &TMainForm::CloseCommand);
+    file->addAction(close);
+    QAction* closeAll =
+        makeAction(QStringLiteral("CloseAllItem"), QStringLiteral("З&акрыть все"), QStringLiteral("Закрыть все окна"));
+    connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAllCommand);
+    file->addAction(closeAll);
+    file->addSeparator();
+    QAction* printer = makeAction(QStringLiteral("PrinterSetup"), QStringLiteral("&Настройка принтера..."),
+                                  QStringLiteral("Выбор и настройка принтера"));
+    connect(printer, &QAction::triggered, this, [this] { RunDialogCommand(QStringLiteral("PrinterSetup")); });
+    file->addAction(printer);
+    QAction* designer = makeAction(QStringLiteral("ReportDesignItem"), QStringLiteral("Дизайнер отчетов..."),
+                                   QStringLiteral("Редактор шаблонов отчетов"));
+    connect(designer, &QAction::triggered, this, [this] { RunDialogCommand(QStringLiteral("ReportDesignItem")); });
+    file->addAction(designer);
+    file->addSeparator();
+    QAction* exit =
+        makeAction(QStringLiteral("ExitItem"), QStringLiteral("&Выход"), QStringLiteral("Завершить работу"));
+    exit->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    file->addAction(exit);
+
+    QMenu* setup = bar->addMenu(QStringLiteral("&Установки"));
+    setup->setObjectName(QStringLiteral("SetupMenu"));
+    QAction* currency =
+        makeAction(QStringLiteral("CurrencyItem"), QStringLiteral("Курсы валют на ") + FormatShortDate(Today()),
+                   QStringLiteral("Курсы валют на сегодня"));
+    connect(currency, &QAction::triggered, this, [this] { post(&TMainForm::AskCurrencyRates); });
+    setup->addAction(currency);
+    const struct {
+        const char* Name;
+        const char* Text;
+        const char* Hint;
+    } dialogs[] = {
+        {"FirmNameItem", "Реквизиты фирмы...", "Реквизиты фирмы для документов"},
+        {"OptionsItem", "&Настройка параметров...", "Параметры работы программы"},
+        {"FTPItem", "Настройка FTP...", "Сервер FTP для отправки заявок поставщику"},
+        {"CatalogItem", "Справочник комплектующих...", "Справочник артикулов фурнитуры"},
+        {"PriceGrpItem", "Ценовые группы...", "Наценки и скидки ценовых групп"},
+    };
+    for (const auto& d : dialogs) {
+        const QString name = QString::fromLatin1(d.Name);
+        QAction* action = makeAction(name, QString::fromUtf8(d.Text), QString::fromUtf8(d.Hint));
+        connect(action, &QAction::triggered, this, [this, name] { RunDialogCommand(name); });
+        setup->addAction(action);
+    }
+
+    windowMenu_ = bar->addMenu(QStringLiteral("&Окно"));
+    windowMenu_->setObjectName(QStringLiteral("WindowMenu"));
+    QAction* cascade =
+        makeAction(QStringLiteral("CascadeItem"), QStringLiteral("&Каскад"), QStringLiteral("Окна каскадом"));
+    connect(cascade, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    QAction* tile = makeAction(QStringLiteral("TileItem"), QStringLiteral("&Мозайка"), QStringLiteral("Окна мозаикой"));
+    connect(tile, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    QAction* arrange = makeAction(QStringLiteral("ArrangeItem"), QStringLiteral("&Сортировать иконки"),
+                                  QStringLiteral("Выстроить свернутые окна"));
+    connect(arrange, &QAction::triggered, this, &TMainForm::arrangeIcons);
+    QAction* minimize = makeAction(QStringLiteral("MinimizeAllItem"), QStringLiteral("Минимизировать все"),
+                                   QStringLiteral("Свернуть все окна"));
+    connect(minimize, &QAction::triggered, this, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            sub->showMinimized();
+    });
+    windowMenuFixed_ = {cascade, tile, arrange, minimize};
+    windowMenu_->addActions(windowMenuFixed_);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TMainForm::fillWindowMenu);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Помощь"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* aboutUs = makeAction(QStringLiteral("AboutUsItem"), QStringLiteral("О Нас..."),
+                                  QStringLiteral("О поставщике фурнитуры и разработчике программы"));
+    connect(aboutUs, &QAction::triggered, this, [this] { post(&TMainForm::ShowPresentation); });
+    help->addAction(aboutUs);
+    QAction* debug = makeAction(QStringLiteral("DebugModeItem"), QStringLiteral("Режим отладки"),
+                                QStringLiteral("Подбор без объединения одинаковых артикулов, с их происхождением"));
+    debug->setCheckable(true);
+    connect(debug, &QAction::toggled, this, [](bool on) { Setup().DebugMode = on; });
+    help->addAction(debug);
+    QAction* about =
+        makeAction(QStringLiteral("AboutItem"), QStringLiteral("&О программе..."), QStringLiteral("Версия программы"));
+    connect(about, &QAction::triggered, this, [this] { RunDialogCommand(QStringLiteral("AboutItem")); });
+    help->addAction(about);
+}
+
+void TMainForm::buildToolBars() {
+    // Band 0: the main bar with large buttons and the banner at its end.
+    mainBar_ = new QToolBar(QStringLiteral("Основная"), this);
+    mainBar_->setObjectName(QStringLiteral("MainToolBar"));
+    mainBar_->setIconSize(QSize(24, 24));
+    mainBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mainBar_->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, mainBar_);
+
+    QAction* registry = makeAction(QStringLiteral("RegistryBtn"), QStringLiteral("Реестр"),
+                                   QStringLiteral("Реестр заказов"), QStringLiteral(":/ui/registry.svg"));
+    connect(registry, &QAction::triggered, this, &TMainForm::RegistryCommand);
+    mainBar_->addAction(registry);
+
+    auto dropDown = [this](const QString& name, const QString& text, const QString& hint, const QString& icon,
+                           const std::function<void(int)>& choose) {
+        QAction* action = makeAction(name, text, hint, icon);
+        auto* menu = new QMenu(this);
+        menu->setObjectName(name + QStringLiteral("Menu"));
+        // The list is made anew each time it opens: "Заказ" and "Выборка".
+        connect(menu, &QMenu::aboutToShow, this, [menu, choose] {
+            menu->clear();
+            QAction* order = menu->addAction(QStringLiteral("Заказ"));
+            QObject::connect(order, &QAction::triggered, menu, [choose] { choose(1); });
+            QAction* selection = menu->addAction(QStringLiteral("Выборка"));
+            QObject::connect(selection, &QAction::triggered, menu, [choose] { choose(3); });
+        });
+        action->setMenu(menu);
+        mainBar_->addAction(action);
+        if (auto* button = qobject_cast<QToolButton*>(mainBar_->widgetForAction(action)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        return action;
+    };
+    QAction* newBtn =
+        dropDown(QStringLiteral("NewBtn"), QStringLiteral("Новый"), QStringLiteral("Создать новый документ"),
+                 QStringLiteral(":/ui/new.svg"), [this](int kind) {
+                     if (kind == 3)
+                         NewSelection();
+                     else
+                         NewOrder();
+                 });
+    connect(newBtn, &QAction::triggered, this, &TMainForm::NewCommand);
+    QAction* openBtn = dropDown(QStringLiteral("OpenBtn"), QStringLiteral("Открыть"),
+                                QStringLiteral("Открыть заказ или выборку из файла"), QStringLiteral(":/ui/open.svg"),
+                                [this](int filter) { OpenFiles(filter); });
+    connect(openBtn, &QAction::triggered, this, [this] { OpenFiles(0); });
+    QAction* saveBtn = makeAction(QStringLiteral("SaveBtn"), QStringLiteral("Сохранить "),
+                                  QStringLiteral("Сохранить документ"), QStringLiteral(":/ui/save.svg"));
+    connect(saveBtn, &QAction::triggered, this, &TMainForm::SaveCommand);
+    mainBar_->addAction(saveBtn);
+    QAction* printBtn = makeAction(QStringLiteral("PrintBtn"), QStringLiteral("Печать"),
+                                   QStringLiteral("Печать документа"), QStringLiteral(":/ui/print.svg"));
+    connect(printBtn, &QAction::triggered, this, [this] { routeCommand(TChildCommand::Print); });
+    mainBar_->addAction(printBtn);
+
+    auto* spacer = new QWidget(mainBar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    mainBar_->addWidget(spacer);
+    banner_ = new TBannerView(mainBar_);
+    mainBar_->addWidget(banner_);
+
+    // Bands 1 and 2, below the main bar: only one of them shows, by the active window.
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto smallBar = [this](const QString& name, const QString& title) {
+        auto* bar = new QToolBar(title, this);
+        bar->setObjectName(name);
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->setMovable(false);
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+    orderBar_ = smallBar(QStringLiteral("OrderToolBar"), QStringLiteral("Заказ"));
+    registryBar_ = smallBar(QStringLiteral("RegistryToolBar"), QStringLiteral("Реестр"));
+    const struct {
+        const char* Name;
+        const char* Text;
+        const char* Hint;
+        const char* Icon;
+        TChildCommand Command;
+        QToolBar* Bar;
+    } buttons[] = {
+        {"PropBtn", "Реквизиты", "Реквизиты документа", ":/ui/properties.svg", TChildCommand::Properties, orderBar_},
+        {"AddBtn", "Добавить", "Добавить позицию", ":/ui/add.svg", TChildCommand::Add, orderBar_},
+        {"EditBtn", "Изменить", "Изменить позицию", ":/ui/edit.svg", TChildCommand::Edit, orderBar_},
+        {"DeleteBtn", "Удалить", "Удалить позицию", ":/ui/delete.svg", TChildCommand::Delete, orderBar_},
+        {"RegImportBtn", "Регистрация", "Зарегистрировать заказы из файлов", ":/ui/import.svg",
+         TChildCommand::RegImport, registryBar_},
+        {"RegOpenBtn", "Открыть", "Открыть заказ", ":/ui/open.svg", TChildCommand::RegOpen, registryBar_},
+        {"RegDeleteBtn", "Удалить", "Удалить заказ", ":/ui/delete.svg", TChildCommand::RegDelete, registryBar_},
+        {"RegArchiveBtn", "В архив", "Перенести заказ в архив", ":/ui/archive.svg", TChildCommand::RegArchive,
+         registryBar_},
+    };
+    for (const auto& b : buttons) {
+        QAction* action = makeAction(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QString::fromUtf8(b.Hint),
+                                     QString::fromLatin1(b.Icon));
+        const TChildCommand command = b.Command;
+        connect(action, &QAction::triggered, this, [this, command] { routeCommand(command); });
+        b.Bar->addAction(action);
+    }
+    registryBar_->addSeparator();
+    navigator_ = new TDBNavigator(registryBar_);
+    navigator_->setObjectName(QStringLiteral("RegNavigator"));
+    navigator_->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
+                                   TNavigateBtn::nbLast, TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
+                                   TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh});
+    registryBar_->addWidget(navigator_);
+    orderBar_->hide();
+    registryBar_->hide();
+}
+
+void TMainForm::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setFixedWidth(kPanelWidths[i]);
+        panel->setTextFormat(Qt::PlainText);
+        bar->addWidget(panel);
+        panels_[static_cast<size_t>(i)] = panel;
+    }
+}
+
+void TMainForm::Startup() {
+    const TqxfPaths& paths = Paths();
+    TDM& dm = DM();
+    // The shared data folder of a new configuration gets its empty order registry.
+    if (!paths.RegistryDir.isEmpty()) TqxfOrderRegistry::CreateIfMissing(paths.RegistryDir);
+    dm.Connect(paths.CatalogDir, paths.RegistryDir, paths.ReportDir);
+    dm.OpenCatalogTables();
+
+    settingsGuard_.reset();
+    settings_ = std::make_unique<TqxfSetup>(paths);
+    settingsGuard_.emplace(*settings_);
+    if (!CheckSettingsLoaded(*settings_)) {
+        terminateRequested_ = true;
+        return;
+    }
+    ApplyWindowState(*this, settings_->MainWinState);
+    repaint();
+
+    if (settings_->AutoOpenReg) post(&TMainForm::OpenRegistryWindow);
+    if (paths.ShowPresentations) post(&TMainForm::ShowPresentation);
+    if (settings_->AutoLoadCurrency && RatesOutdated()) post(&TMainForm::AskCurrencyRates);
+    post(&TMainForm::ShowDayMessage);
+    if (context_.Banners) context_.Banners->SetEnabled(true);
+    UpdateMenuItems();
+}
+
+void TMainForm::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    disconnect(mdi_, &QMdiArea::subWindowActivated, this, nullptr);
+    if (HasDM()) DM().Close();
+    if (!settings_) return;
+    settings_->MainWinState = WindowStateOf(*this);
+    ShutdownSettings(*settings_);  // a run without its INI file never creates one
+}
+
+void TMainForm::post(void (TMainForm::*command)()) {
+    deferred_.push_back(command);
+    if (deferredPosted_ || deferredRunning_) return;
+    deferredPosted_ = true;
+    QMetaObject::invokeMethod(this, &TMainForm::runDeferred, Qt::QueuedConnection);
+}
+
+void TMainForm::runDeferred() {
+    deferredPosted_ = false;
+    if (deferred_.empty() || deferredRunning_) return;
+    const auto command = deferred_.front();
+    deferred_.pop_front();
+    deferredRunning_ = true;
+    try {
+        (this->*command)();
+    } catch (const TqxfError& e) {
+        ShowError(e.message());
+    }
+    deferredRunning_ = false;
+    if (!deferred_.empty()) {
+        deferredPosted_ = true;
+        QMetaObject::invokeMethod(this, &TMainForm::runDeferred, Qt::QueuedConnection);
+    }
+}
+
+// --- Deferred commands ---
+
+void TMainForm::OpenRegistryWindow() {
+    const TChildWindowFactory* factory = FindChildWindow(TChildKind::Registry);
+    if (!factory || !factory->CreateNew) return;
+    WaitCursorGuard wait;
+    if (TMdiChildForm* window = factory->CreateNew(*this, nullptr)) AddChild(window);
+}
+
+void TMainForm::ShowPresentation() {
+    TPresentationDUVDlg dialog(this);
+    dialog.Execute();
+}
+
+void TMainForm::AskCurrencyRates() {
+    if (RunDialogCommand(QStringLiteral("CurrencyItem")) && Setup().AutoLoadCurrency) WriteRateDate(Today());
+}
+
+void TMainForm::ShowDayMessage() {
+    if (!context_.Banners || context_.Banners->MessageText().isEmpty()) return;
+    TMessageOnOpenForm form(this);
+    form.Execute(context_.Banners->MessageText());
+}
+
+// --- Commands ---
+
+bool TMainForm::RunDialogCommand(const QString& actionName) {
+    const DialogCommand* command = FindDialogCommand(actionName);
+    if (!command || !*command) return false;
+    const QAction* action = Action(actionName);
+    return (*command)(*this, action ? menuText(action) : actionName);
+}
+
+void TMainForm::RegistryCommand() {
+    if (TMdiChildForm* registry = FindChild(TChildKind::Registry))
+        ActivateChild(registry);
+    else
+        post(&TMainForm::OpenRegistryWindow);
+}
+
+void TMainForm::NewCommand() {
+    const TMdiChildForm* active = ActiveChild();
+    if (active && active->Kind() == TChildKind::Selection)
+        NewSelection();
+    else
+        NewOrder();
+}
+
+void TMainForm::NewOrder() {
+    newDocument(TChildKind::Order, nullptr);
+}
+
+void TMainForm::NewSelection() {
+    const TChildWindowFactory* factory = FindChildWindow(TChildKind::Selection);
+    if (!factory || !factory->CreateNew) return;
+    TMdiChildForm* source = nullptr;
+    TMdiChildForm* active = ActiveChild();
+    if (active && active->Kind() == TChildKind::Registry && active->SelectedRowCount() > 0 &&
+        AskConfirm(QStringLiteral("Создать выборку на основании выделенных заказов?")))
+        source = active;
+    newDocument(TChildKind::Selection, source);
+}
+
+void TMainForm::newDocument(TChildKind kind, TMdiChildForm* source) {
+    const TChildWindowFactory* factory = FindChildWindow(kind);
+    if (!factory || !factory->CreateNew) return;
+    TMdiChildForm* window = nullptr;
+    {
+        WaitCursorGuard wait;
+        window = factory->CreateNew(*this, source);
+        if (window) AddChild(window);
+    }
+    // A new document starts with its properties dialog.
+    if (window)
+        QMetaObject::invokeMethod(
+            window, [window] { window->RunCommand(TChildCommand::Properties); }, Qt::QueuedConnection);
+}
+
+void TMainForm::OpenFiles(int presetFilter) {
+    QFileDialog& dialog = OpenOrderDlg();
+    dialog.setWindowTitle(QStringLiteral("Открыть..."));
+    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
+    dialog.setNameFilters(openFilters());
+    const TMdiChildForm* active = ActiveChild();
+    int filter = presetFilter;
+    if (filter < 1 || filter > 3) filter = active && active->Kind() == TChildKind::Selection ? 3 : 1;
+    dialog.selectNameFilter(openFilters()[filter - 1]);
+    dialog.setDirectory(filter == 3 ? Paths().SelectionDir : Paths().OrdersDir);
+    const QStringList files = RunFileDialog(dialog);
+    if (files.isEmpty()) return;
+    // Files chosen under either order filter open as orders (an earlier format is converted by the
+    // order window, which asks first).
+    const TChildKind kind =
+        openFilters().indexOf(dialog.selectedNameFilter()) == 2 ? TChildKind::Selection : TChildKind::Order;
+    const TChildWindowFactory* factory = FindChildWindow(kind);
+    if (!factory || !factory->Open) return;
+    WaitCursorGuard wait;
+    for (const QString& file : files)
+        if (TMdiChildForm* window = factory->Open(*this, file)) AddChild(window);
+}
+
+bool TMainForm::SaveDocument(TMdiChildForm& window) {
+    WaitCursorGuard wait;
+    return window.SaveDocumentFile(window.FileName());
+}
+
+bool TMainForm::SaveDocumentAs(TMdiChildForm& window) {
+    QFileDialog& dialog = SaveOrderDlg();
+    const QString name = window.IsUntitled() ? window.DefaultFileName() : window.FileName();
+    if (window.Kind() == TChildKind::Order) {
+        dialog.setWindowTitle(QStringLiteral("Сохранить заказ..."));
+        dialog.setDefaultSuffix(QStringLiteral("qfo370"));
+        dialog.setNameFilters({QStringLiteral("Заказ (*.qfo370)"), QStringLiteral("Все файлы (*)")});
+        dialog.setDirectory(Paths().OrdersDir);
+    } else if (window.Kind() == TChildKind::Selection) {
+        dialog.setWindowTitle(QStringLiteral("Сохранить выборку..."));
+        dialog.setDefaultSuffix(QStringLiteral("qfs370"));
+        dialog.setNameFilters({QStringLiteral("Выборка (*.qfs370)"), QStringLiteral("Все файлы (*)")});
+        dialog.setDirectory(Paths().SelectionDir);
+    } else {
+        return false;
+    }
+    dialog.selectNameFilter(dialog.nameFilters().front());
+    dialog.selectFile(name);
+    const QStringList files = RunFileDialog(dialog);
+    if (files.isEmpty()) return false;
+    WaitCursorGuard wait;
+    return window.SaveDocumentFile(files.front());
+}
+
+QFileDialog& TMainForm::OpenOrderDlg() {
+    if (!openOrderDlg_) {
+        openOrderDlg_ = new QFileDialog(this, QStringLiteral("Открыть..."));
+        openOrderDlg_->setObjectName(QStringLiteral("OpenOrderDlg"));
+        openOrderDlg_->setAcceptMode(QFileDialog::AcceptOpen);
+        openOrderDlg_->setFileMode(QFileDialog::ExistingFiles);
+    }
+    return *openOrderDlg_;
+}
+
+QFileDialog& TMainForm::SaveOrderDlg() {
+    if (!saveOrderDlg_) {
+        saveOrderDlg_ = new QFileDialog(this, QStringLiteral("Сохранить..."));
+        saveOrderDlg_->setObjectName(QStringLiteral("SaveOrderDlg"));
+        saveOrderDlg_->setAcceptMode(QFileDialog::AcceptSave);
+        saveOrderDlg_->setFileMode(QFileDialog::AnyFile);
+    }
+    return *saveOrderDlg_;
+}
+
+void TMainForm::SetFileDialogRunner(FileDialogRunner runner) {
+    fileDialogRunner_ = std::move(runner);
+}
+
+QStringList TMainForm::RunFileDialog(QFileDialog& dialog) {
+    return fileDialogRunner_ ? fileDialogRunner_(dialog) : QStringList();
+}
+
+void TMainForm::SaveCommand() {
+    TMdiChildForm* active = ActiveChild();
+    if (!active || active->Kind() == TChildKind::Registry) return;
+    if (active->IsUntitled())
+        SaveDocumentAs(*active);
+    else
+        SaveDocument(*active);
+}
+
+void TMainForm::SaveAsCommand() {
+    if (TMdiChildForm* active = ActiveChild()) SaveDocumentAs(*active);
+}
+
+void TMainForm::SaveAllCommand() {
+    const QList<TMdiChildForm*> windows = Children();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        TMdiChildForm* window = *it;
+        if (window->Kind() == TChildKind::Registry) continue;
+        if (window->IsUntitled())
+            SaveDocumentAs(*window);
+        else
+            SaveDocument(*window);
+    }
+}
+
+void TMainForm::CloseCommand() {
+    if (QMdiSubWindow* sub = mdi_->currentSubWindow()) sub->close();
+}
+
+void TMainForm::CloseAllCommand() {
+    closeChildren();
+}
+
+bool TMainForm::closeChildren() {
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (!(*it)->close()) return false;
+    return true;
+}
+
+void TMainForm::routeCommand(TChildCommand command) {
+    if (TMdiChildForm* active = ActiveChild()) active->RunCommand(command);
+}
+
+// --- Child windows ---
+
+QMdiSubWindow* TMainForm::AddChild(TMdiChildForm* child) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!child->windowIcon().isNull()) sub->setWindowIcon(child->windowIcon());
+    if (child->Kind() == TChildKind::Order) {
+        // Panels 2 and 3 belong to the order windows.
+        connect(child, &QObject::destroyed, this, [this] {
+            SetStatusText(2, QString());
+            SetStatusText(3, QString());
+        });
+    }
+    connect(sub, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { UpdateMenuItems(); }, Qt::QueuedConnection);
+    });
+    if (mdi_->subWindowList().size() == 1)
+        ApplyWindowState(*sub, Setup().OrderWinState);
+    else
+        sub->show();
+    mdi_->setActiveSubWindow(sub);
+    childActivated();
+    return sub;
+}
+
+TMdiChildForm* TMainForm::ActiveChild() const {
+    QMdiSubWindow* sub = mdi_ ? mdi_->currentSubWindow() : nullptr;
+    return sub ? qobject_cast<TMdiChildForm*>(sub->widget()) : nullptr;
+}
+
+QList<TMdiChildForm*> TMainForm::Children() const {
+    QList<TMdiChildForm*> children;
+    if (!mdi_) return children;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* child = qobject_cast<TMdiChildForm*>(sub->widget())) children << child;
+    return children;
+}
+
+TMdiChildForm* TMainForm::FindChild(TChildKind kind) const {
+    for (TMdiChildForm* child : Children())
+        if (child->Kind() == kind) return child;
+    return nullptr;
+}
+
+void TMainForm::ActivateChild(TMdiChildForm* child) {
+    if (!child || !child->SubWindow()) return;
+    QMdiSubWindow* sub = child->SubWindow();
+    if (sub->isMinimized()) sub->showNormal();
+    mdi_->setActiveSubWindow(sub);
+}
+
+void TMainForm::childActivated() {
+    if (shutDown_) return;
+    TMdiChildForm* active = ActiveChild();
+    mergeMenus(active);
+    if (active) active->ActivateContext();
+    UpdateMenuItems();
+}
+
+void TMainForm::mergeMenus(TMdiChildForm* child) {
+    for (QAction* action : std::as_const(mergedMenus_))
+        menuBar()->removeAction(action);
+    mergedMenus_.clear();
+    if (!child) return;
+    for (QMenu* menu : child->MergedMenus()) {
+        menuBar()->insertAction(windowMenu_->menuAction(), menu->menuAction());
+        mergedMenus_ << menu->menuAction();
+    }
+}
+
+void TMainForm::fillWindowMenu() {
+    windowMenu_->clear();
+    windowMenu_->addActions(windowMenuFixed_);
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (!windows.isEmpty()) windowMenu_->addSeparator();
+    auto* group = new QActionGroup(windowMenu_);
+    int n = 0;
+    for (QMdiSubWindow* sub : windows) {
+        ++n;
+        const QString title = sub->windowTitle();
+        QAction* item = windowMenu_->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
+        item->setObjectName(QStringLiteral("WindowListItem%1").arg(n));
+        item->setCheckable(true);
+        item->setChecked(sub == mdi_->currentSubWindow());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, sub] {
+            if (sub->isMinimized()) sub->showNormal();
+            mdi_->setActiveSubWindow(sub);
+        });
+    }
+}
+
+void TMainForm::arrangeIcons() {
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized()) continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > mdi_->viewport()->width()) x = 0;
+        sub->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+// --- Command states ---
+
+void TMainForm::UpdateMenuItems() {
+    if (!mdi_) return;
+    const QList<TMdiChildForm*> children = Children();
+    Action(QStringLiteral("CloseItem"))->setEnabled(!children.isEmpty());
+    Action(QStringLiteral("CloseAllItem"))->setEnabled(!children.isEmpty());
+
+    // Commands whose window or dialog is not part of this program stay visible and disabled.
+    auto creates = [](TChildKind kind) {
+        const TChildWindowFactory* factory = FindChildWindow(kind);
+        return factory && factory->CreateNew;
+    };
+    auto opens = [](TChildKind kind) {
+        const TChildWindowFactory* factory = FindChildWindow(kind);
+        return factory && factory->Open;
+    };
+    const bool registry = creates(TChildKind::Registry) || FindChild(TChildKind::Registry);
+    Action(QStringLiteral("OrderListItem"))->setEnabled(registry);
+    Action(QStringLiteral("RegistryBtn"))->setEnabled(registry);
+    Action(QStringLiteral("NewOrderItem"))->setEnabled(creates(TChildKind::Order));
+    Action(QStringLiteral("NewOrderSelectionItem"))->setEnabled(creates(TChildKind::Selection));
+    const bool canNew = creates(TChildKind::Order) || creates(TChildKind::Selection);
+    Action(QStringLiteral("NewItem"))->setEnabled(canNew);
+    Action(QStringLiteral("NewShortcut"))->setEnabled(canNew);
+    Action(QStringLiteral("NewBtn"))->setEnabled(canNew);
+    const bool canOpen = opens(TChildKind::Order) || opens(TChildKind::Selection);
+    Action(QStringLiteral("OpenItem"))->setEnabled(canOpen);
+    Action(QStringLiteral("OpenBtn"))->setEnabled(canOpen);
+    for (const char* name : {"CurrencyItem", "FirmNameItem", "OptionsItem", "FTPItem", "CatalogItem", "PriceGrpItem",
+                             "AboutItem", "PrinterSetup", "ReportDesignItem"}) {
+        const QString actionName = QString::fromLatin1(name);
+        Action(actionName)->setEnabled(FindDialogCommand(actionName) != nullptr);
+    }
+
+    for (const char* name : {"SaveItem", "SaveAsItem", "SaveAllItem", "SaveBtn", "PrintBtn", "PropBtn", "AddBtn",
+                             "EditBtn", "DeleteBtn", "RegImportBtn", "RegOpenBtn", "RegDeleteBtn", "RegArchiveBtn"})
+        Action(QString::fromLatin1(name))->setEnabled(false);
+    TMdiChildForm* active = ActiveChild();
+    if (active) {
+        navigator_->SetTarget(active->NavigatorTarget());
+        active->UpdateCommands();
+    } else {
+        navigator_->SetTarget(nullptr);
+        HideDocToolBars();
+    }
+
+    const bool developer = Paths().DeveloperMode;
+    Action(QStringLiteral("ReportDesignItem"))->setVisible(developer);
+    Action(QStringLiteral("CatalogItem"))->setVisible(developer);
+    Action(QStringLiteral("FTPItem"))->setVisible(developer);
+    Action(QStringLiteral("DebugModeItem"))->setChecked(Setup().DebugMode);
+}
+
+void TMainForm::ShowOrderToolBar() {
+    registryBar_->hide();
+    orderBar_->show();
+}
+
+void TMainForm::ShowRegistryToolBar() {
+    orderBar_->hide();
+    registryBar_->show();
+}
+
+void TMainForm::HideDocToolBars() {
+    orderBar_->hide();
+    registryBar_->hide();
+}
+
+// --- Display ---
+
+void TMainForm::SetStatusText(int panel, const QString& text) {
+    if (panel >= 0 && panel < 4 && panels_[static_cast<size_t>(panel)])
+        panels_[static_cast<size_t>(panel)]->setText(text);
+}
+
+QString TMainForm::StatusText(int panel) const {
+    return panel >= 0 && panel < 4 ? panels_[static_cast<size_t>(panel)]->text() : QString();
+}
+
+void TMainForm::SetDocumentCurrency(const QString& currencyName) {
+    Formats().CurrencyText = currencyName;
+    Formats().CurrencyDecimals = 4;
+}
+
+void TMainForm::ShowBanner(const QString& file, const QString& link) {
+    banner_->SetBanner(file, link);
+}
+
+QAction* TMainForm::Action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+// --- Events ---
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!closeChildren()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        SetStatusText(0, static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+}  // namespace qx

@@ -1,0 +1,192 @@
+// main_form.h — TMainForm: the program's multiple-document frame with its menu, tool bars, status
+// bar and banner; its start-up step binds the databases, creates the settings and posts the
+// deferred start-up commands; it routes the frame commands to the active child window.
+#pragma once
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/setup.h"
+#include "ui/mdi_child_form.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace qx {
+
+class TBannerView;
+class TDBNavigator;
+class TDM_Report;
+class TqxfThread;
+
+// The frame's design caption.
+inline constexpr const char* kMainCaption = "Quarnix ФУРНИТУРА";
+
+// The window state of the settings store for a window, and back.
+TWindowState WindowStateOf(const QWidget& window);
+void ApplyWindowState(QWidget& window, TWindowState state);
+
+// The program's objects the frame works with (not owned; either may be missing in tests).
+struct TMainFormContext {
+    TDM_Report* Reports = nullptr;
+    TqxfThread* Banners = nullptr;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the frame: caption "%s: [%s]" with ConfigName, 640 × 480 at the top left corner of
+    // the screen, the display formats of the run, menus, tool bars, status bar, banner area.
+    explicit TMainForm(TMainFormContext context = {});
+    ~TMainForm() override;
+
+    // The start-up step: binds the three databases to the configured directories (an empty
+    // registry database is created in a new data folder), opens the catalog tables, creates the
+    // settings store — without its INI file warns and requests the end of the run —, applies
+    // MainWinState, posts the deferred commands and enables the banner thread. Errors raise
+    // TqxfError.
+    void Startup();
+    bool TerminateRequested() const { return terminateRequested_; }
+    // The end of the run, before the frame is freed: stops following the child windows, closes the
+    // databases, stores MainWinState and writes the settings with ShutdownSettings (the one place
+    // they are saved).
+    void Shutdown();
+
+    // --- Command states and tool bars ---
+    void UpdateMenuItems();
+    void ShowOrderToolBar();
+    void ShowRegistryToolBar();
+    void HideDocToolBars();
+
+    // --- Child windows ---
+    // Puts a child window into the frame (it gets OrderWinState when it is the only one) and shows it.
+    QMdiSubWindow* AddChild(TMdiChildForm* child);
+    // The active (current) child window; nullptr when there is none.
+    TMdiChildForm* ActiveChild() const;
+    // The child windows in the order they were created.
+    QList<TMdiChildForm*> Children() const;
+    TMdiChildForm* FindChild(TChildKind kind) const;
+    void ActivateChild(TMdiChildForm* child);
+
+    // --- Documents ---
+    // Saves a document window under its own name, with the hourglass; the window's result.
+    bool SaveDocument(TMdiChildForm& window);
+    // Asks for a name in the shared save dialog and saves under it; false when cancelled.
+    bool SaveDocumentAs(TMdiChildForm& window);
+    // The open dialog; filter 1 orders, 2 orders of the earlier format, 3 selections; 0: by the
+    // active window. Each chosen file opens in a window of its own.
+    void OpenFiles(int presetFilter = 0);
+
+    // The shared file dialogs and how they are run: a runner returns the chosen files (empty:
+    // cancelled); the default one shows the dialog modally. Tests set their own.
+    using FileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
+    void SetFileDialogRunner(FileDialogRunner runner);
+    QStringList RunFileDialog(QFileDialog& dialog);
+    // Made on their first use.
+    QFileDialog& OpenOrderDlg();
+    QFileDialog& SaveOrderDlg();
+
+    // --- Display ---
+    // Status bar panels 0 to 3; panel 0 also shows the hints.
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+    // The active document's currency name for every money text ("%m"), with four decimals.
+    void SetDocumentCurrency(const QString& currencyName);
+    // The banner thread's handover: the picture and the link of a click.
+    void ShowBanner(const QString& file, const QString& link);
+
+    // --- Parts, for the child windows and tests ---
+    QAction* Action(const QString& objectName) const;
+    QMenu* WindowMenu() const { return windowMenu_; }
+    QToolBar* MainToolBar() const { return mainBar_; }
+    QToolBar* OrderToolBar() const { return orderBar_; }
+    QToolBar* RegistryToolBar() const { return registryBar_; }
+    TDBNavigator* Navigator() const { return navigator_; }
+    TBannerView* Banner() const { return banner_; }
+    QMdiArea* MdiArea() const { return mdi_; }
+    TDM_Report* ReportData() const { return context_.Reports; }
+    TqxfThread* BannerThread() const { return context_.Banners; }
+
+public slots:
+    // The deferred commands (posted to the frame at start-up and by commands).
+    void OpenRegistryWindow();
+    void ShowPresentation();
+    void AskCurrencyRates();
+    void ShowDayMessage();
+
+    // The frame's commands.
+    void RegistryCommand();
+    void NewCommand();
+    void NewOrder();
+    void NewSelection();
+    void SaveCommand();
+    void SaveAsCommand();
+    void SaveAllCommand();
+    void CloseCommand();
+    void CloseAllCommand();
+    // Runs the registered dialog of a command (its action's object name); false when there is
+    // none or it was cancelled.
+    bool RunDialogCommand(const QString& actionName);
+
+signals:
+    // The frame has closed (every child window agreed): the run ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QAction* makeAction(const QString& objectName, const QString& text, const QString& hint,
+                        const QString& icon = QString());
+    void buildMenus();
+    void buildToolBars();
+    void buildStatusBar();
+    void childActivated();
+    void mergeMenus(TMdiChildForm* child);
+    void routeCommand(TChildCommand command);
+    // A new document window of the kind (with its source registry window), its properties posted.
+    void newDocument(TChildKind kind, TMdiChildForm* source);
+    void fillWindowMenu();
+    void arrangeIcons();
+    // Closes every child window from the last to the first; false when one refused.
+    bool closeChildren();
+    // Posts a deferred command: it runs after the current event, and after the commands posted
+    // before it have ended (a modal dialog of one does not start the next).
+    void post(void (TMainForm::*command)());
+    void runDeferred();
+
+    TMainFormContext context_;
+    std::unique_ptr<TqxfSetup> settings_;
+    std::optional<ScopedSetup> settingsGuard_;  // settings_ as the run's settings while the frame lives
+    std::deque<void (TMainForm::*)()> deferred_;
+    bool deferredPosted_ = false;
+    bool deferredRunning_ = false;
+    bool terminateRequested_ = false;
+    bool shutDown_ = false;
+    QMdiArea* mdi_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowMenuFixed_;
+    QList<QAction*> mergedMenus_;
+    QToolBar* mainBar_ = nullptr;
+    QToolBar* orderBar_ = nullptr;
+    QToolBar* registryBar_ = nullptr;
+    TDBNavigator* navigator_ = nullptr;
+    TBannerView* banner_ = nullptr;
+    std::array<QLabel*, 4> panels_{};
+    QFileDialog* openOrderDlg_ = nullptr;
+    QFileDialog* saveOrderDlg_ = nullptr;
+    FileDialogRunner fileDialogRunner_;
+};
+
+}  // namespace qx

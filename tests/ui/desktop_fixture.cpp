@@ -1,0 +1,113 @@
+// desktop_fixture.cpp — configurations, the started frame and the recording child window.
+#include "desktop_fixture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+
+#include "catalog/catalog_admin.h"
+#include "shell/paths.h"
+#include "shell/setup.h"
+#include "shell/startup.h"
+
+namespace qx {
+
+void DesktopTest::SetUp() {
+    UserStoreTest::SetUp();
+    paths_.emplace(TqxfPaths{});
+    TestChild::CloseLog().clear();
+}
+
+void DesktopTest::TearDown() {
+    CloseFrame();
+    paths_.reset();
+    UserStoreTest::TearDown();
+}
+
+void DesktopTest::AddConfig(const QString& name, bool withSettings, bool makeDefault) {
+    const QString catalog = dir("Catalog/" + name);
+    const QString reports = dir("Reports/" + name);
+    CreateDatabase(DatabaseKind::Catalog, catalog);
+    CreateDatabase(DatabaseKind::Reports, reports);
+    if (withSettings) {
+        QFile ini(catalog + "/QXFurniture.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Firm]\nName=ООО Тест\n");
+    }
+    WriteDBConfig({name, catalog, dir("Server/" + name), reports, dir("Temp")}, makeDefault);
+}
+
+void DesktopTest::LoadConfig(const QStringList& args) {
+    InitializePaths(args);
+    ASSERT_TRUE(StartupLoadConfiguration(nullptr));
+}
+
+TMainForm& DesktopTest::StartFrame(const TMainFormContext& context) {
+    dm_ = std::make_unique<TDM>();
+    dmGuard_.emplace(*dm_);
+    frame_ = std::make_unique<TMainForm>(context);
+    frame_->Startup();
+    return *frame_;
+}
+
+void DesktopTest::CloseFrame() {
+    if (frame_) {
+        frame_->Shutdown();
+        frame_.reset();
+    }
+    dmGuard_.reset();
+    dm_.reset();
+}
+
+QString DesktopTest::serverDir() const {
+    return Paths().ServerDir;
+}
+
+TestChild::TestChild(TMainForm& frame, TChildKind kind, const QString& title) : TMdiChildForm(frame, kind) {
+    setWindowTitle(title);
+    setObjectName(title);
+    resize(320, 200);
+}
+
+QStringList& TestChild::CloseLog() {
+    static QStringList log;
+    return log;
+}
+
+void TestChild::UpdateCommands() {
+    switch (Kind()) {
+        case TChildKind::Registry:
+            Frame().ShowRegistryToolBar();
+            break;
+        default:
+            Frame().ShowOrderToolBar();
+            for (const char* name : {"SaveItem", "SaveAsItem", "SaveAllItem", "SaveBtn", "PrintBtn", "PropBtn"})
+                Frame().Action(QString::fromLatin1(name))->setEnabled(true);
+            break;
+    }
+}
+
+void TestChild::ActivateContext() {
+    if (!CurrencyName.isEmpty()) Frame().SetDocumentCurrency(CurrencyName);
+}
+
+void TestChild::RunCommand(TChildCommand command) {
+    Commands.push_back(command);
+}
+
+bool TestChild::SaveDocumentFile(const QString& fileName) {
+    SavedAs << fileName;
+    FileNameValue = fileName;
+    return true;
+}
+
+void TestChild::closeEvent(QCloseEvent* event) {
+    CloseLog() << windowTitle();
+    if (RefuseClose)
+        event->ignore();
+    else
+        event->accept();
+}
+
+}  // namespace qx
