@@ -391,6 +391,16 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
     return true;
 }
 
+namespace {
+
+// True when the row points at the file, or at a file that no longer exists.
+bool isFileOfRow(const TRegRow& row, const QString& fileName) {
+    const QFileInfo registered(RegFileToPath(row.OrderFile));
+    return !registered.exists() || registered.canonicalFilePath() == QFileInfo(fileName).canonicalFilePath();
+}
+
+}  // namespace
+
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent) {
     if (!silent && !AskConfirm(QString::fromUtf8(kRegisterQuestion))) return false;
@@ -414,8 +424,11 @@ bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QS
             return true;
         }
         if (current >= 0) {
-            if (untitled) {
-                taken = registry.RowById(current);
+            // The row is this order's when it points at this very file (or at a file that is gone);
+            // another order's row is never taken over.
+            const std::optional<TRegRow> held = registry.RowById(current);
+            if (untitled || (held && !isFileOfRow(*held, fileName))) {
+                taken = held;
                 return false;
             }
             registry.UpdateRow(current, row, kRegisterColumns);

@@ -114,8 +114,9 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
 // Registers or updates the order of a window: `fileName` is the window's file, `prevNo` the number
 // the order had when it was opened or last saved, `untitled` whether it was never saved. Unless
 // silent, asks first. A renumbered order renames its row; a number held by another registered
-// order is refused (for a renumbered or a never-saved order) instead of overwriting that order's
-// row. True when a row was written.
+// order (a never-saved order, a renumbered one, or a row that points at another file that exists) is
+// refused with the registered-number message instead of overwriting that order's row. True when a
+// row was written.
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent);
 
