@@ -441,36 +441,45 @@ bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QS
     return written;
 }
 
-int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames) {
+int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames, QStringList* skipped) {
     WaitCursorGuard cursor;
     int imported = 0;
+    bool stopped = false;
     for (const QString& fileName : fileNames) {
-        TqxfOrder order;
-        bool converted = false;
-        // A file that does not load has been reported by the loader; a half-read order is not registered.
-        if (!LoadOrderFromFile(order, fileName, converted)) continue;
-        if (order.No.isEmpty()) {
-            ShowError(QString::fromUtf8(kImportNoNumberText));
-            continue;
-        }
-        bool exists = false;
-        try {
-            const TRegRow row = RegRowFromOrder(order, fileName);
-            registry.WriteTransaction([&] {
-                exists = registry.RowIdOf(row.No) >= 0;
-                if (exists) return false;
-                registry.InsertRow(row);
-                return true;
-            });
-        } catch (const std::exception& e) {
-            if (!AskConfirmAbort(Format(QString::fromUtf8(kImportFailedQuestion), ExceptionText(e)))) break;
-            continue;
-        }
-        if (exists) {
-            ShowError(Format(QString::fromUtf8(kImportExistsText), order.No));
-            continue;
-        }
-        ++imported;
+        // One file: true when its row was inserted.
+        const auto importFile = [&] {
+            TqxfOrder order;
+            bool converted = false;
+            // A file that does not load has been reported by the loader; a half-read order is not registered.
+            if (!LoadOrderFromFile(order, fileName, converted)) return false;
+            if (order.No.isEmpty()) {
+                ShowError(QString::fromUtf8(kImportNoNumberText));
+                return false;
+            }
+            bool exists = false;
+            try {
+                const TRegRow row = RegRowFromOrder(order, fileName);
+                registry.WriteTransaction([&] {
+                    exists = registry.RowIdOf(row.No) >= 0;
+                    if (exists) return false;
+                    registry.InsertRow(row);
+                    return true;
+                });
+            } catch (const std::exception& e) {
+                if (!AskConfirmAbort(Format(QString::fromUtf8(kImportFailedQuestion), ExceptionText(e))))
+                    stopped = true;
+                return false;
+            }
+            if (exists) {
+                ShowError(Format(QString::fromUtf8(kImportExistsText), order.No));
+                return false;
+            }
+            return true;
+        };
+        if (!stopped && importFile())
+            ++imported;
+        else if (skipped)
+            skipped->append(fileName);
     }
     return imported;
 }

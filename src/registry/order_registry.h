@@ -122,8 +122,9 @@ bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QS
 
 // Registers order files chosen in the open dialog, in order. A file that does not load, has no
 // number or whose number is registered already is reported and skipped; a failed insert asks
-// whether to go on. Returns the number of files registered.
-int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames);
+// whether to go on. Returns the number of files registered; `skipped`, when given, receives the
+// files that were not.
+int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames, QStringList* skipped = nullptr);
 
 // The file of a registered order, for opening it; empty after the error box
 // "Невозможно найти файл заказа № %s!\r\nФайл: %s." when it is missing.
