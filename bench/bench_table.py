@@ -43,6 +43,8 @@ MEASURES = [
      ("<=", 1000)),
     ("desktop start-up to the event loop, padded catalog", "BM_StartDesktop/padded:1/manual_time", (real, cpu), "ms",
      ("<=", 1500)),
+    ("commercial offer of 100 positions with sketches in the preview", "BM_PreviewOffer/positions:100/manual_time",
+     (real, cpu), "ms", ("<=", 3000)),
     ("catalog open, demo catalog", "BM_OpenCatalog/padded:0", (real, cpu), "ms", None),
     ("catalog open, padded catalog", "BM_OpenCatalog/padded:1", (real, cpu), "ms", ("<=", 1000)),
     ("selection per sash, demo catalog", "BM_SelectSash/padded:0", per("sashes"), "ms", ("<=", 0.5)),

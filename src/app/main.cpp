@@ -1,6 +1,9 @@
 // main.cpp — quarnix, the desktop program: the process entry.
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "shell/startup.h"
 #include "ui/desktop_messages.h"
@@ -12,6 +15,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tarkon"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quarnix.svg")));
     QApplication::setQuitOnLastWindowClosed(false);  // the run ends when the main window closes
+    // The toolkit's own dialogs (files, printing) in Russian where its translation is installed.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
     qx::DesktopMessageHandler messages;
     qx::ScopedMessageHandler handler(messages);
     qx::InitializePaths(qx::DesktopArguments(QApplication::arguments()));

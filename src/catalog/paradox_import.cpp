@@ -8,6 +8,7 @@ extern "C" {
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -31,6 +32,18 @@ namespace {
 
 // Paradox dates count days from 1 January of year 1; pxlib's day numbers from the Julian epoch.
 constexpr long kParadoxDateToSdn = 1721425;
+// A BCD field: a sign and digit-count byte and 32 digits.
+constexpr int kBcdBytes = 17;
+// The file's head and the data head after it (tables of version 4 and later): where pxlib reads the
+// version, the encryption marks and the first block; a data block's head; the largest block size.
+constexpr int kParadoxHeadBytes = 0x58;
+constexpr int kParadoxDataHeadEnd = 0x60;
+constexpr int kParadoxVersionAt = 0x39;
+constexpr int kParadoxEncryptionAt = 0x25;
+constexpr int kParadoxDataEncryptionAt = 0x5C;
+constexpr uint32_t kParadoxEncryptionInDataHead = 0xFF00FF00;
+constexpr int kParadoxBlockHeadBytes = 6;
+constexpr int kParadoxMaxBlockKb = 32;
 
 // pxlib reports through a handler; the last message is kept for the table's report.
 void recordPxError(pxdoc_t*, int, const char* message, void* data) {
@@ -156,6 +169,10 @@ public:
                 return PX_get_data_byte(doc_, data, field.px_flen, &v) > 0 ? QVariant(v != 0 ? 1 : 0) : QVariant();
             }
             case pxfBCD: {
+                // pxlib reads 17 bytes whatever the field's length, and keeps its buffer when the
+                // value's digit count is not the field's: such a value is not handed to it.
+                if (field.px_flen != kBcdBytes || (static_cast<unsigned char>(data[0]) & 0x3F) != field.px_fdc)
+                    return QVariant();
                 char* text = nullptr;
                 const int rc = PX_get_data_bcd(doc_, reinterpret_cast<unsigned char*>(data), field.px_fdc, &text);
                 QVariant v;
@@ -177,7 +194,51 @@ private:
     bool utf8_;
 };
 
+// What pxlib could not read to an end, checked before it is given the file. pxlib decrypts the
+// blocks of a table marked as encrypted (the mark of a table with a data header is in that header),
+// which leaves nothing here to check them by: such a table is refused, as it was by the supplier's
+// own tools without its password. Then pxlib follows the data blocks from the header's first block
+// to a next block of 0 without a limit, and takes what it reads beyond the end of the file for a
+// block's head: a chain that comes back to a block or leaves the file would never end. Empty when
+// the file may go to pxlib.
+QString pxlibFault(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+    const QByteArray header = f.read(kParadoxDataHeadEnd);
+    if (header.size() < kParadoxHeadBytes) return QStringLiteral("файл короче заголовка таблицы");
+    auto u16 = [](const QByteArray& bytes, int at) { return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8; };
+    auto u32 = [&](int at) { return uint32_t(u16(header, at)) | uint32_t(u16(header, at + 2)) << 16; };
+
+    const int fileType = uchar(header[4]);
+    const int versionId = uchar(header[kParadoxVersionAt]);
+    const bool dataHeader =
+        (fileType == 0 || fileType == 2 || fileType == 3 || fileType == 5 || fileType == 6 || fileType == 8) &&
+        versionId >= 5 && versionId <= 12 && header.size() >= kParadoxDataHeadEnd;
+    const uint32_t mark = u32(kParadoxEncryptionAt);
+    const bool encrypted =
+        mark == kParadoxEncryptionInDataHead ? !dataHeader || u32(kParadoxDataEncryptionAt) != 0 : mark != 0;
+    if (encrypted) return QStringLiteral("таблица зашифрована (снимите с нее пароль и повторите импорт)");
+
+    const int headerSize = u16(header, 2);
+    const int blockKb = uchar(header[5]);
+    if (blockKb < 1 || blockKb > kParadoxMaxBlockKb) return Format("неверный размер блока данных (%d КБ)", blockKb);
+    QSet<int> seen;
+    for (int block = int16_t(u16(header, 14)); block > 0;) {
+        if (seen.contains(block)) return Format("блок данных %d повторяется в цепочке блоков", block);
+        seen.insert(block);
+        const qint64 at = headerSize + qint64(block - 1) * blockKb * 1024;
+        if (at + kParadoxBlockHeadBytes > f.size() || !f.seek(at))
+            return Format("блок данных %d лежит за концом файла", block);
+        const QByteArray head = f.read(2);
+        if (head.size() < 2) return Format("блок данных %d лежит за концом файла", block);
+        block = int16_t(u16(head, 0));
+    }
+    return QString();
+}
+
 void importTable(const QSqlDatabase& db, const QString& file, TParadoxTableImport& report) {
+    if (const QString fault = pxlibFault(file); !fault.isEmpty())
+        throw TqxfError(QStringLiteral("файл не читается как таблица Paradox: ") + fault);
     QString pxMessage;
     std::unique_ptr<pxdoc_t, PxDocDeleter> doc(PX_new3(recordPxError, nullptr, nullptr, nullptr, &pxMessage));
     if (!doc) throw TqxfError(QStringLiteral("не хватает памяти для чтения таблицы"));
@@ -202,10 +263,15 @@ void importTable(const QSqlDatabase& db, const QString& file, TParadoxTableImpor
     std::vector<Mapping> mapped;
     QStringList targetColumns;
     QSet<QString> covered;
+    // The fields lie one after another in a record: together they must fit into it.
+    const int recordSize = PX_get_recordsize(doc.get());
     int offset = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const pxfield_t& f = fields[i];
         const QString name = utf8 ? QString::fromUtf8(f.px_fname) : FromCp1251(QByteArray(f.px_fname));
+        if (f.px_flen <= 0 || f.px_flen > recordSize - offset)
+            throw TqxfError(Format("поле %s (длина %d) не помещается в запись таблицы длиной %d", name, int(f.px_flen),
+                                   recordSize));
         const QString column = columnByLower.value(name.toLower());
         if (column.isEmpty() || covered.contains(column))
             report.UnmappedFields << name;
@@ -237,7 +303,7 @@ void importTable(const QSqlDatabase& db, const QString& file, TParadoxTableImpor
             throw TqxfError(insert.lastError().text());
         const TableReader reader(doc.get(), utf8);
         const int records = PX_get_num_records(doc.get());
-        QByteArray buffer(PX_get_recordsize(doc.get()), '\0');
+        QByteArray buffer(recordSize, '\0');
         long long rows = 0;
         for (int r = 0; r < records; ++r) {
             if (!PX_get_record(doc.get(), r, buffer.data()))

@@ -7,7 +7,10 @@ namespace qx {
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
-}
+// The day numbers of 01.01.0001 and 31.12.9999, the range of the system's dates.
+constexpr double kFirstDay = -693593;
+constexpr double kLastDay = 2958465;
+}  // namespace
 
 TDateTime DateFromQt(const QDate& d) {
     return d.isValid() ? static_cast<double>(kEpoch.daysTo(d)) : 0.0;
@@ -22,6 +25,7 @@ TDateTime DateTimeFromQt(const QDateTime& dt) {
 }
 
 QDate DateToQt(TDateTime value) {
+    if (!(value > kFirstDay - 1 && value < kLastDay + 1)) return QDate();  // NaN fails the test too
     return kEpoch.addDays(static_cast<qint64>(std::trunc(value)));
 }
 

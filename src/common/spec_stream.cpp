@@ -377,8 +377,10 @@ bool ReadBool(TSpecStream& s) {
 }
 
 QStringList ReadLines(TSpecStream& s) {
-    // Lines end at CR LF, a lone CR or a lone LF; a final line break ends the last line.
-    const QString text = ReadText(s);
+    return SplitLines(ReadText(s));
+}
+
+QStringList SplitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();

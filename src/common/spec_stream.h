@@ -90,6 +90,9 @@ TDateTime ReadDate(TSpecStream& s);
 bool ReadBool(TSpecStream& s);  // any non-zero payload is true
 // A text split into lines at CR LF (a trailing CR LF ends the last line).
 QStringList ReadLines(TSpecStream& s);
+// The lines ReadLines gives for a text: split at CR LF, a lone CR or a lone LF; a final line break
+// ends the last line, and an empty text has no lines.
+QStringList SplitLines(const QString& text);
 
 // Format stamps "dd.mm.yyyy" compared by the key year × 365 + month × 31 + day;
 // a part that is not an integer raises TqxfError.

@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/geometry.h"
+#include "common/spec_stream.h"
 #include "construction/construction.h"
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
@@ -49,7 +50,7 @@ public:
         if (!Has(key)) return fallback;
         const QJsonValue v = value(key);
         if (!v.isString()) throw kindError(key, "текстом");
-        return v.toString();
+        return storable(key, v.toString());
     }
 
     int64_t Integer(const char* key, int64_t fallback, int64_t low = std::numeric_limits<int32_t>::min(),
@@ -94,7 +95,12 @@ public:
         QStringList lines;
         for (const QJsonValue& line : v.toArray()) {
             if (!line.isString()) throw kindError(key, "списком строк");
-            lines.append(line.toString());
+            // A text with line breaks is several lines, as the saved order will read it.
+            const QString text = storable(key, line.toString());
+            if (text.isEmpty())
+                lines.append(text);
+            else
+                lines.append(SplitLines(text));
         }
         return lines;
     }
@@ -121,6 +127,13 @@ public:
 
 private:
     QJsonValue value(const char* key) const { return object_.value(QLatin1String(key)); }
+    // A zero character ends a text in the order file: what follows it would be lost on saving.
+    QString storable(const char* key, const QString& text) const {
+        if (text.contains(QChar(0)))
+            throw TqxfError(
+                Format("Поле [%s] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!", name(key)));
+        return text;
+    }
     TqxfError kindError(const char* key, const char* kind) const {
         return TqxfError(Format("Поле [%s] должно быть %s!", name(key), QString::fromUtf8(kind)));
     }

@@ -24,13 +24,14 @@ const TExportFormatInfo& ExportFormatInfo(TExportFormat format) {
     return ExportFormats().front();
 }
 
-bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList) {
+bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList,
+               const TFtpProgress& progress) {
     const TExportFormatInfo& info = ExportFormatInfo(format);
     const bool written = info.Write(params, buildList);
     // The request number advances only with a file that was written whole.
     if (written) StoreExportParams(format, params);
     if (!info.XmlHead || !params.Upload) return written;
-    return UploadExportFile(params.FileName) && written;
+    return UploadExportFile(params.FileName, progress) && written;
 }
 
 const TExportFormatInfo* FindExportFormat(const QString& word) {

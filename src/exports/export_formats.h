@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exports/export_params.h"
+#include "exports/ftp_upload.h"
 
 namespace qx {
 
@@ -30,7 +31,9 @@ const TExportFormatInfo* FindExportFormat(const QString& word);
 // The steps after an export dialog's OK: the file written, then, when it was written whole, the head
 // data stored under the format's key (so a failed or declined export uses up no request number),
 // and, for the XML head with params.Upload, the file on disk uploaded (also when it was not written
-// now). True when the file was written and, if asked, uploaded.
-bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList);
+// now) with the progress told as UploadExportFile tells it. True when the file was written and, if
+// asked, uploaded.
+bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList,
+               const TFtpProgress& progress = {});
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -36,6 +37,11 @@ size_t readFile(char* buffer, size_t size, size_t count, void* userdata) {
     return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
 }
 
+int reportProgress(void* userdata, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t ultotal, curl_off_t ulnow) {
+    const TFtpProgress& progress = *static_cast<const TFtpProgress*>(userdata);
+    return progress(static_cast<qint64>(ulnow), static_cast<qint64>(ultotal)) ? 0 : 1;
+}
+
 bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
@@ -62,7 +68,7 @@ TFtpTarget FtpTargetFromSetup(const TqxfSetup& setup) {
     return TFtpTarget{setup.ftpHost, setup.ftpPort, setup.ftpUserName, setup.ftpPassword, setup.ftpDir};
 }
 
-void FtpPutFile(const TFtpTarget& target, const QString& localFile) {
+void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpProgress& progress) {
     if (target.Port < 1 || target.Port > 65535)
         throw TqxfError(Format("Недопустимый номер порта FTP: %d", target.Port));
     const QString name = SplitFileName(localFile, false, true, true);
@@ -106,13 +112,21 @@ void FtpPutFile(const TFtpTarget& target, const QString& localFile) {
     curl_easy_setopt(c, CURLOPT_READDATA, &file);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
     curl_easy_setopt(c, CURLOPT_POSTQUOTE, rename.get());
-    check(curl_easy_perform(c), errorBuffer);
+    if (progress) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
+    }
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_ABORTED_BY_CALLBACK) throw TqxfError(QString::fromUtf8(kFtpCancelledText));
+    check(code, errorBuffer);
 }
 
-bool UploadExportFile(const QString& localFile) {
-    WaitCursorGuard wait;
+bool UploadExportFile(const QString& localFile, const TFtpProgress& progress) {
+    std::optional<WaitCursorGuard> wait;
+    if (!progress) wait.emplace();
     try {
-        FtpPutFile(FtpTargetFromSetup(Setup()), localFile);
+        FtpPutFile(FtpTargetFromSetup(Setup()), localFile, progress);
         ShowInfo(QString::fromUtf8(kFtpUploadDoneText));
         return true;
     } catch (const std::exception& e) {

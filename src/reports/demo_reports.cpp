@@ -39,31 +39,13 @@ void registerRows(const QString& databaseFile) {
     {
         QSqlDatabase db = connection.Database();
         db.transaction();
-        QSqlQuery query(db);
-        auto run = [&](const QString& file, const TDemoReport* report) {
-            if (!report) {
-                query.prepare(QStringLiteral("DELETE FROM \"Report\" WHERE \"FileName\" = ?"));
-                query.addBindValue(file);
-            } else {
-                query.prepare(
-                    QStringLiteral("INSERT INTO \"Report\" (\"Name\", \"FileName\", \"Default\", \"Copies\", "
-                                   "\"Group\", \"USE\") VALUES (?, ?, ?, ?, ?, 1)"));
-                query.addBindValue(report->Name);
-                query.addBindValue(file);
-                query.addBindValue(report->Default);
-                query.addBindValue(report->Copies);
-                query.addBindValue(report->Group);
-            }
-            if (!query.exec()) {
-                const QString error = query.lastError().text();
-                db.rollback();
-                throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", databaseFile, error));
-            }
-        };
-        for (const TDemoReport& report : DemoReports()) {
-            const QString file = QStringLiteral("%\\") + report.File;
-            run(file, nullptr);
-            run(file, &report);
+        try {
+            for (const TDemoReport& report : DemoReports())
+                StoreReportRow(db, TReportListRow{report.Name, QStringLiteral("%\\") + report.File, report.Default,
+                                                  report.Copies, report.Group, 1});
+        } catch (...) {
+            db.rollback();
+            throw;
         }
         if (!db.commit())
             throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", databaseFile, db.lastError().text()));

@@ -22,6 +22,7 @@
 #include "construction/furn_comp.h"
 #include "documents/order.h"
 #include "documents/order_selection.h"
+#include "reports/report_vocabulary.h"
 #include "reports/sketch_object.h"
 #include "reports/template_engine.h"
 #include "shell/paths.h"
@@ -113,35 +114,14 @@ int locateRow(const CatalogTable& table, const QString& column, const QString& k
     return row;
 }
 
+// The variables of the report vocabulary's module groups.
 const QSet<QString>& moduleVariables() {
-    static const QSet<QString> names = {
-        // firm
-        "_QXF_CONFIGNAME", "_QXF_FIRMNAME", "_QXF_ADDRESS", "_QXF_JUSTADDRESS", "_QXF_ZIPCODE", "_QXF_PHONE_1",
-        "_QXF_PHONE_2", "_QXF_PHONE_3", "_QXF_FAX", "_QXF_PHONES", "_QXF_EMAIL", "_QXF_INTERNET", "_QXF_INN",
-        "_QXF_ACCOUNT", "_QXF_DIRECTOR", "_QXF_BOOKKEEPER",
-        // order
-        "_ORDER_NO", "_ORDER_ALTNO", "_ORDER_CUSTOMER", "_ORDER_OBJ", "_ORDER_ADDRESS", "_ORDER_PHONE", "_ORDER_REMARK",
-        "_ORDER_DATE", "_ORDER_FURNSYS", "_ORDER_FURNCOLOR", "_ORDER_PROFSYS", "_ORDER_PRICEGROUPNO",
-        "_ORDER_GETTOTALNDS", "_ORDER_SHOWINCLUDENDS", "_ORDER_NDSTAX", "_ORDER_CURRENCY", "_ORDER_SUM", "_ORDER_NDS",
-        "_ORDER_TOTAL",
-        // selection
-        "_SEL_NO", "_SEL_DATE", "_SEL_NAME", "_SEL_NOTE", "_SEL_ORDERLIST", "_SEL_PRICEGROUPNO", "_SEL_NDSTAX",
-        "_SEL_CURRENCY",
-        // position
-        "_POS_ORDERNO", "_POS_NO", "_POS_NAME", "_POS_NUMBER", "_POS_OBJECTTYPE", "_POS_NOTE", "_POS_PROFSYS",
-        "_POS_FURNSYS", "_POS_COLOR", "_POS_WIDTH", "_POS_HEIGHT", "_POS_PRICE", "_POS_COST",
-        // material row
-        "_OMS_ID", "_OMS_ARTICLE", "_OMS_PRODARTICLE", "_OMS_PRODARTICLE1", "_OMS_PRODARTICLE2", "_OMS_PRODARTICLE3",
-        "_OMS_NAME", "_OMS_UNIT", "_OMS_NUMBER", "_OMS_PRICE", "_OMS_COST",
-        // kit
-        "_CFCS_FALZSIZE_WIDTH", "_CFCS_FALZSIZE_HEIGHT", "_CFCS_HANDLEHEIGHT", "_CFCS_FURNSYS", "_CFCS_PROFSYS",
-        "_CFCS_FURNCOLOR", "_CFCS_COMPLECTNAME", "_CFCS_PRINTABLE", "_CFCS_PROPERTY", "_CFCS_ALLPROPERTY",
-        "_CFCS_COMPLECTID", "_CFCS_SASH",
-        // kit item
-        "_FCIS_INDEX", "_FCIS_ID", "_FCIS_ARTICLE", "_FCIS_PRODARTICLE", "_FCIS_PRODARTICLE1", "_FCIS_PRODARTICLE2",
-        "_FCIS_PRODARTICLE3", "_FCIS_NAME", "_FCIS_SHORTNAME", "_FCIS_GOST", "_FCIS_UNIT", "_FCIS_PRINTABLE",
-        "_FCIS_SIDENO", "_FCIS_PARENTCOMPLECT", "_FCIS_PARENTCOMPLECT_NAME", "_FCIS_LENGTH", "_FCIS_COUNT",
-        "_FCIS_HISTORY", "_FCIS_COMMENT"};
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const TReportName& name : ReportVocabulary())
+            if (name.Kind == TReportNameKind::Variable && IsModuleVariableGroup(name.Group)) out.insert(name.Name);
+        return out;
+    }();
     return names;
 }
 

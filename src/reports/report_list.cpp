@@ -48,6 +48,39 @@ bool askContinue(const QString& text) {
 
 }  // namespace
 
+void StoreReportRow(QSqlDatabase& db, const TReportListRow& row) {
+    QSqlQuery query(db);
+    auto run = [&] {
+        if (!query.exec())
+            throw TqxfError(
+                Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", db.databaseName(), query.lastError().text()));
+    };
+    query.prepare(QStringLiteral("DELETE FROM \"Report\" WHERE \"FileName\" = ?"));
+    query.addBindValue(row.FileName);
+    run();
+    query.prepare(
+        QStringLiteral("INSERT INTO \"Report\" (\"Name\", \"FileName\", \"Default\", \"Copies\", \"Group\", "
+                       "\"USE\") VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& value : {QVariant(row.Name), QVariant(row.FileName), QVariant(row.Default),
+                                  QVariant(row.Copies), QVariant(row.Group), QVariant(row.Use)})
+        query.addBindValue(value);
+    run();
+}
+
+void RegisterReport(const TReportListRow& row) {
+    QSqlDatabase db = DM().ReportDb();
+    if (!db.transaction())
+        throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", db.databaseName(), db.lastError().text()));
+    try {
+        StoreReportRow(db, row);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", db.databaseName(), db.lastError().text()));
+}
+
 QStringList ReportPrinterNames() {
     return QPrinterInfo::availablePrinterNames();
 }

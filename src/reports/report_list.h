@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <vector>
 
+class QSqlDatabase;
+
 namespace qx {
 
 class TqxfOrder;
@@ -50,6 +52,12 @@ QString DefaultReportPrinterName();
 // Prints a prepared report with copies on the named printer (empty: the default printer). A
 // printer that does not exist, or none at all, raises TqxfError.
 void PrintReportOnPrinter(TqxfReport& report, const QString& printerName, int copies);
+
+// Writes a template's row into the report table of db, replacing the rows of the same FileName
+// (compared as written). Raises TqxfError "Ошибка записи в базу отчетов [%s]!\r\n(%s)".
+void StoreReportRow(QSqlDatabase& db, const TReportListRow& row);
+// Registers a template in the run's report table (in one transaction): StoreReportRow.
+void RegisterReport(const TReportListRow& row);
 
 // The report list of one document, as the print dialog holds it.
 class TReportList {

@@ -23,6 +23,12 @@ QString TemplateFaultText(const QString& templateName, int line, const QString& 
     return Format("Шаблон отчета [%s], строка %d:\r\n%s", templateName, line, fault);
 }
 
+int TemplateFaultLine(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("Шаблон отчета \\[.*\\], строка (\\d+):"));
+    const QRegularExpressionMatch match = re.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
 QSizeF TReportPageSetup::PaperMm() const {
     const QSizeF size = PageSize.size(QPageSize::Millimeter);
     return Orientation == QPageLayout::Landscape ? size.transposed() : size;
@@ -430,20 +436,17 @@ void TqxfReport::PrepareReport() {
             for (int page = 1; page <= pages; ++page) {
                 if (d->pageHeader) {
                     d->headerHtml << pageBand(d->pageHeader, page, pages);
-                    d->headerDocs.push_back(d->makeDocument(d->headerHtml.back()));
-                    d->headerDocs.back()->setTextWidth(width);
+                    d->headerDocs.push_back(d->makeDocument(d->headerHtml.back(), width));
                     headerHeight = qMax(headerHeight, d->headerDocs.back()->size().height());
                 }
                 if (d->pageFooter) {
                     d->footerHtml << pageBand(d->pageFooter, page, pages);
-                    d->footerDocs.push_back(d->makeDocument(d->footerHtml.back()));
-                    d->footerDocs.back()->setTextWidth(width);
+                    d->footerDocs.push_back(d->makeDocument(d->footerHtml.back(), width));
                     footerHeight = qMax(footerHeight, d->footerDocs.back()->size().height());
                 }
             }
         };
-        d->bodyDoc = d->makeDocument(d->bodyHtml);
-        d->bodyDoc->setTextWidth(width);
+        d->bodyDoc = d->makeDocument(d->bodyHtml, width);
         qreal reservedHeader = 0, reservedFooter = 0;
         fillPageBands(1, reservedHeader, reservedFooter);
         for (int attempt = 0;; ++attempt) {

@@ -16,6 +16,8 @@
 #include "reports/sketch_object.h"
 
 class QPagedPaintDevice;
+class QPainter;
+class QTextDocument;
 
 namespace qx {
 
@@ -95,13 +97,20 @@ public:
     QString PageHeaderHtml(int page) const;
     QString PageFooterHtml(int page) const;
 
-    // Paints the prepared pages on an inactive paged device (a PDF writer, a printer in full-page
-    // mode) `copies` times in a row; the device gets the template's paper with no margins.
-    void Print(QPagedPaintDevice& device, int copies = 1) const;
+    // Paints the prepared pages firstPage … lastPage (1-based; 0: to the last, a range beyond the
+    // pages is cut to them) on an inactive paged device (a PDF writer, a printer in full-page mode)
+    // `copies` times in a row; the device gets the template's paper with no margins.
+    void Print(QPagedPaintDevice& device, int copies = 1, int firstPage = 1, int lastPage = 0) const;
     // Writes the prepared report as a PDF file; raises TqxfError when the file cannot be written.
     void ExportToPdf(const QString& fileName) const;
     // One prepared page (0-based) on a white image at dpi dots per inch.
     QImage RenderPage(int page, int dpi) const;
+    // Paints a prepared page (0-based) with the paper's top left corner at the painter's origin, at
+    // dpi dots per inch of the painter's coordinates (screen previews, page pictures).
+    void PaintPage(QPainter& painter, int page, qreal dpi) const;
+    // The prepared body as one text document with its pictures as image resources (without the
+    // page header and footer); nullptr before PrepareReport.
+    const QTextDocument* PreparedDocument() const;
 
     struct Impl;  // the template and its prepared pages
 
@@ -111,5 +120,7 @@ private:
 
 // The text of a template fault: "Шаблон отчета [name], строка N:\r\nfault".
 QString TemplateFaultText(const QString& templateName, int line, const QString& fault);
+// The line a template fault text names (also inside a longer message); 0 when it names none.
+int TemplateFaultLine(const QString& text);
 
 }  // namespace qx

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "common/file_io.h"
@@ -48,12 +49,13 @@ QFont defaultReportFont() {
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> TqxfReport::Impl::makeDocument(const QString& html) const {
+std::unique_ptr<QTextDocument> TqxfReport::Impl::makeDocument(const QString& html, qreal width) const {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(&layoutDevice());
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);
     doc->setDefaultFont(defaultReportFont());
+    doc->setTextWidth(width);  // before the text: the layout is made once, at its width
     for (auto it = resources.cbegin(); it != resources.cend(); ++it)
         doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), QVariant(it.value()));
     doc->setHtml(html);
@@ -103,8 +105,10 @@ QString TqxfReport::PageFooterHtml(int page) const {
     return page >= 1 && page <= d->footerHtml.size() ? d->footerHtml[page - 1] : QString();
 }
 
-void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
+void TqxfReport::Print(QPagedPaintDevice& device, int copies, int firstPage, int lastPage) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
+    const int first = std::clamp(firstPage, 1, d->pageCount) - 1;
+    const int last = lastPage <= 0 ? d->pageCount - 1 : std::clamp(lastPage, first + 1, d->pageCount) - 1;
     device.setPageLayout(QPageLayout(d->setup.PageSize, d->setup.Orientation, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&device)) throw TqxfError(Format("Невозможно начать печать отчета [%s]!", Title()));
@@ -112,14 +116,14 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(device.logicalDpiX() / d->layoutDpi, device.logicalDpiY() / d->layoutDpi);
-    bool first = true;
+    bool firstSheet = true;
     for (int copy = 0; copy < qMax(1, copies); ++copy) {
-        for (int page = 0; page < d->pageCount; ++page) {
-            if (!first && !device.newPage()) {
+        for (int page = first; page <= last; ++page) {
+            if (!firstSheet && !device.newPage()) {
                 painter.end();
                 throw TqxfError(Format("Ошибка печати отчета [%s]!", Title()));
             }
-            first = false;
+            firstSheet = false;
             d->paintPage(painter, page);
         }
     }
@@ -148,13 +152,24 @@ QImage TqxfReport::RenderPage(int page, int dpi) const {
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
+    PaintPage(painter, page, dpi);
+    painter.end();
+    return image;
+}
+
+void TqxfReport::PaintPage(QPainter& painter, int page, qreal dpi) const {
+    if (!d->prepared || page < 0 || page >= d->pageCount) return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(dpi / d->layoutDpi, dpi / d->layoutDpi);
     d->paintPage(painter, page);
-    painter.end();
-    return image;
+    painter.restore();
+}
+
+const QTextDocument* TqxfReport::PreparedDocument() const {
+    return d->prepared ? d->bodyDoc.get() : nullptr;
 }
 
 }  // namespace qx

@@ -150,7 +150,8 @@ struct TqxfReport::Impl {
     void scan(const Node& node, const Node* enclosingBand);
     void readPageSetup(const Node& meta);
     void validate(const Node& node, QStringList& openSources) const;
-    std::unique_ptr<QTextDocument> makeDocument(const QString& html) const;
+    // A document of the html laid out at the width (device units).
+    std::unique_ptr<QTextDocument> makeDocument(const QString& html, qreal width) const;
     void paintPage(QPainter& painter, int page) const;
 };
 

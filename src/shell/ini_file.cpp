@@ -114,19 +114,29 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
             text = FromCp1251(bytes);
         }
     }
-    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
-    if (firstBreak > 0)
-        lineBreak_ = text[firstBreak - 1] == QLatin1Char('\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // The file's own line ends are kept: the first line break's kind.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n')) {
+            lineBreak_ = QStringLiteral("\n");
+            break;
+        }
+        if (text[i] == QLatin1Char('\r')) {
+            const bool crlf = i + 1 < text.size() && text[i + 1] == QLatin1Char('\n');
+            lineBreak_ = crlf ? QStringLiteral("\r\n") : QStringLiteral("\r");
+            break;
+        }
+    }
     parse(text);
 }
 
 void IniFile::parse(const QString& text) {
     sections_.clear();
     sections_.push_back(Section{});
-    QStringList lines = text.split(QLatin1Char('\n'));
+    // Lines end at CR LF, a lone LF or a lone CR (a file edited on another system).
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineEnd);
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    for (QString raw : lines) {
-        if (raw.endsWith(QLatin1Char('\r'))) raw.chop(1);
+    for (const QString& raw : lines) {
         const QString trimmed = trimBlanks(raw);
         if (trimmed.startsWith(QLatin1Char('['))) {
             qsizetype close = trimmed.indexOf(QLatin1Char(']'));

@@ -186,6 +186,48 @@ TEST_F(ParadoxImport, TablesComeOverWithTheirTextsNumbersAndEmptyFields) {
     EXPECT_EQ(dm.T_FrnSet.Int(1, QStringLiteral("Key")), 2);
 }
 
+// Tables that pxlib would read without end (or that it decrypts, leaving nothing to check them by)
+// are refused with the reason before pxlib sees them, and so are fields that do not fit the record.
+TEST_F(ParadoxImport, TablesPxlibCouldNotReadToAnEndAreRefusedWithTheReason) {
+    const QString good = QDir(tmp.path()).filePath(QStringLiteral("good.DB"));
+    writeParadox(good, {{"ID", pxfShort, 2}, {"Name", pxfAlpha, 5}}, {{1LL, "RUB"}, {2LL, "EUR"}});
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray table = file.readAll();
+    const int firstBlock = uchar(table[2]) | uchar(table[3]) << 8;  // the header's size
+    const struct {
+        const char* Name;
+        int At;
+        QByteArray Bytes;
+        const char* Reason;
+    } cases[] = {
+        {"encrypted", 0x5C, QByteArray::fromHex("01000000"), "таблица зашифрована"},
+        {"block loop", firstBlock, QByteArray::fromHex("0100"), "блок данных 1 повторяется в цепочке блоков"},
+        {"beyond the end", 14, QByteArray::fromHex("007F"), "блок данных 32512 лежит за концом файла"},
+        // The second field's length (after the file and data heads, two bytes per field) beyond the record.
+        {"field beyond the record", 0x7B, QByteArray::fromHex("40"),
+         "поле Name (длина 64) не помещается в запись таблицы длиной 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(source()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(source()));
+        QFile damaged(sourceFile("Currency.DB"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(table).replace(c.At, c.Bytes.size(), c.Bytes));
+        damaged.close();
+        const QString into = QDir(tmp.path()).filePath(QString::fromLatin1(c.Name));
+        const TParadoxTableImport report = tableOf(ImportParadoxCatalog(source(), into), "Currency");
+        EXPECT_TRUE(report.Error.contains(QString::fromUtf8(c.Reason))) << report.Error.toStdString();
+        EXPECT_EQ(report.RowsRead, 0);
+    }
+    // The table as written imports.
+    QDir(source()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(source()));
+    ASSERT_TRUE(QFile::copy(good, sourceFile("Currency.DB")));
+    EXPECT_EQ(tableOf(ImportParadoxCatalog(source(), target()), "Currency").RowsRead, 2);
+}
+
 TEST_F(ParadoxImport, NeverOverwritesACatalogAndNeedsAnExistingSource) {
     ASSERT_TRUE(QDir().mkpath(target()));
     QFile existing(QDir(target()).filePath(QStringLiteral("catalog.sqlite")));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "common/spec_stream.h"
+#include "documents/order.h"
 #include "documents/order_json.h"
 #include "order_fixture.h"
 
@@ -90,6 +92,22 @@ TEST(OrderJson, ThePositionsSashesGetTheOrdersDefaultsAndItsHandleOnTheActiveSas
     EXPECT_EQ(p.Flugel2->Dorn, 200);  // the first sash's backset builds both
 }
 
+TEST(OrderJson, ALineWithLineBreaksIsSeveralLinesAsTheSavedOrderReadsIt) {
+    OrderFixture cat;
+    TqxfOrder order;
+    BuildOrderFromSpec(order, ParseOrderSpec(R"({"header": {"Currency": 2,
+        "Notes": ["first\r\nsecond", "third\n", "", "fourth\rfifth"]}})"));
+    const QStringList lines{"first", "second", "third", "", "fourth", "fifth"};
+    EXPECT_EQ(order.Notes, lines);
+    TSpecStream image;
+    order.SaveToStream(image);
+    image.SetPosition(0);
+    TqxfOrder loaded;
+    bool converted = false;
+    ASSERT_TRUE(loaded.LoadFromStream(image, converted));
+    EXPECT_EQ(loaded.Notes, lines);
+}
+
 TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
     OrderFixture cat;
     const struct {
@@ -113,6 +131,12 @@ TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
          "Ширины створок должны быть больше нуля: [positions[0].X] = 1000, [positions[0].Y] = 0!\r\n[Позиция: 001]"},
         {R"({"header": {"Currency": 2}, "positions": [{"Sashes": [{"ComplectID": 5}]}]})",
          "Поле [positions[0].Sashes[0].ComplectID] должно быть текстом!\r\n[Позиция: 001]"},
+        // A zero character would cut the text when the order is saved.
+        {R"({"header": {"Customer": "ООО\u0000 Окна"}})",
+         "Поле [header.Customer] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!"},
+        {R"({"header": {"Currency": 2}, "positions": [{"Sashes": [{"Props": ["0=120", "1=\u0000"]}]}]})",
+         "Поле [positions[0].Sashes[0].Props] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!"
+         "\r\n[Позиция: 001]"},
     };
     for (const auto& c : cases) {
         TqxfOrder order;

@@ -1,78 +1,39 @@
 // ftp_upload_test.cpp — uploads to a real FTP server on 127.0.0.1 (pyftpdlib), started by each test.
 #include "exports/ftp_upload.h"
 
-#include <signal.h>
-
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "export_fixture.h"
+#include "exports/ftp_server.h"
 #include "exports/vbh_export.h"
 
 namespace qx {
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
-bool pyftpdlibInstalled() {
-    QProcess probe;
-    probe.start(kPython, {"-c", "import pyftpdlib"});
-    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
 class FtpUpload : public ExportTest {
 protected:
     void SetUp() override {
         ExportTest::SetUp();
-        if (!pyftpdlibInstalled())
-            GTEST_SKIP() << "pyftpdlib is not installed for " << kPython << " (Debian package python3-pyftpdlib)";
-        ASSERT_TRUE(QDir().mkpath(home()));
-        server_.setProgram("setsid");
-        server_.setArguments({kPython, QStringLiteral(QX_TEST_DATA_DIR "/exports/ftp_server.py"), home(), "dealer",
-                              "secret", commandLog()});
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start();
-        ASSERT_TRUE(server_.waitForStarted(10000));
-        while (!server_.canReadLine())
-            ASSERT_TRUE(server_.waitForReadyRead(30000)) << "the FTP server did not report its port";
-        const QStringList started = QString::fromUtf8(server_.readLine()).split(' ');
-        ASSERT_EQ(started.size(), 2);
-        port_ = started[0].toInt();
-        pid_ = started[1].trimmed().toLongLong();
-        ASSERT_GT(port_, 0);
-        ASSERT_GT(pid_, 0);
-
+        if (!TestFtpServer::Available())
+            GTEST_SKIP() << "pyftpdlib is not installed for /usr/bin/python3 (Debian package python3-pyftpdlib)";
+        ASSERT_TRUE(QDir().mkpath(home() + "/in"));
+        const QString failure = server_.Start(home(), "dealer", "secret", dir("ftp-commands.log"));
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        port_ = server_.Port();
         setup_.ftpHost = "127.0.0.1";
         setup_.ftpPort = port_;
         setup_.ftpUserName = "dealer";
         setup_.ftpPassword = "secret";
         setup_.ftpDir = "/in";
-        ASSERT_TRUE(QDir().mkpath(home() + "/in"));
-    }
-
-    void TearDown() override {
-        if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGTERM);
-        if (server_.state() != QProcess::NotRunning && !server_.waitForFinished(10000)) {
-            server_.kill();
-            server_.waitForFinished();
-        }
-        ExportTest::TearDown();
     }
 
     QString home() const { return dir("ftp-home"); }
-    QString commandLog() const { return dir("ftp-commands.log"); }
-    // The commands the server received, without the login.
-    QStringList Commands() const {
-        QStringList lines = QString::fromUtf8(ReadFile(commandLog())).split('\n', Qt::SkipEmptyParts);
-        lines.removeIf([](const QString& line) { return line.startsWith("USER ") || line.startsWith("PASS "); });
-        return lines;
-    }
+    QStringList Commands() const { return server_.Commands(); }
 
-    QProcess server_;
+    TestFtpServer server_;
     int port_ = 0;
-    qint64 pid_ = 0;
 };
 
 TEST_F(FtpUpload, StoresTheFileUnderATildeNameAndRenamesIt) {
@@ -148,6 +109,45 @@ TEST_F(FtpUpload, DecliningTheOverwriteStillUploadsTheFileOnDisk) {
 
     EXPECT_EQ(ReadFile(home() + "/in/Z00420007.xml"), "<Order Type=\"earlier\"/>\r\n");
     EXPECT_EQ(messages().texts(MessageKind::Info), QStringList{S("Заявка сохранена на сервер FTP.")});
+}
+
+TEST_F(FtpUpload, AStopInTheMiddleLeavesNoFileUnderItsNameOnTheServer) {
+    const QString local = dir("Export/big.xml");
+    WriteFile(local, QByteArray(8 << 20, 'x'));
+    qint64 stoppedAt = -1;
+    qint64 lastTotal = 0;
+    const TFtpProgress progress = [&](qint64 sent, qint64 total) {
+        lastTotal = total;
+        if (sent > 0 && sent < total) {
+            stoppedAt = sent;
+            return false;
+        }
+        return true;
+    };
+
+    EXPECT_FALSE(UploadExportFile(local, progress));
+
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_EQ(lastTotal, 8 << 20);
+    EXPECT_EQ(messages().texts(MessageKind::Error),
+              QStringList{S("Неудачная попытка отправки файла на сервер. Передача файла прервана пользователем.")});
+    EXPECT_FALSE(QFile::exists(home() + "/in/big.xml"));
+    EXPECT_FALSE(Commands().contains("RNTO big.xml")) << Commands().join(" | ").toStdString();
+    EXPECT_EQ(ReadFile(local).size(), 8 << 20);
+    EXPECT_EQ(messages().WaitDepth, 0);
+}
+
+TEST_F(FtpUpload, AProgressFollowsTheTransferToItsEnd) {
+    const QString local = dir("Export/request.xml");
+    WriteFile(local, "<Order/>\r\n");
+    QList<qint64> sent;
+    EXPECT_TRUE(UploadExportFile(local, [&](qint64 now, qint64) {
+        sent << now;
+        return true;
+    }));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.back(), 11) << "type A sends the line end as CR CR LF, which the server reads as CR LF";
+    EXPECT_EQ(ReadFile(home() + "/in/request.xml"), "<Order/>\r\n");
 }
 
 TEST_F(FtpUpload, AMissingLocalFileFailsTheUpload) {

@@ -8,12 +8,16 @@ namespace qx {
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
+QByteArray runBytes(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+QString run(const QString& program, const QStringList& args) {
+    return QString::fromUtf8(runBytes(program, args));
 }
 
 QString infoField(const QString& pdfFile, const QString& field) {
@@ -57,6 +61,14 @@ QStringList PdfImages(const QString& pdfFile) {
             out << f[0] + QLatin1Char(' ') + f[3] + QLatin1Char(' ') + f[4];
     }
     return out;
+}
+
+QByteArray ZipEntry(const QString& zipFile, const QString& entry) {
+    return runBytes(QStringLiteral("unzip"), {QStringLiteral("-p"), zipFile, entry});
+}
+
+QStringList ZipEntries(const QString& zipFile) {
+    return run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zipFile}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 }  // namespace qx

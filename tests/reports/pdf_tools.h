@@ -1,4 +1,5 @@
-// pdf_tools.h — reading back the PDF files that reports write: their text, page count and images.
+// pdf_tools.h — reading back the files that reports write: PDF text, page count and images, and the
+// entries of ODF (zip) files.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,11 @@ int PdfPageCount(const QString& pdfFile);
 QString PdfPageSize(const QString& pdfFile);
 // The images of the PDF as pdfimages -list gives them: one "page width height" per image.
 QStringList PdfImages(const QString& pdfFile);
+// The bytes of one entry of a zip file (an ODF document's "content.xml") as unzip gives them; empty
+// when the tool fails or the entry is missing.
+QByteArray ZipEntry(const QString& zipFile, const QString& entry);
+// The names of the entries of a zip file.
+QStringList ZipEntries(const QString& zipFile);
 
 }  // namespace qx
 

@@ -202,6 +202,17 @@ TEST_F(ReportListTest, DefaultAndCopiesChangeForThisOpeningOnly) {
     EXPECT_EQ(list.Rows()[3].Default, 0);
 }
 
+TEST_F(ReportListTest, ARegisteredTemplateReplacesTheRowOfItsFile) {
+    RegisterReport({"Новое предложение", "%\\a.html", 0, 4, 11, 1});
+    RegisterReport({"Бланк выборки", "%\\new.html", 1, 1, 12, 0});
+    list.Execute(*order);
+    EXPECT_EQ(names(), QStringList({"Спецификация", "Ведомость", "Черновик", "Новое предложение"}));
+    EXPECT_EQ(list.Rows()[3].Copies, 4);
+    list.SetShowAll(true);
+    list.Execute(*fixture.SelectionOf(fixture.SaveOrder(*order, "z.qfo370")));
+    EXPECT_EQ(names(), QStringList({"Выборка", "Бланк выборки"}));
+}
+
 TEST(ReportPrinter, AnUnknownPrinterIsNamed) {
     TqxfReport report;
     report.LoadFromText("<p>x</p>", "x.html");

@@ -231,6 +231,13 @@ TEST_F(TemplateTest, AFileThatCannotBeReadIsNamed) {
     EXPECT_FALSE(report_.Loaded());
 }
 
+TEST_F(TemplateTest, TheLineOfAFaultIsReadBackFromItsMessage) {
+    const QString fault = FaultOf("<p>\n\n\n[_SUM + * 2]</p>");
+    EXPECT_EQ(TemplateFaultLine(fault), 4);
+    EXPECT_EQ(TemplateFaultLine("Ошибка подготовки отчета [" + fault + "]!"), 4);
+    EXPECT_EQ(TemplateFaultLine("Невозможно открыть шаблон отчета [a.html]!"), 0);
+}
+
 TEST_F(TemplateTest, PageBandsPrintOnEveryPageWithPageNumberAndCount) {
     QString rows;
     for (int i = 1; i <= 150; ++i)
@@ -294,6 +301,28 @@ TEST_F(TemplateTest, CopiesPrintThePagesAgain) {
     }
     EXPECT_EQ(PdfPageCount(pdf), 3);
     EXPECT_EQ(PdfText(pdf).count("Один лист"), 3);
+}
+
+TEST_F(TemplateTest, APageRangePrintsThosePagesOfEveryCopy) {
+    Prepare(R"(<p>Лист 1</p><p style="page-break-before: always">Лист 2</p>
+<p style="page-break-before: always">Лист 3</p>)");
+    ASSERT_EQ(report_.PageCount(), 3);
+    struct Range {
+        int first, last, copies;
+        QStringList sheets;
+    };
+    for (const Range& r : {Range{2, 3, 2, {"Лист 2", "Лист 3", "Лист 2", "Лист 3"}}, Range{3, 0, 1, {"Лист 3"}},
+                           Range{2, 9, 1, {"Лист 2", "Лист 3"}}, Range{0, 1, 1, {"Лист 1"}}}) {
+        const QString pdf = File(QString("range%1-%2.pdf").arg(r.first).arg(r.last));
+        {
+            QPdfWriter writer(pdf);
+            report_.Print(writer, r.copies, r.first, r.last);
+        }
+        const QStringList pages = PdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), r.sheets.size()) << r.first << "-" << r.last;
+        for (int i = 0; i < pages.size(); ++i)
+            EXPECT_TRUE(pages[i].contains(r.sheets[i])) << r.first << "-" << r.last << " " << pages[i].toStdString();
+    }
 }
 
 TEST_F(TemplateTest, SketchObjectsAreBoundBeforeTheyPrintAndDrawnAtObjectResolution) {

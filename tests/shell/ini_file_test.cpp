@@ -107,6 +107,28 @@ TEST(IniFile, KeepsUtf8WithOrWithoutBomAndCreatesUtf8WithoutBom) {
     EXPECT_EQ(readFile(newFile), QString::fromUtf8("[Firm]\nName=Ёлка\n").toUtf8());
 }
 
+TEST(IniFile, LoneCarriageReturnsEndLinesAndTheFilesLineEndsAreKept) {
+    QTemporaryDir tmp;
+    // Saved by an editor of another system: every line ends with a CR alone.
+    const QString crFile = writeFile(tmp, "[Firm]\rName=Alpha\r[Tax]\rNDSTax=20\r", "cr.ini");
+    IniFile cr(crFile);
+    EXPECT_EQ(cr.Sections(), (QStringList{"Firm", "Tax"}));
+    EXPECT_EQ(cr.ReadString("Firm", "Name", ""), "Alpha");
+    EXPECT_EQ(cr.ReadFloat("Tax", "NDSTax", 0), 20);
+    cr.WriteString("Firm", "Phone1", "123");
+    cr.Save();
+    EXPECT_EQ(readFile(crFile), QByteArray("[Firm]\rName=Alpha\rPhone1=123\r[Tax]\rNDSTax=20\r"));
+
+    // Mixed line ends: a value never keeps a CR, and the file reads the same once written back.
+    const QString mixedFile = writeFile(tmp, "[Firm]\nName=Alpha\r\r\nPhone1=1\rFax=2\n", "mixed.ini");
+    const IniFile mixed(mixedFile);
+    EXPECT_EQ(mixed.Keys("Firm"), (QStringList{"Name", "Phone1", "Fax"}));
+    EXPECT_EQ(mixed.ReadString("Firm", "Name", "?"), "Alpha");
+    const IniFile again(writeFile(tmp, mixed.ToBytes(), "again.ini"));
+    for (const QString& key : mixed.Keys("Firm"))
+        EXPECT_EQ(again.ReadString("Firm", key, "?"), mixed.ReadString("Firm", key, "!")) << key.toStdString();
+}
+
 struct NumberCase {
     const char* text;  // nullptr: key absent
     int32_t integer;   // ReadInteger with default -7

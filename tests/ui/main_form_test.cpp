@@ -108,10 +108,10 @@ TEST_F(MainFormTest, CommandsOfWindowsNotBuiltAreDisabledAndTheDeveloperCommands
             EXPECT_EQ(visible(name), developer) << name;
         for (const char* name :
              {"OrderListItem", "NewItem", "OpenItem", "SaveItem", "SaveAsItem", "SaveAllItem", "CloseItem",
-              "CloseAllItem", "PrinterSetup", "CurrencyItem", "FirmNameItem", "OptionsItem", "PriceGrpItem",
-              "AboutItem", "RegistryBtn", "NewBtn", "OpenBtn", "SaveBtn", "PrintBtn"})
+              "CloseAllItem", "CurrencyItem", "FirmNameItem", "OptionsItem", "PriceGrpItem", "AboutItem", "RegistryBtn",
+              "NewBtn", "OpenBtn", "SaveBtn", "PrintBtn"})
             EXPECT_FALSE(enabled(name)) << name;
-        for (const char* name : {"ExitItem", "AboutUsItem", "DebugModeItem", "CascadeItem", "TileItem"})
+        for (const char* name : {"ExitItem", "AboutUsItem", "DebugModeItem", "CascadeItem", "TileItem", "PrinterSetup"})
             EXPECT_TRUE(enabled(name)) << name;
         CloseFrame();
     }

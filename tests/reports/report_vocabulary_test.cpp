@@ -1,0 +1,61 @@
+// report_vocabulary_test.cpp — every name the template editor offers is one that a template may use
+// where its group says, written as the editor inserts it.
+#include "reports/report_vocabulary.h"
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "report_fixture.h"
+#include "reports/template_engine.h"
+
+namespace qx {
+namespace {
+
+// The inserted texts of a group, one per line.
+QString namesOf(TReportNameGroup group) {
+    QString out;
+    for (const TReportName& name : ReportVocabulary())
+        if (name.Group == group) out += QStringLiteral("<p>%1: %2</p>\n").arg(name.Name, name.Insert);
+    return out;
+}
+
+// A template that writes every name of the vocabulary inside the band its group needs.
+QString templateOfEveryName() {
+    using G = TReportNameGroup;
+    QString html = QStringLiteral("<html><body>\n");
+    html += namesOf(G::Firm) + namesOf(G::Order) + namesOf(G::Selection) + namesOf(G::UserFunctions) +
+            namesOf(G::Functions);
+    html += QStringLiteral(
+                "<div data-band=\"frdOrderPosSpec\">\n%1\n<div data-band=\"frdFrameFurnCompSpec\">\n%2\n"
+                "<div data-band=\"frdFurnCompItemSpec\">\n%3\n</div></div></div>\n")
+                .arg(namesOf(G::Position), namesOf(G::Kit), namesOf(G::KitItem));
+    html += QStringLiteral("[_INIT_ORDERMATLIST('')]<div data-band=\"frdOrderMatList\">\n%1\n</div>\n")
+                .arg(namesOf(G::Material));
+    html += QStringLiteral("<div data-band=\"PageFooter\">\n%1\n</div>\n").arg(namesOf(G::Engine));
+    for (const TReportName& name : ReportVocabulary())
+        if (name.Group == G::Sources && !name.Name.startsWith(QLatin1String("Page")))
+            html += QStringLiteral("<p %1>[LINE]</p>\n").arg(name.Insert);
+    return html + QStringLiteral("</body></html>\n");
+}
+
+TEST(ReportVocabulary, EveryNameFillsATemplateWhereItsGroupBelongs) {
+    ReportFixture fixture;
+    std::unique_ptr<TqxfOrder> order = fixture.DemoOrder();
+    TDM_Report data;
+    TqxfReport report;
+    data.SetDocument(order.get());
+    try {
+        report.LoadFromText(templateOfEveryName(), "vocabulary.html", fixture.CatalogDir());
+        data.AttachReport(report);
+        report.PrepareReport();
+    } catch (const TqxfError& e) {
+        FAIL() << e.Message.toStdString();
+    }
+    data.ReleaseDocument();
+    const QString html = report.PreparedHtml();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("_ORDER_NO: З-2024/017"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("_OMS_ID: DUV-"))) << html.toStdString();
+}
+
+}  // namespace
+}  // namespace qx
