@@ -11,6 +11,7 @@
 
 #include "catalog/lookups.h"
 #include "catalog/pricing.h"
+#include "common/codec.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -132,6 +133,12 @@ private:
         if (text.contains(QChar(0)))
             throw TqxfError(
                 Format("Поле [%s] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!", name(key)));
+        // The order file keeps texts in Windows-1251: any other character would be lost on saving.
+        if (const qsizetype at = FirstNonCp1251(text); at >= 0)
+            throw TqxfError(
+                Format("Поле [%s] содержит символ %s, которого нет в кодировке Windows-1251: такой "
+                       "текст нельзя сохранить в заказе!",
+                       name(key), CharAtText(text, at)));
         return text;
     }
     TqxfError kindError(const char* key, const char* kind) const {

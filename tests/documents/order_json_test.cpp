@@ -137,6 +137,16 @@ TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
         {R"({"header": {"Currency": 2}, "positions": [{"Sashes": [{"Props": ["0=120", "1=\u0000"]}]}]})",
          "Поле [positions[0].Sashes[0].Props] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!"
          "\r\n[Позиция: 001]"},
+        // Windows-1251 has no emoji and no CJK: the order file would keep only a substitute byte.
+        {R"({"header": {"Currency": 2}, "positions": [{"PosName": "Окно 😀 №1"}]})",
+         "Поле [positions[0].PosName] содержит символ «😀» (U+1F600), которого нет в кодировке Windows-1251: "
+         "такой текст нельзя сохранить в заказе!\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"Notes": ["ёлка «ель» – №5", "窓"]}]})",
+         "Поле [positions[0].Notes] содержит символ «窓» (U+7A93), которого нет в кодировке Windows-1251: "
+         "такой текст нельзя сохранить в заказе!\r\n[Позиция: 001]"},
+        {R"({"header": {"Customer": "Zoë"}})",
+         "Поле [header.Customer] содержит символ «ë» (U+00EB), которого нет в кодировке Windows-1251: такой текст "
+         "нельзя сохранить в заказе!"},
     };
     for (const auto& c : cases) {
         TqxfOrder order;
