@@ -40,7 +40,7 @@ INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES ('A-2', 'Пет
 INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES ('HD-1', 'Ручка белая', 5, 2, 0);
 INSERT INTO Currency (ID, Name, Value) VALUES (1, 'Евро', 2);
 INSERT INTO Currency (ID, Name, Value) VALUES (2, 'Рубль', 1);
-INSERT INTO SysList (ID, Name, BaseColor) VALUES ('S', 'Профиль', 'W');
+INSERT INTO SysList (ID, Name, BaseColor) VALUES ('S', 'Профиль', 'W'), ('F', 'Фурнитура', '');
 )";
 
 // A one-sash window of 800 × 1400 (twice) and a pair of 600 + 800 with the left sash active whose
