@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 
 #include "catalog/catalog_admin.h"
 #include "catalog/sql_connection.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 
 // The demo texts live in the engine library's resources; a static library has to ask for them.
@@ -38,12 +38,6 @@ QStringList resourceFiles(const QString& folder) {
     initDemoResource();
     QDir dir(QLatin1String(kDemoRoot) + folder);
     return dir.entryList(QDir::Files, QDir::Name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TqxfError(Format("Ошибка записи файла [%s]\r\n(%s)", QDir::toNativeSeparators(path), file.errorString()));
 }
 
 }  // namespace
@@ -105,12 +99,12 @@ TDemoCatalogFiles CreateDemoCatalog(const QString& directory) {
             connection.RequireOpen();
             ExecSqlScript(connection.Database(), sql);
         }
-        writeFile(files.SettingsFile, settings);
+        WriteWholeFile(files.SettingsFile, settings);
         written << files.SettingsFile;
         if (!QDir().mkpath(ordersDir))
             throw TqxfError(Format("Невозможно создать папку [%s]!", QDir::toNativeSeparators(ordersDir)));
         for (size_t i = 0; i < orders.size(); ++i) {
-            writeFile(files.OrderFiles[int(i)], orders[i].second);
+            WriteWholeFile(files.OrderFiles[int(i)], orders[i].second);
             written << files.OrderFiles[int(i)];
         }
     } catch (...) {

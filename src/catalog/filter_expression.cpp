@@ -9,6 +9,18 @@
 
 namespace qx {
 
+QString FilterText(const QString& value) {
+    QString text;
+    text.reserve(value.size() + 2);
+    text += QLatin1Char('\'');
+    for (QChar c : value) {
+        if (c == QLatin1Char('\'')) text += c;
+        text += c;
+    }
+    text += QLatin1Char('\'');
+    return text;
+}
+
 QString FilterErrorMessage(const QString& text, const QString& reason) {
     return Format("Ошибка в выражении фильтра [%s]\r\n(%s)", text, reason);
 }

@@ -47,6 +47,10 @@ struct FilterExpression {
 // text. A malformed text raises TqxfError naming the filter text.
 std::shared_ptr<const FilterExpression> ParseFilter(const QString& text);
 
+// A value as a quoted text of a filter, quotes included: a quote inside is doubled, so that no value
+// changes the structure of the filter it is put into ("W'H" gives 'W''H').
+QString FilterText(const QString& value);
+
 // The error message for a filter that cannot be used, naming its text and the reason.
 QString FilterErrorMessage(const QString& text, const QString& reason);
 [[noreturn]] void ThrowFilterError(const QString& text, const QString& reason);

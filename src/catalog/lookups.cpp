@@ -157,6 +157,10 @@ int GetSideHandleDirect(const QString& kit, int side) {
 
 // --- Systems, colours, keeper systems ---
 
+bool SystemExists(const QString& system) {
+    return findSystemRow(system) >= 0;
+}
+
 int32_t GetSystemGroup(const QString& system, bool silent) {
     const int row = findSystemRow(system);
     if (row < 0) {

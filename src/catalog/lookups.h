@@ -37,6 +37,7 @@ int GetKitImage(const QString& kit);                    // Image; 0 when missing
 int GetSideHandleDirect(const QString& kit, int side);  // FrnSide "ID;Side" HandleDirect; 0 when missing
 
 // --- Systems, colours, keeper systems ---
+bool SystemExists(const QString& system);
 int32_t GetSystemGroup(const QString& system, bool silent);
 QString GetSystemName(const QString& system);
 QString GetSystemBaseColor(const QString& system);

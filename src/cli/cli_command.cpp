@@ -1,6 +1,7 @@
 // cli_command.cpp — the command registry, global options, dispatch and exit status of quarnix-cli.
 #include "cli/cli_command.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,11 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qx::cli {
 
@@ -36,19 +42,39 @@ bool splitOption(const QString& arg, QString& name, QString& value, bool& hasVal
     return true;
 }
 
+// The value of an option: after "=" as given, else the next argument, which must not be an option
+// itself ("-o -o" would otherwise write a file named "--output").
 QString optionValue(const QStringList& args, int& i, const QString& name, bool hasValue, const QString& inlineValue) {
     if (hasValue) return inlineValue;
-    if (i + 1 >= args.size()) throw CliUsageError(QStringLiteral("Не указано значение параметра %1").arg(name));
+    if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--")))
+        throw CliUsageError(QStringLiteral("Не указано значение параметра %1").arg(name));
     return args[++i];
+}
+
+// True when the file is the standard output: "-", or a path to the very file stdout writes to.
+bool isStandardOutput(const QString& fileName) {
+    if (fileName == QLatin1String("-")) return true;
+#ifdef Q_OS_UNIX
+    struct stat out {
+    }, file{};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(QFile::encodeName(fileName).constData(), &file) == 0 &&
+           out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
 
 CliArgs::CliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags) {
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) {
+            positional_ << args.mid(i + 1);
+            break;
+        }
         QString name, value;
         bool hasValue = false;
-        if (!splitOption(args[i], name, value, hasValue) || args[i] == QLatin1String("--")) {
+        if (!splitOption(args[i], name, value, hasValue)) {
             positional_ << args[i];
             continue;
         }
@@ -80,18 +106,25 @@ QString CliArgs::Required(const QString& option) const {
 }
 
 void CliArgs::ExpectPositional(int count, const QString& what) const {
+    for (int i = 0; i < count && i < positional_.size(); ++i)
+        if (positional_[i].trimmed().isEmpty()) throw CliUsageError(QStringLiteral("Пустой аргумент: %1").arg(what));
     if (positional_.size() == count) return;
     if (positional_.size() < count) throw CliUsageError(QStringLiteral("Не указано: %1").arg(what));
     throw CliUsageError(QStringLiteral("Лишний аргумент %1").arg(positional_[count]));
 }
 
 void CliContext::Print(const QString& line) const {
-    writeOut(stdout, line + QLatin1Char('\n'));
+    writeOut(stdoutTaken_ ? stderr : stdout, line + QLatin1Char('\n'));
 }
 
 void CliContext::PrintJson(const QJsonValue& value) const {
     QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    writeOut(stdout, QString::fromUtf8(doc.toJson(QJsonDocument::Indented)));
+    writeOut(stdoutTaken_ ? stderr : stdout, QString::fromUtf8(doc.toJson(QJsonDocument::Indented)));
+}
+
+QString CliContext::OutputFile(const QString& fileName) {
+    if (isStandardOutput(fileName)) stdoutTaken_ = true;
+    return fileName;
 }
 
 TqxfPaths CliContext::ResolvePaths() const {
@@ -202,11 +235,13 @@ int RunCli(const QStringList& arguments) {
         const CliCommand* command = FindCliCommand(words, &consumed);
         if (!command) throw CliUsageError(QStringLiteral("Неизвестная команда %1").arg(words.front()));
         ctx.CommandName = command->Name;
+        bool optionsEnded = false;  // after "--" a "--json" is an argument like any other
         for (const QString& arg : words.mid(consumed)) {
-            if (arg == QLatin1String("--json"))
+            if (arg == QLatin1String("--json") && !optionsEnded)
                 ctx.Options.Json = true;
             else
                 ctx.Args << arg;
+            if (arg == QLatin1String("--")) optionsEnded = true;
         }
         console.setAnswerYes(ctx.Options.Yes);
         return command->Run(ctx);

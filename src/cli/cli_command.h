@@ -29,8 +29,10 @@ struct CliGlobalOptions {
     bool Json = false;   // --json
 };
 
-// A command's own arguments: positional ones and "--option VALUE" / "--option=VALUE" / "--flag".
-// Options the command does not know, and a missing value, are wrong usage.
+// A command's own arguments: positional ones and "--option VALUE" / "--option=VALUE" / "--flag";
+// after "--" every argument is positional. Options the command does not know, a missing value, and
+// a value that is itself an option ("--output --json"; "--output=--x" gives such a name) are wrong
+// usage.
 class CliArgs {
 public:
     CliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags = {});
@@ -39,7 +41,7 @@ public:
     QString Value(const QString& option) const;
     // The value of an option the command cannot do without (wrong usage when missing or empty).
     QString Required(const QString& option) const;
-    // Wrong usage unless there are exactly `count` positional arguments.
+    // Wrong usage unless there are exactly `count` positional arguments, none of them empty.
     void ExpectPositional(int count, const QString& what = QString()) const;
 
 private:
@@ -55,10 +57,13 @@ public:
     QString CommandName;  // "config add"
     QStringList Args;     // the arguments after the command words
 
-    // One line on stdout (UTF-8).
+    // One line on stdout (UTF-8); on stderr once the command's output file is the standard output.
     void Print(const QString& line) const;
-    // A JSON document on stdout, indented.
+    // A JSON document on stdout, indented; on stderr as Print.
     void PrintJson(const QJsonValue& value) const;
+    // Notes the file the command writes; when it is the standard output ("-", /dev/stdout, or the
+    // file stdout is redirected to), Print and PrintJson go to stderr from now on. Gives the name.
+    QString OutputFile(const QString& fileName);
 
     // The chosen configuration's paths, without a temporary directory: --config NAME, else the
     // "DefaultConfig" (the first configuration when it names none, as the start-up choice
@@ -66,6 +71,9 @@ public:
     // when only they are given no configuration is read. Failures raise TqxfError with the
     // system's texts.
     TqxfPaths ResolvePaths() const;
+
+private:
+    bool stdoutTaken_ = false;
 };
 
 using CliHandler = int (*)(CliContext&);

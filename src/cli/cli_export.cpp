@@ -83,6 +83,7 @@ QX_CLI_COMMAND(
         return kExitFailed;
     TqxfExportParams params = ProposeExportParams(format.Format, isSelection ? selection.No : order.No);
     applyOptions(args, format.Format, params);
+    ctx.OutputFile(params.FileName);
     if (!RunExport(format.Format, params, isSelection ? SelectionMaterials(selection) : OrderMaterials(order)))
         return kExitFailed;
     if (ctx.Options.Json)

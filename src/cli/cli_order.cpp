@@ -1,8 +1,9 @@
 // cli_order.cpp — quarnix-cli commands on order files: build from JSON, show, reselect hardware, recalculate.
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_session.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "construction/construction.h"
@@ -25,11 +27,13 @@
 namespace qx::cli {
 namespace {
 
-// "-o FILE" is the short form of "--output FILE".
+// "-o FILE" is the short form of "--output FILE" (up to "--").
 CliArgs orderArgs(const CliContext& ctx, const QStringList& valueOptions, const QStringList& flags = {}) {
     QStringList args = ctx.Args;
-    for (QString& arg : args)
+    for (QString& arg : args) {
+        if (arg == QLatin1String("--")) break;
         if (arg == QLatin1String("-o")) arg = QStringLiteral("--output");
+    }
     return CliArgs(args, valueOptions, flags);
 }
 
@@ -46,7 +50,9 @@ std::unique_ptr<CommandSession> optionalEnvironment(const CliContext& ctx) {
 
 // The lock of the order file a command writes, taken before the file is read: a file open on
 // another workstation is refused ("Заказ открыт на другом рабочем месте: …", exit 1) unless --force.
+// A device, a pipe or the standard output is written directly and has no lock.
 std::unique_ptr<TqxfDocumentLock> lockForWrite(const CliArgs& args, const QString& fileName) {
+    if (fileName == QLatin1String("-") || (QFileInfo::exists(fileName) && !IsReplaceableFile(fileName))) return nullptr;
     auto lock = std::make_unique<TqxfDocumentLock>(fileName, TDocumentKind::Order);
     lock->AcquireForWrite(args.Has(QStringLiteral("--force")));
     return lock;
@@ -179,7 +185,7 @@ QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370 [--force]",
                "сохраняет его; файл, открытый на другом рабочем месте, заменяется только с --force") {
     const CliArgs args = orderArgs(ctx, {"--output"}, {"--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл описания заказа"));
-    const QString output = args.Required(QStringLiteral("--output"));
+    const QString output = ctx.OutputFile(args.Required(QStringLiteral("--output")));
     const auto lock = lockForWrite(args, output);
     const QString specFile = args.Positional().front();
     QFile file(specFile);
@@ -217,7 +223,8 @@ QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT] [--force]",
     const CliArgs args = orderArgs(ctx, {"--output"}, {"--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
-    const QString output = args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName;
+    const QString output =
+        ctx.OutputFile(args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName);
     const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
@@ -234,7 +241,8 @@ QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--
     const CliArgs args = orderArgs(ctx, {"--output", "--rate"}, {"--current-rates", "--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
-    const QString output = args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName;
+    const QString output =
+        ctx.OutputFile(args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName);
     // Every --rate, in the order given.
     QList<TqxfCurrencyItem> rates;
     for (int i = 0; i < ctx.Args.size(); ++i) {
@@ -276,7 +284,7 @@ QX_CLI_COMMAND(SketchOrder, "order sketch", "FILE --pos POSNO --png OUT.png [--w
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
     const QString posNo = args.Required(QStringLiteral("--pos"));
-    const QString png = args.Required(QStringLiteral("--png"));
+    const QString png = ctx.OutputFile(args.Required(QStringLiteral("--png")));
     auto sizeOption = [&](const char* option, int fallback) {
         if (!args.Has(QString::fromLatin1(option))) return fallback;
         bool ok = false;
@@ -293,9 +301,11 @@ QX_CLI_COMMAND(SketchOrder, "order sketch", "FILE --pos POSNO --png OUT.png [--w
     if (!position) throw TqxfError(Format("В заказе нет позиции [%s]!", posNo));
     const QImage image = RenderSketch(*position, size);
     if (image.isNull()) throw TqxfError(Format("Позиция [%s] не имеет размеров: эскиз не построен!", posNo));
-    QSaveFile out(png);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
-        throw TqxfError(Format("Ошибка записи файла эскиза [%s]!\r\n(%s)", png, out.errorString()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw TqxfError(Format("Ошибка записи файла эскиза [%s]!", png));
+    WriteWholeFile(png, bytes);
     ctx.Print(png);
     return kExitDone;
 }

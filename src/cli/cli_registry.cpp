@@ -119,16 +119,22 @@ QX_CLI_COMMAND(RegisterRegistry, "registry register", "FILE [--prev-no NO]",
 }
 
 QX_CLI_COMMAND(ImportRegistry, "registry import", "FILE...",
-               "регистрирует файлы заказов; уже зарегистрированные номера не принимаются") {
+               "регистрирует файлы заказов, каждый отдельно; уже зарегистрированные номера не принимаются, "
+               "незарегистрированные файлы перечисляются") {
     const CliArgs args(ctx.Args, {});
     if (args.Positional().isEmpty()) throw CliUsageError(QStringLiteral("Не указаны файлы заказов"));
     RegistrySession session(ctx, true);
     QStringList files;
     for (const QString& file : args.Positional())
         files << absoluteFile(file);
-    const int imported = ImportOrders(session.registry(), files);
+    // Each file on its own: the ones that read and hold a new number are registered, and the report
+    // names the others; the exit status is 0 only when every file was registered.
+    QStringList skipped;
+    const int imported = ImportOrders(session.registry(), files, &skipped);
     ctx.Print(Format("Зарегистрировано заказов: %d из %d", imported, static_cast<int>(files.size())));
-    return imported == files.size() ? kExitDone : kExitFailed;
+    for (const QString& file : skipped)
+        ctx.Print(Format("Не зарегистрирован: %s", file));
+    return skipped.isEmpty() ? kExitDone : kExitFailed;
 }
 
 QX_CLI_COMMAND(OpenRegistry, "registry open", "NO", "файл зарегистрированного заказа") {

@@ -63,6 +63,7 @@ public:
 };
 
 QString absoluteFile(const QString& file) {
+    if (file == QLatin1String("-")) return file;  // the standard output
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
 }
 
@@ -153,7 +154,7 @@ QX_CLI_COMMAND(RenderReport, "report render", "TEMPLATE_NAME_OR_FILE (--order FI
                "заполняет шаблон отчета данными документа и сохраняет в PDF") {
     const CliArgs args(ctx.Args, {"--order", "--selection", "--pdf"});
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
-    const QString pdf = args.Required(QStringLiteral("--pdf"));
+    const QString pdf = ctx.OutputFile(args.Required(QStringLiteral("--pdf")));
     CommandSession session(ctx, CommandSession::Catalog::Required);
     TqxfReport report;
     QString file;

@@ -105,8 +105,9 @@ QX_CLI_COMMAND(NewSelection, "selection new", "FILE --no N [--name TEXT]",
 }
 
 QX_CLI_COMMAND(AddToSelection, "selection add", "SELFILE ORDERFILE... [--force]",
-               "добавляет позиции файлов заказов в выборку (уже взятые позиции обновляются); выборка, открытая на "
-               "другом рабочем месте, переписывается только с --force") {
+               "добавляет позиции файлов заказов в выборку (уже взятые позиции обновляются) — все или ни одной: "
+               "если какой-то файл не читается, выборка не меняется; выборка, открытая на другом рабочем месте, "
+               "переписывается только с --force") {
     const CliArgs args(ctx.Args, {}, {"--force"});
     if (args.Positional().size() < 2) throw CliUsageError(QStringLiteral("Нужны файл выборки и файлы заказов"));
     CommandSession session(ctx, CommandSession::Catalog::None);
@@ -119,10 +120,15 @@ QX_CLI_COMMAND(AddToSelection, "selection add", "SELFILE ORDERFILE... [--force]"
     bool allLoaded = true;
     for (const QString& orderFile : args.Positional().mid(1))
         if (!selection.AddOrderFile(absoluteFile(orderFile), &added, &updated)) allLoaded = false;
+    // All or nothing: a file that does not read leaves the selection as it was.
+    if (!allLoaded) {
+        ShowError(QStringLiteral("Выборка не изменена: не все файлы заказов удалось прочитать."));
+        return kExitFailed;
+    }
     if (!selection.SaveToFile(file)) return kExitFailed;
     ctx.Print(Format("Добавлено позиций: %d, обновлено: %d", static_cast<int>(added.size()),
                      static_cast<int>(updated.size())));
-    return allLoaded ? kExitDone : kExitFailed;
+    return kExitDone;
 }
 
 QX_CLI_COMMAND(RefreshSelection, "selection refresh", "SELFILE [--force]",

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -41,6 +42,11 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_UNIX
+    // A file that reaches the size limit fails with a write error that the tool reports; the
+    // signal would end the tool half-way instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     g_qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     // The tool draws sketches and report pages without a screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

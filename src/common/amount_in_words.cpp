@@ -124,10 +124,12 @@ QString AmountInWords(const TCurrencyWords& words, Money amount, int decimals) {
 
     if (decimals != 0) {
         if (decimals < 1 || decimals > 4) decimals = 2;
-        text += QStringLiteral(" /") + Format(QStringLiteral("%") + QString::number(decimals) + QStringLiteral("d"),
-                                              static_cast<long long>(fractionDigits(amount.Raw, decimals)));
+        text += QStringLiteral(" /") +
+                Format(QStringLiteral("%") + QString::number(decimals) + QStringLiteral("d"),
+                       static_cast<long long>(fractionDigits(static_cast<int64_t>(fraction), decimals)));
     }
     text = text.trimmed();
+    if (amount.Raw < 0) text.prepend(QStringLiteral("минус "));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }

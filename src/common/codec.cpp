@@ -71,6 +71,20 @@ QString FromCp1251(const QByteArray& bytes) {
     return text;
 }
 
+qsizetype FirstNonCp1251(const QString& text) {
+    const Cp1251Tables& t = tables();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (t.ToByte[text[i].unicode()] == 0) return i;
+    return -1;
+}
+
+QString CharAtText(const QString& text, qsizetype at) {
+    const bool pair = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    const QString shown = code < 0x20 ? QString() : text.mid(at, pair ? 2 : 1);
+    return QStringLiteral("«%1» (U+%2)").arg(shown, QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+}
+
 int CompareCp1251(const QString& a, const QString& b) {
     const QByteArray x = ToCp1251(a), y = ToCp1251(b);
     const int n = std::min(x.size(), y.size());

@@ -7,6 +7,11 @@ namespace qx {
 
 QByteArray ToCp1251(const QString& text);
 QString FromCp1251(const QByteArray& bytes);
+// The position of the first character that Windows-1251 cannot hold (stored as a substitute byte,
+// lost for good); -1 when the whole text can be stored.
+qsizetype FirstNonCp1251(const QString& text);
+// One character of a text as it is shown in messages: «ch» (U+XXXX), a surrogate pair taken whole.
+QString CharAtText(const QString& text, qsizetype at);
 // Byte-wise comparison of two texts in Windows-1251 (the system's sort order).
 int CompareCp1251(const QString& a, const QString& b);
 

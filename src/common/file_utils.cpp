@@ -132,7 +132,12 @@ QString MakeRelativePath(const QString& base, const QString& path) {
     if (path.startsWith(QLatin1Char('%'))) return platformCase(path);
     const qsizetype prefix = basePrefixLength(base, path);
     if (prefix < 0) return platformCase(path);
+#ifdef Q_OS_WIN
     return platformCase(QLatin1Char('%') + toPlatformSeparators(path.mid(prefix)));
+#else
+    // "\" is no separator here: a file name that holds one keeps it.
+    return QLatin1Char('%') + path.mid(prefix);
+#endif
 }
 
 QString MakeAbsolutePath(const QString& base, const QString& path) {
@@ -140,10 +145,19 @@ QString MakeAbsolutePath(const QString& base, const QString& path) {
     QString b = base;
     while (!b.isEmpty() && IsPathSeparator(b.back()))
         b.chop(1);
-    QString rest = toPlatformSeparators(path.mid(1));
+    QString rest = path.mid(1);
     while (!rest.isEmpty() && IsPathSeparator(rest.front()))
         rest.remove(0, 1);
-    return platformCase(b + PathSeparator() + rest);
+    const QString converted = platformCase(b + PathSeparator() + toPlatformSeparators(rest));
+#ifndef Q_OS_WIN
+    // Where "\" is no separator a file name may hold one: the name as stored when that file exists
+    // and the reading with separators (a registry written on Windows) does not.
+    if (rest.contains(QLatin1Char('\\'))) {
+        const QString literal = b + PathSeparator() + rest;
+        if (!QFileInfo::exists(converted) && QFileInfo::exists(literal)) return literal;
+    }
+#endif
+    return converted;
 }
 
 QString ResolveExistingPath(const QString& path) {

@@ -34,11 +34,13 @@ QString ExcludeTrailingSlash(const QString& text);
 
 // The registry form of a path: "%" + the rest when the path lies under base (the prefix is matched
 // with letter case ignored and either separator); a path that already starts with "%" and any
-// other path are returned as they are. On Windows the result is upper-cased, elsewhere the file
-// name keeps its letter case.
+// other path are returned as they are. On Windows the result is upper-cased and "/" becomes "\";
+// elsewhere the rest is kept as written (letter case, and a "\" that is part of a file name).
 QString MakeRelativePath(const QString& base, const QString& path);
 // Reverses MakeRelativePath: "%" + rest becomes base + separator + rest (stored "\" and "/" both
-// become the platform separator); other paths are returned as they are (upper-cased on Windows).
+// become the platform separator; where "\" is no separator, a file whose name holds it as stored is
+// taken when it exists and the separated reading does not); other paths are returned as they are
+// (upper-cased on Windows).
 QString MakeAbsolutePath(const QString& base, const QString& path);
 // A path as it exists on disk: the path itself when it exists as written; otherwise every part
 // that is missing as written is looked up in its folder with letter case ignored (registries

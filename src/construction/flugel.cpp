@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "catalog/data_module.h"
+#include "catalog/filter_expression.h"
 #include "common/error.h"
 #include "common/expression.h"
 #include "common/format.h"
@@ -301,7 +302,7 @@ long double TqxfFlugel::EvalFormula(const QString& text) const {
 
 bool TqxfFlugel::KitFits(const QString& kitID) const {
     const CatalogTable& sides = DM().T_FrnSide;
-    const std::vector<int> rows = sides.Filter(FormatDot("ID='%s'", kitID));
+    const std::vector<int> rows = sides.Filter(FormatDot("ID=%s", FilterText(kitID)));
     if (static_cast<int>(rows.size()) != LineCount()) return false;
     for (int row : rows) {
         const int i = static_cast<int>(sides.Int(row, "Side")) - 1;

@@ -2,6 +2,7 @@
 #include "construction/furn_comp.h"
 
 #include "catalog/data_module.h"
+#include "catalog/filter_expression.h"
 #include "catalog/lookups.h"
 #include "common/format.h"
 #include "common/geometry.h"
@@ -189,7 +190,7 @@ void TqxfFurnComp::ApplySides() {
     }
     const CatalogTable& sides = DM().T_FrnSide;
     const int sideCount = std::min(Flugel->PointCount(), Flugel->LineCount());
-    for (int row : sides.Filter(FormatDot("ID='%s'", ComplectID))) {
+    for (int row : sides.Filter(FormatDot("ID=%s", FilterText(ComplectID)))) {
         const int i = static_cast<int>(sides.Int(row, "Side")) - 1;
         if (i < 0 || i >= sideCount) continue;
         TqxfLine& line = Flugel->Line(i);

@@ -5,12 +5,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <exception>
 
 #include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "construction/stream_counts.h"
@@ -172,7 +172,7 @@ bool SaveOrderToFile(TqxfOrder& order, const QString& fileName) {
         order.Version = kCurrentStamp;
         TSpecStream stream;
         SaveOrderToStream(order, stream);
-        WriteImageFile(fileName, stream.Data());
+        WriteWholeFile(fileName, stream.Data());
         return true;
     } catch (const std::exception& e) {
         ShowError(Format("Ошибка сохранения заказа!\r\n(%s)", ExceptionText(e)));
@@ -198,13 +198,11 @@ void WriteLastOrderNo(const QString& orderNo) {
     QByteArray record(kLastOrderNoBytes, '\0');
     record[0] = static_cast<char>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), record.begin() + 1);
-    QSaveFile file(LastOrderNoFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    if (file.write(record) != record.size()) {
-        file.cancelWriting();
-        return;
+    try {
+        WriteWholeFile(LastOrderNoFilePath(), record);
+    } catch (const TqxfError&) {
+        // the last number is a convenience: a file that cannot be written leaves the previous one
     }
-    file.commit();
 }
 
 QString ReadLastOrderNo() {

@@ -11,6 +11,7 @@
 
 #include "catalog/lookups.h"
 #include "catalog/pricing.h"
+#include "common/codec.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -68,9 +69,34 @@ public:
     double Real(const char* key, double fallback) const {
         if (!Has(key)) return fallback;
         const QJsonValue v = value(key);
-        if (!v.isDouble() || !std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) > 1e9)
-            throw kindError(key, "числом");
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) throw kindError(key, "числом");
+        if (std::fabs(v.toDouble()) > 1e9)
+            throw TqxfError(Format("Значение поля [%s] вне допустимых пределов!", name(key)));
         return v.toDouble();
+    }
+
+    // A real within [low, high].
+    double Real(const char* key, double fallback, double low, double high) const {
+        const double v = Real(key, fallback);
+        if (Has(key) && (v < low || v > high))
+            throw TqxfError(Format("Значение поля [%s] вне допустимых пределов [%s..%s]!", name(key),
+                                   QString::number(low), QString::number(high)));
+        return v;
+    }
+
+    // A real that must be more than zero (a profile's width or thickness).
+    double Positive(const char* key, double fallback) const {
+        const double v = Real(key, fallback);
+        if (Has(key) && !(v > 0)) throw TqxfError(Format("Значение поля [%s] должно быть больше нуля!", name(key)));
+        return v;
+    }
+
+    // A hardware system code, which must be in the catalog's system list.
+    QString System(const char* key, const QString& fallback) const {
+        const QString code = Text(key, fallback);
+        if (Has(key) && !SystemExists(code))
+            throw TqxfError(Format("Система [%s] из поля [%s] отсутствует в справочнике систем!", code, name(key)));
+        return code;
     }
 
     bool Boolean(const char* key, bool fallback) const {
@@ -132,6 +158,12 @@ private:
         if (text.contains(QChar(0)))
             throw TqxfError(
                 Format("Поле [%s] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!", name(key)));
+        // The order file keeps texts in Windows-1251: any other character would be lost on saving.
+        if (const qsizetype at = FirstNonCp1251(text); at >= 0)
+            throw TqxfError(
+                Format("Поле [%s] содержит символ %s, которого нет в кодировке Windows-1251: такой "
+                       "текст нельзя сохранить в заказе!",
+                       name(key), CharAtText(text, at)));
         return text;
     }
     TqxfError kindError(const char* key, const char* kind) const {
@@ -141,6 +173,9 @@ private:
     QJsonObject object_;
     QString path_;
 };
+
+// Price groups 1 … 10 give a discount column of PriceGrp; 0 is the list price.
+constexpr int kPriceGroupCount = 10;
 
 const char* const kFigureNames[8] = {"Комплект стандартный", "Комплект штульповый", "Комплект штульповый",
                                      "Комплект трапеция",    "Комплект трапеция",   "Комплект треугольный",
@@ -169,7 +204,7 @@ void readHeader(TqxfOrder& order, const SpecObject& h) {
     const QString profColor = h.Has("ProfSys") ? GetSystemBaseColor(order.ProfSys) : QString();
     order.InnerProfColor = h.Text("InnerProfColor", h.Has("ProfSys") ? profColor : order.InnerProfColor);
     order.OuterProfColor = h.Text("OuterProfColor", h.Has("ProfSys") ? profColor : order.OuterProfColor);
-    order.FurnSys = h.Text("FurnSys", order.FurnSys);
+    order.FurnSys = h.System("FurnSys", order.FurnSys);
     order.FurnColor = h.Text("FurnColor", h.Has("FurnSys") ? GetSystemBaseColor(order.FurnSys) : order.FurnColor);
     order.Handle = h.Text("Handle", order.Handle);
     order.Material = static_cast<int32_t>(h.Integer("Material", order.Material));
@@ -177,8 +212,8 @@ void readHeader(TqxfOrder& order, const SpecObject& h) {
     order.DornType = static_cast<int32_t>(h.Integer("DornType", order.DornType));
     order.StulpType = static_cast<int32_t>(h.Integer("StulpType", order.StulpType));
     order.OpenType = static_cast<int32_t>(h.Integer("OpenType", order.OpenType));
-    order.PriceGroupNo = static_cast<int32_t>(h.Integer("PriceGroupNo", order.PriceGroupNo));
-    order.NDSTax = static_cast<float>(h.Real("NDSTax", order.NDSTax));
+    order.PriceGroupNo = static_cast<int32_t>(h.Integer("PriceGroupNo", order.PriceGroupNo, 0, kPriceGroupCount));
+    order.NDSTax = static_cast<float>(h.Real("NDSTax", order.NDSTax, 0, 100));
     order.TotalNDS = h.Boolean("TotalNDS", order.TotalNDS);
     order.ShowIncludingNDS = h.Boolean("ShowIncludingNDS", order.ShowIncludingNDS);
     order.Currency = static_cast<int32_t>(h.Integer("Currency", order.Currency));
@@ -223,6 +258,9 @@ TSizeRec readSizes(const SpecObject& p, uint8_t figure, uint8_t objType) {
     switch (figure) {
         case 1:
         case 2:
+            if (p.Has("W") && p.Has("X") && p.Has("Y") && sizeValue(p, "X", 0) + sizeValue(p, "Y", 0) != s.W)
+                throw TqxfError(Format("Ширина [%s] = %d не равна сумме ширин створок [%s] + [%s] = %d!", p.name("W"),
+                                       s.W, p.name("X"), p.name("Y"), sizeValue(p, "X", 0) + sizeValue(p, "Y", 0)));
             if (p.Has("X") || !p.Has("Y")) {
                 s.X = sizeValue(p, "X", s.W / 2);
                 s.Y = sizeValue(p, "Y", s.W - s.X);
@@ -293,14 +331,14 @@ void buildPosition(TqxfOrder& order, TqxfConstruction& position, const SpecObjec
     position.Notes = p.Lines("Notes", {});
     position.FlugelMode = figure == 1 ? kTwoSashesRightActive : figure == 2 ? kTwoSashesLeftActive : kOneSash;
 
-    const QString furnSys = p.Text("FurnSys", order.FurnSys);
+    const QString furnSys = p.System("FurnSys", order.FurnSys);
     const QString profSys = p.Text("ProfSys", order.ProfSys);
     const QString furnColor = p.Text("FurnColor", order.FurnColor);
     const int32_t falz = static_cast<int32_t>(p.Integer("Falz", order.FalzType));
     const int32_t stulpType = static_cast<int32_t>(p.Integer("StulpType", order.StulpType));
     const int32_t openType = static_cast<int32_t>(p.Integer("OpenType", order.OpenType));
-    const float profWidth = static_cast<float>(p.Real("ProfWidth", setup.DefProfWidth));
-    const float profThickness = static_cast<float>(p.Real("ProfThickness", setup.DefProfThickness));
+    const float profWidth = static_cast<float>(p.Positive("ProfWidth", setup.DefProfWidth));
+    const float profThickness = static_cast<float>(p.Positive("ProfThickness", setup.DefProfThickness));
     // The position dialog gives a new position the order's defaults.
     position.ProfSys = order.ProfSys;
     position.FurnSys = order.FurnSys;
@@ -311,7 +349,8 @@ void buildPosition(TqxfOrder& order, TqxfConstruction& position, const SpecObjec
 
     const int sashCount = position.FlugelMode == kOneSash ? 1 : 2;
     const QJsonArray sashes = p.Array("Sashes");
-    if (sashes.size() > sashCount)
+    // Sashes, when given, are given for every sash of the figure.
+    if (p.Has("Sashes") && sashes.size() != sashCount)
         throw TqxfError(Format("Фигура %d имеет створок: %d, а в описании [%s] их %d!", figure, sashCount,
                                p.name("Sashes"), static_cast<int>(sashes.size())));
     // The order's default handle goes to the active sash, as the hardware dialog proposes it.

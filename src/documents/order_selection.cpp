@@ -11,6 +11,7 @@
 #include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
@@ -358,7 +359,7 @@ bool TqxfOrderSelection::SaveToFile(const QString& fileName) {
         Version = kSelectionStamp;
         TSpecStream stream;
         SaveToStream(stream);
-        WriteImageFile(fileName, stream.Data());
+        WriteWholeFile(fileName, stream.Data());
         return true;
     } catch (const std::exception& e) {
         ShowError(Format("Ошибка сохранения выборки!\r\n(%s)", ExceptionText(e)));

@@ -27,8 +27,9 @@ const TExportFormatInfo& ExportFormatInfo(TExportFormat format) {
 bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList,
                const TFtpProgress& progress) {
     const TExportFormatInfo& info = ExportFormatInfo(format);
-    StoreExportParams(format, params);
     const bool written = info.Write(params, buildList);
+    // The request number advances only with a file that was written whole.
+    if (written) StoreExportParams(format, params);
     if (!info.XmlHead || !params.Upload) return written;
     return UploadExportFile(params.FileName, progress) && written;
 }

@@ -28,10 +28,11 @@ const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
 // The format a word names (letter case ignored); nullptr for none.
 const TExportFormatInfo* FindExportFormat(const QString& word);
 
-// The steps after an export dialog's OK: the head data stored under the format's key, then the file
-// written and, for the XML head with params.Upload, the file on disk uploaded (also when it was not
-// written now) with the progress told as UploadExportFile tells it. True when the file was written
-// and, if asked, uploaded.
+// The steps after an export dialog's OK: the file written, then, when it was written whole, the head
+// data stored under the format's key (so a failed or declined export uses up no request number),
+// and, for the XML head with params.Upload, the file on disk uploaded (also when it was not written
+// now) with the progress told as UploadExportFile tells it. True when the file was written and, if
+// asked, uploaded.
 bool RunExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& buildList,
                const TFtpProgress& progress = {});
 

@@ -1,10 +1,10 @@
 // export_params.cpp — loading, proposing and storing the head data of supplier requests.
 #include "exports/export_params.h"
 
-#include <QFileInfo>
 #include <limits>
 
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
@@ -105,7 +105,7 @@ bool StoreExportParams(TExportFormat format, const TqxfExportParams& params) {
 bool PrepareExportFile(const QString& fileName) {
     // A folder that cannot be made shows up as the file's own write error.
     ForceDirectories(SplitFileName(fileName, true, false, false));
-    if (QFileInfo::exists(fileName) && !AskConfirm(Format(kExportOverwriteText, fileName))) return false;
+    if (IsReplaceableFile(fileName) && !AskConfirm(Format(kExportOverwriteText, fileName))) return false;
     return true;
 }
 

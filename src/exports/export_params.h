@@ -70,7 +70,8 @@ TqxfExportParams ProposeExportParams(TExportFormat format, const QString& docume
 // gives false; the export goes on.
 bool StoreExportParams(TExportFormat format, const TqxfExportParams& params);
 
-// Creates the file's folder with its missing parents and, when the file exists, asks
+// Creates the file's folder with its missing parents and, when a file that would be replaced exists
+// (not a device or a pipe, which are written directly), asks
 // "Файл [%s] уже существует!\r\nПереписать?". False when the user declined.
 bool PrepareExportFile(const QString& fileName);
 

@@ -1,11 +1,10 @@
-// tbm_export.cpp — writing the fixed-width request files line by line.
+// tbm_export.cpp — writing the fixed-width request files.
 #include "exports/tbm_export.h"
-
-#include <QFile>
 
 #include "catalog/lookups.h"
 #include "common/codec.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/text_utils.h"
@@ -17,19 +16,6 @@ namespace qx {
 namespace {
 
 const QString kHeadIndent(20, QLatin1Char(' '));
-
-// Writes each line at once, so a failure leaves the lines before it in the file.
-class LineWriter {
-public:
-    explicit LineWriter(QFile& file) : file_(file) {}
-    void Write(const QString& line) {
-        const QByteArray bytes = ToCp1251(line) + "\r\n";
-        if (file_.write(bytes) != bytes.size()) throw TqxfError(file_.errorString());
-    }
-
-private:
-    QFile& file_;
-};
 
 }  // namespace
 
@@ -43,31 +29,24 @@ bool WriteTextExportFile(const TTextExportLayout& layout, const TqxfExportParams
                          const TMatListBuilder& buildList) {
     if (!PrepareExportFile(params.FileName)) return false;
     const QString rule(layout.Width, QLatin1Char('-'));
-    QFile file(params.FileName);
     try {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw TqxfError(file.errorString());
         TqxfMatList list;
         if (buildList) buildList(list);
         if (layout.SortByID) SortMatListByID(list);
-        LineWriter out(file);
-        for (const QString& line : TextExportHead(params))
-            out.Write(line);
-        out.Write(rule);
-        out.Write(layout.ColumnHead);
-        out.Write(rule);
+        QStringList lines = TextExportHead(params);
+        lines << rule << layout.ColumnHead << rule;
         for (const auto& line : list)
-            out.Write(layout.Line(*line));
-        out.Write(rule);
-        out.Write(QString(layout.Width, QLatin1Char(' ')));
-        out.Write(PadRight(QString(layout.SignatureIndent, QLatin1Char(' ')) + QString::fromUtf8("Заявку составил") +
-                               QString(24, QLatin1Char('_')),
-                           layout.Width));
-        file.close();
-        if (file.error() != QFileDevice::NoError) throw TqxfError(file.errorString());
+            lines << layout.Line(*line);
+        lines << rule << QString(layout.Width, QLatin1Char(' '));
+        lines << PadRight(QString(layout.SignatureIndent, QLatin1Char(' ')) + QString::fromUtf8("Заявку составил") +
+                              QString(24, QLatin1Char('_')),
+                          layout.Width);
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += ToCp1251(line) + "\r\n";
+        WriteWholeFile(params.FileName, bytes);
         return true;
     } catch (const std::exception& e) {
-        file.close();
         ShowError(Format(layout.WriteErrorText, params.FileName, ExceptionText(e)));
         return false;
     }

@@ -33,11 +33,10 @@ inline constexpr const char* kTextExportColumnHead =
 // each trimmed and cut. An article without name or unit raises TqxfError.
 QString TextExportColumns(const TqxfMatListItem& line, int makerArticle);
 
-// Writes the file params.FileName line by line after PrepareExportFile: the file is created anew,
-// then the list is built and the lines written. An error (a missing article, a write error) shows
-// the layout's error text; the file keeps the lines written before it (nothing when building the
-// list failed). True when the whole file was written; false when the overwrite was declined or
-// after the error message.
+// Writes the file params.FileName after PrepareExportFile: the list is built, the lines made and
+// the file written whole (WriteWholeFile). An error (a missing article, a write error) shows the
+// layout's error text and writes nothing: a previous file stays as it was. True when the whole file
+// was written; false when the overwrite was declined or after the error message.
 bool WriteTextExportFile(const TTextExportLayout& layout, const TqxfExportParams& params,
                          const TMatListBuilder& buildList);
 
@@ -52,8 +51,8 @@ TTextExportLayout TbmLayout();
 // Writes the TBM file of the list (see WriteTextExportFile).
 bool WriteTbmFile(const TqxfExportParams& params, const TMatListBuilder& buildList);
 
-// The steps after the dialog's OK: the parameters are stored, then the file is written. The
-// result is that of WriteTbmFile.
+// The steps after the dialog's OK (RunExport): the file is written, then the parameters are stored
+// when it was. The result is that of WriteTbmFile.
 bool RunTbmExport(const TqxfExportParams& params, const TMatListBuilder& buildList);
 
 }  // namespace qx

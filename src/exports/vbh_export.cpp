@@ -2,11 +2,11 @@
 #include "exports/vbh_export.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include "catalog/lookups.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/geometry.h"
@@ -19,12 +19,6 @@ namespace qx {
 namespace {
 
 const char* const kDeclaration = "<?xml version=\"1.0\"?>\r\n";
-
-void saveFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw TqxfError(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit()) throw TqxfError(file.errorString());
-}
 
 }  // namespace
 
@@ -40,7 +34,7 @@ TVbhItem VbhItem(const TqxfMatListItem& line) {
     return item;
 }
 
-QByteArray BuildVbhDocument(const TqxfExportParams& params, const TqxfMatList& list, QString* error) {
+QByteArray BuildVbhDocument(const TqxfExportParams& params, const TqxfMatList& list) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -59,19 +53,15 @@ QByteArray BuildVbhDocument(const TqxfExportParams& params, const TqxfMatList& l
     xml.writeAttribute(QStringLiteral("Date"), FormatShortDate(params.Date));
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("ItemList"));
-    try {
-        for (const auto& line : list) {
-            const TVbhItem item = VbhItem(*line);
-            xml.writeStartElement(QStringLiteral("Item"));
-            xml.writeAttribute(QStringLiteral("Article"), item.Article);
-            xml.writeAttribute(QStringLiteral("Article2"), item.Article2);
-            xml.writeAttribute(QStringLiteral("Article3"), item.Article3);
-            xml.writeAttribute(QStringLiteral("Name"), item.Name);
-            xml.writeAttribute(QStringLiteral("Number"), QString::number(item.Number));
-            xml.writeEndElement();
-        }
-    } catch (const std::exception& e) {
-        if (error) *error = ExceptionText(e);
+    for (const auto& line : list) {
+        const TVbhItem item = VbhItem(*line);
+        xml.writeStartElement(QStringLiteral("Item"));
+        xml.writeAttribute(QStringLiteral("Article"), item.Article);
+        xml.writeAttribute(QStringLiteral("Article2"), item.Article2);
+        xml.writeAttribute(QStringLiteral("Article3"), item.Article3);
+        xml.writeAttribute(QStringLiteral("Name"), item.Name);
+        xml.writeAttribute(QStringLiteral("Number"), QString::number(item.Number));
+        xml.writeEndElement();
     }
     xml.writeEndElement();  // ItemList
     xml.writeEndElement();  // Order
@@ -81,23 +71,15 @@ QByteArray BuildVbhDocument(const TqxfExportParams& params, const TqxfMatList& l
 
 bool WriteVbhFile(const TqxfExportParams& params, const TMatListBuilder& buildList) {
     if (!PrepareExportFile(params.FileName)) return false;
-    QString error;
     try {
         TqxfMatList list;
-        QByteArray document;
-        try {
-            if (buildList) buildList(list);
-            document = BuildVbhDocument(params, list, &error);
-        } catch (const std::exception& e) {
-            error = ExceptionText(e);  // nothing was built: the file is left empty
-        }
-        saveFile(params.FileName, document);
+        if (buildList) buildList(list);
+        WriteWholeFile(params.FileName, BuildVbhDocument(params, list));
+        return true;
     } catch (const std::exception& e) {
-        error = ExceptionText(e);
+        ShowError(Format(kVbhWriteErrorText, params.FileName, ExceptionText(e)));
+        return false;
     }
-    if (error.isEmpty()) return true;
-    ShowError(Format(kVbhWriteErrorText, params.FileName, error));
-    return false;
 }
 
 bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {

@@ -22,8 +22,8 @@ TTextExportLayout VorneLayout();
 // Writes the Vorne file of the list (see WriteTextExportFile).
 bool WriteVorneFile(const TqxfExportParams& params, const TMatListBuilder& buildList);
 
-// The steps after the dialog's OK: the parameters are stored under the Vorne key, then the file
-// is written. The result is that of WriteVorneFile.
+// The steps after the dialog's OK (RunExport): the file is written, then the parameters are stored
+// under the Vorne key when it was. The result is that of WriteVorneFile.
 bool RunVorneExport(const TqxfExportParams& params, const TMatListBuilder& buildList);
 
 }  // namespace qx

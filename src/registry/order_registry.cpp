@@ -391,6 +391,16 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
     return true;
 }
 
+namespace {
+
+// True when the row points at the file, or at a file that no longer exists.
+bool isFileOfRow(const TRegRow& row, const QString& fileName) {
+    const QFileInfo registered(RegFileToPath(row.OrderFile));
+    return !registered.exists() || registered.canonicalFilePath() == QFileInfo(fileName).canonicalFilePath();
+}
+
+}  // namespace
+
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent) {
     if (!silent && !AskConfirm(QString::fromUtf8(kRegisterQuestion))) return false;
@@ -414,8 +424,11 @@ bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QS
             return true;
         }
         if (current >= 0) {
-            if (untitled) {
-                taken = registry.RowById(current);
+            // The row is this order's when it points at this very file (or at a file that is gone);
+            // another order's row is never taken over.
+            const std::optional<TRegRow> held = registry.RowById(current);
+            if (untitled || (held && !isFileOfRow(*held, fileName))) {
+                taken = held;
                 return false;
             }
             registry.UpdateRow(current, row, kRegisterColumns);
@@ -428,36 +441,45 @@ bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QS
     return written;
 }
 
-int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames) {
+int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames, QStringList* skipped) {
     WaitCursorGuard cursor;
     int imported = 0;
+    bool stopped = false;
     for (const QString& fileName : fileNames) {
-        TqxfOrder order;
-        bool converted = false;
-        // A file that does not load has been reported by the loader; a half-read order is not registered.
-        if (!LoadOrderFromFile(order, fileName, converted)) continue;
-        if (order.No.isEmpty()) {
-            ShowError(QString::fromUtf8(kImportNoNumberText));
-            continue;
-        }
-        bool exists = false;
-        try {
-            const TRegRow row = RegRowFromOrder(order, fileName);
-            registry.WriteTransaction([&] {
-                exists = registry.RowIdOf(row.No) >= 0;
-                if (exists) return false;
-                registry.InsertRow(row);
-                return true;
-            });
-        } catch (const std::exception& e) {
-            if (!AskConfirmAbort(Format(QString::fromUtf8(kImportFailedQuestion), ExceptionText(e)))) break;
-            continue;
-        }
-        if (exists) {
-            ShowError(Format(QString::fromUtf8(kImportExistsText), order.No));
-            continue;
-        }
-        ++imported;
+        // One file: true when its row was inserted.
+        const auto importFile = [&] {
+            TqxfOrder order;
+            bool converted = false;
+            // A file that does not load has been reported by the loader; a half-read order is not registered.
+            if (!LoadOrderFromFile(order, fileName, converted)) return false;
+            if (order.No.isEmpty()) {
+                ShowError(QString::fromUtf8(kImportNoNumberText));
+                return false;
+            }
+            bool exists = false;
+            try {
+                const TRegRow row = RegRowFromOrder(order, fileName);
+                registry.WriteTransaction([&] {
+                    exists = registry.RowIdOf(row.No) >= 0;
+                    if (exists) return false;
+                    registry.InsertRow(row);
+                    return true;
+                });
+            } catch (const std::exception& e) {
+                if (!AskConfirmAbort(Format(QString::fromUtf8(kImportFailedQuestion), ExceptionText(e))))
+                    stopped = true;
+                return false;
+            }
+            if (exists) {
+                ShowError(Format(QString::fromUtf8(kImportExistsText), order.No));
+                return false;
+            }
+            return true;
+        };
+        if (!stopped && importFile())
+            ++imported;
+        else if (skipped)
+            skipped->append(fileName);
     }
     return imported;
 }

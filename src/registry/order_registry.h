@@ -114,15 +114,17 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
 // Registers or updates the order of a window: `fileName` is the window's file, `prevNo` the number
 // the order had when it was opened or last saved, `untitled` whether it was never saved. Unless
 // silent, asks first. A renumbered order renames its row; a number held by another registered
-// order is refused (for a renumbered or a never-saved order) instead of overwriting that order's
-// row. True when a row was written.
+// order (a never-saved order, a renumbered one, or a row that points at another file that exists) is
+// refused with the registered-number message instead of overwriting that order's row. True when a
+// row was written.
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent);
 
 // Registers order files chosen in the open dialog, in order. A file that does not load, has no
 // number or whose number is registered already is reported and skipped; a failed insert asks
-// whether to go on. Returns the number of files registered.
-int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames);
+// whether to go on. Returns the number of files registered; `skipped`, when given, receives the
+// files that were not.
+int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames, QStringList* skipped = nullptr);
 
 // The file of a registered order, for opening it; empty after the error box
 // "Невозможно найти файл заказа № %s!\r\nФайл: %s." when it is missing.

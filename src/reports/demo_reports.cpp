@@ -10,6 +10,7 @@
 #include "catalog/catalog_admin.h"
 #include "catalog/sql_connection.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "reports/report_list.h"
@@ -25,16 +26,10 @@ namespace {
 const QString kResourceFolder = QStringLiteral(":/qx/demo_reports/");
 
 void copyResource(const QString& name, const QString& reportDir) {
-    const QString target = QDir(reportDir).filePath(name);
-    if (QFile::exists(target)) {
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-        if (!QFile::remove(target)) throw TqxfError(Format("Невозможно заменить файл [%s]!", target));
-    }
     QFile source(kResourceFolder + name);
-    if (!source.copy(target))
-        throw TqxfError(Format("Невозможно записать файл [%s]!\r\n(%s)", target, source.errorString()));
-    // a copy out of the program's resources is read-only
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    if (!source.open(QIODevice::ReadOnly))
+        throw TqxfError(Format("Невозможно записать файл [%s]!\r\n(%s)", name, source.errorString()));
+    WriteWholeFile(QDir(reportDir).filePath(name), source.readAll());
 }
 
 void registerRows(const QString& databaseFile) {

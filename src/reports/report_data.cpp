@@ -577,11 +577,20 @@ bool TDM_Report::UserFunction(const QString& functionName, const ExprArgs& args,
         return true;
     }
     if (name == QLatin1String("_MONEYBYWORD_RUS")) {
+        // A text that is no number spells zero; a number beyond the money type is refused, never
+        // spelled as some other amount.
+        long double value = 0;
+        try {
+            value = args.value(0).toNumber();
+        } catch (const TqxfError&) {
+            value = 0;
+        }
         Money amount;
         try {
-            amount = RoundMoney(args.value(0).toNumber());
+            amount = RoundMoney(value);
         } catch (const TqxfError&) {
-            amount = Money();
+            throw TqxfError(Format("Сумма прописью: %s вне допустимого диапазона денежной величины!",
+                                   QString::number(static_cast<double>(value), 'g', 17)));
         }
         if (!d->order) {
             result = textValue(QString());

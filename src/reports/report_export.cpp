@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -15,30 +14,13 @@
 #include <QUrl>
 
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "reports/template_engine.h"
 
 namespace qx {
 
 namespace {
-
-[[noreturn]] void writeFailed(const QString& fileName, const QString& error) {
-    throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, error));
-}
-
-// Writes the bytes that `write` gives into a file that replaces fileName only when complete.
-template <typename Write>
-void saveWhole(const QString& fileName, Write write) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TqxfError(Format("Невозможно создать файл [%s]!\r\n(%s)", fileName, file.errorString()));
-    QString error;
-    if (!write(file, error)) {
-        file.cancelWriting();
-        writeFailed(fileName, error.isEmpty() ? file.errorString() : error);
-    }
-    if (!file.commit()) writeFailed(fileName, file.errorString());
-}
 
 const QTextDocument& preparedBody(const TqxfReport& report) {
     const QTextDocument* body = report.PreparedDocument();
@@ -190,7 +172,7 @@ QStringList ExportReport(const TqxfReport& report, TReportFileFormat format, con
             return {fileName};
         case TReportFileFormat::Html: {
             const QByteArray bytes = selfContainedHtml(report, body).toUtf8();
-            saveWhole(fileName, [&](QSaveFile& file, QString&) { return file.write(bytes) == bytes.size(); });
+            WriteWholeFile(fileName, bytes);
             return {fileName};
         }
         case TReportFileFormat::Odf: {
@@ -198,13 +180,14 @@ QStringList ExportReport(const TqxfReport& report, TReportFileFormat format, con
             QByteArray bytes;
             QBuffer buffer(&bytes);
             QTextDocumentWriter writer(&buffer, "odf");
-            if (!writer.write(&body)) writeFailed(fileName, QStringLiteral("ODF"));
-            saveWhole(fileName, [&](QSaveFile& file, QString&) { return file.write(bytes) == bytes.size(); });
+            if (!writer.write(&body))
+                throw TqxfError(FileErrorText(QStringLiteral("Ошибка записи в файл"), fileName, QStringLiteral("ODF")));
+            WriteWholeFile(fileName, bytes);
             return {fileName};
         }
         case TReportFileFormat::Text: {
             const QByteArray bytes = plainText(body).toUtf8();
-            saveWhole(fileName, [&](QSaveFile& file, QString&) { return file.write(bytes) == bytes.size(); });
+            WriteWholeFile(fileName, bytes);
             return {fileName};
         }
         case TReportFileFormat::Png:
@@ -217,14 +200,16 @@ QStringList ExportReport(const TqxfReport& report, TReportFileFormat format, con
     for (int page = 0; page < pages; ++page) {
         const QString name = pages == 1 ? fileName : pageFileName(fileName, page + 1);
         const QImage image = report.RenderPage(page, kReportPictureDpi);
-        saveWhole(name, [&](QSaveFile& file, QString& error) {
-            QImageWriter writer(&file, pictureFormat(info.Format));
-            if (info.Format == TReportFileFormat::Jpeg) writer.setQuality(90);
-            if (info.Format == TReportFileFormat::Tiff) writer.setCompression(1);
-            if (writer.write(image)) return true;
-            error = writer.errorString();
-            return false;
-        });
+        // Some picture writers seek back: the picture is made in memory and written whole.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, pictureFormat(info.Format));
+        if (info.Format == TReportFileFormat::Jpeg) writer.setQuality(90);
+        if (info.Format == TReportFileFormat::Tiff) writer.setCompression(1);
+        if (!writer.write(image))
+            throw TqxfError(FileErrorText(QStringLiteral("Ошибка записи в файл"), name, writer.errorString()));
+        WriteWholeFile(name, bytes);
         files << name;
     }
     return files;

@@ -6,12 +6,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 
+#include "common/file_io.h"
 #include "common/format.h"
 #include "reports/template_tree.h"
 
@@ -132,22 +132,15 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies, int firstPage, int
 
 void TqxfReport::ExportToPdf(const QString& fileName) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
-    // The file replaces one of the same name only when it is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TqxfError(Format("Невозможно создать файл [%s]!\r\n(%s)", fileName, file.errorString()));
-    try {
-        QPdfWriter writer(&file);
+    OutputFile file(fileName);
+    {
+        QPdfWriter writer(&file.Device());
         writer.setResolution(1200);
         writer.setTitle(Title());
         writer.setCreator(QStringLiteral("Quarnix ФУРНИТУРА"));
         Print(writer, 1);
-    } catch (...) {
-        file.cancelWriting();
-        throw;
     }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        throw TqxfError(Format("Ошибка записи файла [%s]!\r\n(%s)", fileName, file.errorString()));
+    file.Commit();
 }
 
 QImage TqxfReport::RenderPage(int page, int dpi) const {

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include "catalog/data_module.h"
+#include "catalog/filter_expression.h"
 #include "catalog/lookups.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -120,7 +121,7 @@ QString rangeAndAttributes(const TArticleRequest& r, const TElementFlags& flags)
     if (flags.CheckProfWidth)
         appendClause(f, "ProfWidthMin <= %.0f and ProfWidthMax >= %.0f ",
                      " and ProfWidthMin <= %.0f and ProfWidthMax >= %.0f ", r.ProfWidth, r.ProfWidth);
-    if (flags.HasProfSys) appendClause(f, "ProfSys = '%s' ", "and ProfSys = '%s' ", r.KeeperSystem);
+    if (flags.HasProfSys) appendClause(f, "ProfSys = %s ", "and ProfSys = %s ", FilterText(r.KeeperSystem));
     if (flags.CheckStulpType) appendClause(f, "StulpType = %d ", "and StulpType = %d ", r.StulpType);
     if (flags.CheckDirect)
         appendClause(f, "(Direct = %d or Direct = %d) ", "and (Direct = %d or Direct = %d) ", 3, r.Direct);
@@ -205,13 +206,13 @@ TArticleFilter BuildArticleFilter(const TArticleRequest& r, const TElementFlags&
     QString& f = out.Filter;
     f.reserve(head.size() + r.Element.size() + r.Color.size() + 40);
     f += head;
-    f += head.isEmpty() ? QLatin1String("ID='") : QLatin1String("and ID='");
-    f += r.Element;
-    f += QLatin1String("' ");
+    f += head.isEmpty() ? QLatin1String("ID=") : QLatin1String("and ID=");
+    f += FilterText(r.Element);
+    f += QLatin1Char(' ');
 
     if (flags.HasColor) {
         out.ColorlessFilter = f + QLatin1String("and Color = '' ");
-        f += QLatin1String("and Color = '") + r.Color + QLatin1String("' ");
+        f += QLatin1String("and Color = ") + FilterText(r.Color) + QLatin1Char(' ');
     }
     return out;
 }
@@ -296,7 +297,7 @@ void ExpandComposite(const TSelectionContext& context, const QString& element, c
 
     const int* pc = context.Columns.Resolve(parts, kPartColumns, kPartColumnCount);
     TqxfFurnComp& kit = *context.Kit;
-    const std::vector<int> rows = parts.Filter(FormatDot("ID = '%s'", element));
+    const std::vector<int> rows = parts.Filter(FormatDot("ID = %s", FilterText(element)));
     for (int row : rows) {
         const QString part = parts.Text(row, pc[kPartItem]);
         if (part.isEmpty())

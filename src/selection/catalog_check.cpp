@@ -10,6 +10,7 @@
 #include <map>
 
 #include "catalog/data_module.h"
+#include "common/codec.h"
 #include "common/error.h"
 #include "common/expression.h"
 #include "common/format.h"
@@ -105,6 +106,7 @@ std::vector<TCatalogFinding> Checker::Run() {
     readKits();
     readElements();
     readArticles();
+    checkStorableKeys();
     checkReference();
     checkKits();
     checkSideLimits();
@@ -533,6 +535,32 @@ void Checker::checkCoversAndAccessories() {
             if (integer(t, r, "Number") == 0)
                 warning(s.Name, kit, QString(), accessory, QStringLiteral("количество Number = 0: не ставится"));
             if (s.HasPropKey) checkPropKey(s.Name, kit, QString(), accessory, integer(t, r, "PropKey"));
+        }
+    }
+}
+
+void Checker::checkStorableKeys() {
+    enum class Role { Kit, Element, Article, Other };
+    const struct {
+        const CatalogTable& Table;
+        const char* Column;
+        Role As;
+    } keys[] = {
+        {dm_.T_FrnComp, "ID", Role::Kit},          {dm_.T_FrnItem, "ID", Role::Element},
+        {dm_.T_Catalog, "ID", Role::Article},      {dm_.T_SysList, "ID", Role::Other},
+        {dm_.T_SysProf, "SchlSysID", Role::Other}, {dm_.T_SysColor, "ID", Role::Other},
+    };
+    for (const auto& k : keys) {
+        for (int r = 0; r < k.Table.RowCount(); ++r) {
+            const QString key = text(k.Table, r, k.Column);
+            const qsizetype at = FirstNonCp1251(key);
+            if (at < 0) continue;
+            const QString message = Format(
+                "код [%s] содержит символ %s, которого нет в кодировке Windows-1251: "
+                "заказ с этим кодом не сохраняется",
+                key, CharAtText(key, at));
+            error(k.Table.Name(), k.As == Role::Kit ? key : QString(), k.As == Role::Element ? key : QString(),
+                  k.As == Role::Article ? key : QString(), message);
         }
     }
 }

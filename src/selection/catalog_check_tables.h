@@ -187,6 +187,8 @@ private:
     // --- checks ---
 
     void checkReference();
+    // Codes that an order file stores in Windows-1251 and that hold a character it has not.
+    void checkStorableKeys();
 
     void checkKits();
 

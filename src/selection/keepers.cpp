@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_table.h"
 #include "catalog/data_module.h"
+#include "catalog/filter_expression.h"
 #include "catalog/lookups.h"
 #include "common/format.h"
 #include "construction/furn_comp.h"
@@ -31,17 +32,18 @@ const QString kCatalogIdColumn = QStringLiteral("CatalogID");
 // "CatalogID = '%s' and (StulpType=%d or StulpType=%d) and (ItemSideNo=%d or ItemSideNo=%d) and
 // (ItemComplectID='%s' or ItemComplectID='%s')" with the article, t, 0, the side, 0, the kit and ''.
 QString rowsOfItem(const TqxfFurnItem& item, int mullionType) {
-    return QLatin1String("CatalogID = '") + item.Article + QLatin1String("' and (StulpType=") +
+    return QLatin1String("CatalogID = ") + FilterText(item.Article) + QLatin1String(" and (StulpType=") +
            QString::number(mullionType) + QLatin1String(" or StulpType=0) and (ItemSideNo=") +
-           QString::number(item.SideNo) + QLatin1String(" or ItemSideNo=0) and (ItemComplectID='") + item.ComplectID +
-           QLatin1String("' or ItemComplectID='')");
+           QString::number(item.SideNo) + QLatin1String(" or ItemSideNo=0) and (ItemComplectID=") +
+           FilterText(item.ComplectID) + QLatin1String(" or ItemComplectID='')");
 }
 
 // Covers of an article in a colour ('' for the colourless ones) on the item's side or side 0:
 // "CatalogID = '%s' and Color='%s' and (ItemSideNo=%d or ItemSideNo=%d)".
 QString coversOfItem(const TqxfFurnItem& item, const QString& colour) {
-    return QLatin1String("CatalogID = '") + item.Article + QLatin1String("' and Color='") + colour +
-           QLatin1String("' and (ItemSideNo=") + QString::number(item.SideNo) + QLatin1String(" or ItemSideNo=0)");
+    return QLatin1String("CatalogID = ") + FilterText(item.Article) + QLatin1String(" and Color=") +
+           FilterText(colour) + QLatin1String(" and (ItemSideNo=") + QString::number(item.SideNo) +
+           QLatin1String(" or ItemSideNo=0)");
 }
 
 // An added item counts the row's number per piece of the item that brought it and inherits its

@@ -7,6 +7,7 @@
 
 #include "catalog/catalog_table.h"
 #include "catalog/data_module.h"
+#include "catalog/filter_expression.h"
 #include "catalog/lookups.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -309,7 +310,7 @@ void ResolveKit(const QString& kitCode, int slot, const TSelectionContext& conte
         throw TqxfError(Format("Не допускается установка комплекта [%s] на T-образную створку!", kitCode));
 
     // Each walk has its own row list: nested lookups on the same tables cannot disturb it.
-    const std::vector<int> rows = dm.T_FrnSet.Filter(FormatDot("ID = '%s'", kitCode));
+    const std::vector<int> rows = dm.T_FrnSet.Filter(FormatDot("ID = %s", FilterText(kitCode)));
     KitRules rules(kitCode, kitName, slot, context, userHandleHeight, multiplier);
     for (int row : rows)
         rules.Resolve(row);

@@ -3,13 +3,13 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <charconv>
 #include <cmath>
 
 #include "common/codec.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 
 namespace qx {
@@ -315,12 +315,11 @@ QByteArray IniFile::ToBytes() const {
 }
 
 void IniFile::Save() const {
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TqxfError(Format("Ошибка записи файла настроек %s!\r\n(%s)", fileName_, file.errorString()));
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw TqxfError(Format("Ошибка записи файла настроек %s!\r\n(%s)", fileName_, file.errorString()));
+    try {
+        WriteWholeFile(fileName_, ToBytes());
+    } catch (const TqxfError& e) {
+        throw TqxfError(Format("Ошибка записи файла настроек %s!\r\n(%s)", fileName_, e.Message));
+    }
 }
 
 }  // namespace qx

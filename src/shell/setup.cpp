@@ -97,7 +97,7 @@ TqxfSetup::~TqxfSetup() {
 void TqxfSetup::buildPriceGroupNames() {
     PriceGroupNames.clear();
     for (int i = 1; i <= 10; ++i)
-        PriceGroupNames << Format("?????? #%d", i);
+        PriceGroupNames << Format("Группа #%d", i);
 }
 
 bool TqxfSetup::Load() {
@@ -130,7 +130,7 @@ void TqxfSetup::readIni() {
 
     PriceGroupNames.clear();
     for (int i = 1; i <= 10; ++i)
-        PriceGroupNames << ini.ReadString(kPriceGroupNames, QString::number(i), Format("?????? #%d", i));
+        PriceGroupNames << ini.ReadString(kPriceGroupNames, QString::number(i), Format("Группа #%d", i));
 
     DefProfSys = ini.ReadString(kDefaults, "DefProfSys", QString());
     DefFurnSys = ini.ReadString(kDefaults, "DefFurnSys", QString());

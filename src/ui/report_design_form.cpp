@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -24,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
@@ -487,10 +487,11 @@ bool TReportDesignForm::OpenCommand() {
 
 bool TReportDesignForm::writeFile(const QString& fileName) {
     const QByteArray bytes = editor_->toPlainText().toUtf8();
-    QSaveFile file(fileName);
     // The template replaces the file only when it is written whole.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ShowError(Format("Ошибка записи шаблона отчета [%s]!\r\n(%s)", fileName, file.errorString()));
+    try {
+        WriteWholeFile(fileName, bytes);
+    } catch (const TqxfError& e) {
+        ShowError(Format("Ошибка записи шаблона отчета [%s]!\r\n(%s)", fileName, e.Message));
         return false;
     }
     fileName_ = QFileInfo(fileName).absoluteFilePath();

@@ -47,7 +47,7 @@ TEST_F(CliTest, ConfigurationsAreAddedListedShownAndRemoved) {
     EXPECT_EQ(settings.value("NDSTax").toDouble(), 18.0);
     EXPECT_EQ(settings.value("DefMaterial").toInt(), 1);
     EXPECT_EQ(settings.value("ftpPort").toInt(), 21);
-    EXPECT_EQ(settings.value("PriceGroupNames").toArray().at(9).toString(), "?????? #10");
+    EXPECT_EQ(settings.value("PriceGroupNames").toArray().at(9).toString(), S("Группа #10"));
     EXPECT_FALSE(QFileInfo::exists(dir(S("Каталог"))));
     EXPECT_FALSE(QFileInfo::exists(dir("Server")));
 

@@ -6,6 +6,11 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace qx {
 
@@ -13,8 +18,19 @@ QJsonObject CliResult::Json() const {
     return QJsonDocument::fromJson(Out.toUtf8()).object();
 }
 
-CliResult CliTest::run(const QStringList& args) const {
+CliResult CliTest::run(const QStringList& args, qint64 fileSizeLimit) const {
     QProcess process;
+#ifdef Q_OS_UNIX
+    if (fileSizeLimit >= 0) {
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+#endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUARNIX_USER_SETTINGS", storeFile());
     process.setProcessEnvironment(env);
@@ -28,7 +44,8 @@ CliResult CliTest::run(const QStringList& args) const {
         return result;
     }
     result.ExitCode = process.exitCode();
-    result.Out = QString::fromUtf8(process.readAllStandardOutput());
+    result.RawOut = process.readAllStandardOutput();
+    result.Out = QString::fromUtf8(result.RawOut);
     result.Err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }

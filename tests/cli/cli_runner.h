@@ -13,6 +13,7 @@ namespace qx {
 struct CliResult {
     int ExitCode = -1;
     QString Out;
+    QByteArray RawOut;  // stdout as written
     QString Err;
     // stdout parsed as a JSON object (empty when it is not one).
     QJsonObject Json() const;
@@ -24,7 +25,9 @@ class CliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(tmp_.isValid()); }
 
-    CliResult run(const QStringList& args) const;
+    // Runs the tool; a fileSizeLimit of 0 or more lets no file it writes grow beyond that many
+    // bytes (as a full disk would), with the signal of that limit ignored so the tool sees the fault.
+    CliResult run(const QStringList& args, qint64 fileSizeLimit = -1) const;
     QString dir(const QString& relative) const { return tmp_.path() + "/" + relative; }
     QString storeFile() const { return tmp_.path() + "/user-settings.ini"; }
     void writeFile(const QString& file, const QByteArray& bytes) const;

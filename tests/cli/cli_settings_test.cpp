@@ -36,7 +36,7 @@ TEST_F(CliSettingsTest, ShowsTheIniFilesSettingsAndLeavesTheFilesAsTheyAre) {
     EXPECT_FALSE(s.value("TotalNDS").toBool());
     EXPECT_EQ(s.value("DefProfWidth").toDouble(), 70.5);
     EXPECT_EQ(s.value("PriceGroupNames").toArray().at(0).toString(), S("Розница"));
-    EXPECT_EQ(s.value("PriceGroupNames").toArray().at(1).toString(), "?????? #2");
+    EXPECT_EQ(s.value("PriceGroupNames").toArray().at(1).toString(), S("Группа #2"));
     EXPECT_EQ(s.value("ftpUserName").toString(), "user");
     EXPECT_EQ(s.value("ftpPassword").toString(), "********");
     EXPECT_TRUE(s.value("AutoReg").toBool());

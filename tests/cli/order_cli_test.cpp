@@ -1,16 +1,25 @@
 // order_cli_test.cpp — building, showing, reselecting and recalculating orders with the real tool.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <memory>
+#include <thread>
 
 #include "cli_runner.h"
 #include "common/codec.h"
 #include "documents/document_lock.h"
 #include "support/catalog_fixture.h"
 #include "support/test_text.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace qx {
 namespace {
@@ -31,7 +40,7 @@ INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES ('A-2', 'Пет
 INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES ('HD-1', 'Ручка белая', 5, 2, 0);
 INSERT INTO Currency (ID, Name, Value) VALUES (1, 'Евро', 2);
 INSERT INTO Currency (ID, Name, Value) VALUES (2, 'Рубль', 1);
-INSERT INTO SysList (ID, Name, BaseColor) VALUES ('S', 'Профиль', 'W');
+INSERT INTO SysList (ID, Name, BaseColor) VALUES ('S', 'Профиль', 'W'), ('F', 'Фурнитура', '');
 )";
 
 // A one-sash window of 800 × 1400 (twice) and a pair of 600 + 800 with the left sash active whose
@@ -326,6 +335,110 @@ TEST_F(OrderCliTest, DrawsTheSketchOfOnePositionIntoAPng) {
     EXPECT_TRUE(missing.Err.contains(S("В заказе нет позиции [9]!"))) << missing.Err.toStdString();
     EXPECT_FALSE(QFile::exists(dir("pos9.png")));
     EXPECT_EQ(order({"sketch", dir("T-1.qfo370"), "--png", dir("x.png")}).ExitCode, 2);
+}
+
+#ifdef Q_OS_UNIX
+// An output that is the standard output, a pipe or a device (also through a link) gets the bytes
+// directly and stays what it is, its write faults fail the command; a folder is refused.
+TEST_F(OrderCliTest, OutputsThatAreNotFilesAreWrittenDirectlyOrRefused) {
+    build();
+    const QByteArray image = readFile(dir("T-1.qfo370"));
+
+    CliResult r = order({"build", dir("spec.json"), "-o", "-"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.RawOut.size(), image.size());
+    writeFile(dir("from-stdout.qfo370"), r.RawOut);
+    EXPECT_EQ(show(dir("from-stdout.qfo370"))["Positions"], show(dir("T-1.qfo370"))["Positions"]);
+    EXPECT_TRUE(r.Err.contains(S("Заказ № Т-1 сохранен: -"))) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir("-")));
+
+    const QByteArray fifo = QFile::encodeName(dir("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir("pipe"), dir("link-to-pipe")));
+    QByteArray received;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.constData(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, n);
+        ::close(fd);
+    });
+    r = order({"recalc", dir("T-1.qfo370"), "-o", dir("link-to-pipe")});
+    // A tool that wrote elsewhere never opened the pipe: open it here so that the reader ends.
+    const int release = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) ::close(release);
+    reader.join();
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(received.size(), image.size());
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A device that is always full, of our own where we may make one.
+    const QByteArray full = QFile::encodeName(dir("full"));
+    if (::mknod(full.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        r = order({"recalc", dir("T-1.qfo370"), "-o", dir("full")});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(S("Ошибка записи в файл \"") + dir("full") + "\"")) << r.Err.toStdString();
+        ASSERT_EQ(::stat(full.constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+
+    r = order({"recalc", dir("T-1.qfo370"), "-o", tmp_.path()});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("по этому пути находится папка"))) << r.Err.toStdString();
+}
+
+// A full disk: the sketch and the order fail with the write fault and the previous files stay; an
+// order saved in place keeps its mode.
+TEST_F(OrderCliTest, AFileThatCannotBeWrittenWholeLeavesThePreviousOne) {
+    build();
+    const QByteArray a = QFile::encodeName(dir("T-1.qfo370"));
+    ASSERT_EQ(::chmod(a.constData(), 02640), 0);
+    CliResult r = order({"recalc", dir("T-1.qfo370")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(a.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    const QByteArray image = readFile(dir("T-1.qfo370"));
+
+    const QStringList sketch{"sketch", dir("T-1.qfo370"), "--pos", "2", "--png", dir("pos2.png")};
+    r = order(sketch);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QByteArray png = readFile(dir("pos2.png"));
+
+    r = run(QStringList{"--catalog-dir", catalog_->CatalogDir(), "order"} + sketch, png.size() / 2);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("Ошибка записи в файл \"") + dir("pos2.png") + "\"")) << r.Err.toStdString();
+    EXPECT_EQ(readFile(dir("pos2.png")), png);
+
+    r = run({"--catalog-dir", catalog_->CatalogDir(), "order", "recalc", dir("T-1.qfo370")}, image.size() / 2);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("Ошибка записи в файл \""))) << r.Err.toStdString();
+    EXPECT_EQ(readFile(dir("T-1.qfo370")), image);
+    QStringList files = QDir(tmp_.path()).entryList({"T-1*", "pos2*"}, QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"T-1.qfo370", "pos2.png"}));
+}
+#endif
+
+// An option never takes another option as its value, "--" ends the options, and an empty file name
+// is wrong usage with its message.
+TEST_F(OrderCliTest, ArgumentsAreNeverTakenForWhatTheyAreNot) {
+    CliResult r = order({"build", dir("spec.json"), "-o", "-o"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(r.Err.startsWith(S("quarnix-cli: Не указано значение параметра --output"))) << r.Err.toStdString();
+    EXPECT_TRUE(QDir(tmp_.path()).entryList({"-*"}).isEmpty());
+
+    r = order({"show", ""});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(r.Err.startsWith(S("quarnix-cli: Пустой аргумент: файл заказа"))) << r.Err.toStdString();
+
+    build();
+    ASSERT_TRUE(QFile::copy(dir("T-1.qfo370"), dir("--json")));
+    r = run({"--catalog-dir", catalog_->CatalogDir(), "order", "show", "--", "--json"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.startsWith(S("Заказ № Т-1 от 05.03.2024\nФайл: --json"))) << r.Out.toStdString();
 }
 
 }  // namespace

@@ -75,8 +75,11 @@ TEST_F(RegistryCliTest, RegistersImportsListsAndRenumbersOrders) {
     writeOrder("B1.qfo370", "B1", S("алексеев"));
     writeOrder("a1-copy.qfo370", "a1");
     r = cli({"registry", "import", orders("B1.qfo370"), orders("a1-copy.qfo370")});
+    // Each file on its own: the report names the file that was not registered.
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Out.contains(S("Зарегистрировано заказов: 1 из 2")));
+    EXPECT_TRUE(r.Out.contains(S("Зарегистрировано заказов: 1 из 2\nНе зарегистрирован: ") +
+                               QDir::toNativeSeparators(orders("a1-copy.qfo370")) + "\n"))
+        << r.Out.toStdString();
     EXPECT_TRUE(r.Err.contains(
         Console("Загружаемый заказ № a1 уже существует\r\nв реестре заказов, Вы можете только\r\nобновить данные!")));
 

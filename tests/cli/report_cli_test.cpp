@@ -145,5 +145,27 @@ TEST_F(ReportCliTest, FaultsEndWithTheirMessage) {
     EXPECT_TRUE(r.Err.contains(S("Принтер [Нет такого] не найден!"))) << r.Err.toStdString();
 }
 
+// A PDF that cannot be written whole (the disk fills up) fails with the write fault and leaves the
+// previous PDF as it was; "-" writes the PDF to the standard output and the note to stderr.
+TEST_F(ReportCliTest, APdfIsWrittenWholeOrNotAtAll) {
+    const QStringList render{"report", "render", "Коммерческое предложение", "--order", dir("T-7.qfo370"), "--pdf"};
+    CliResult r = tool(render + QStringList{dir("offer.pdf")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QByteArray previous = readFile(dir("offer.pdf"));
+
+    r = run(QStringList{"--catalog-dir", catalog_->CatalogDir(), "--report-dir", catalog_->ReportDir()} + render +
+                QStringList{dir("offer.pdf")},
+            4096);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("Ошибка записи в файл \"") + dir("offer.pdf") + "\"")) << r.Err.toStdString();
+    EXPECT_EQ(readFile(dir("offer.pdf")), previous);
+    EXPECT_EQ(QDir(tmp_.path()).entryList({"offer.pdf*"}, QDir::Files), QStringList{"offer.pdf"});
+
+    r = tool(render + QStringList{"-"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.RawOut.startsWith("%PDF-")) << r.RawOut.left(20).toStdString();
+    EXPECT_TRUE(r.Err.contains(S("Коммерческое предложение: 1 стр. -> -"))) << r.Err.toStdString();
+}
+
 }  // namespace
 }  // namespace qx

@@ -89,6 +89,22 @@ TEST_F(SelectionCliTest, BuildsASelectionFromTwoOrderFilesAndPricesItInItsOwnRat
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_TRUE(r.Out.contains(S("Добавлено позиций: 0, обновлено: 2")));
 
+    // All or nothing: with a file that does not read, the selection stays as it was.
+    const QString garbage = dir("garbage.qfo370");
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an order");
+    }
+    const QString z = writeOrder("Z.qfo370", "Z-3", {{1, {{"ART-A", 1}}}});
+    const QByteArray before = readFile(sel);
+    r = cli({"selection", "add", sel, z, garbage});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("Выборка не изменена: не все файлы заказов удалось прочитать.")))
+        << r.Err.toStdString();
+    EXPECT_FALSE(r.Out.contains(S("Добавлено позиций")));
+    EXPECT_EQ(readFile(sel), before);
+
     // Today's rate changes; the selection keeps the rates it was made with.
     catalog_.Exec("UPDATE Currency SET Value = 5 WHERE ID = 2;");
     r = cli({"selection", "show", sel, "--json"});

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{&kRouble, 110000, 2, "Одиннадцать рублей / 0"},
         WordsCase{&kRouble, 1120000, 2, "Сто двенадцать рублей / 0"},
         WordsCase{&kRouble, 30040000, 2, "Три тысячи четыре рубля / 0"}, WordsCase{&kRouble, 0, 2, "ноль рублей"},
-        WordsCase{&kRouble, 5000, 2, "Рублей /50"}, WordsCase{&kRouble, -255000, 2, "Двадцать пять рублей /-50"},
+        WordsCase{&kRouble, 5000, 2, "Рублей /50"}, WordsCase{&kRouble, -255000, 2, "Минус двадцать пять рублей /50"},
         WordsCase{&kRouble, 220000000, 2, "Двадцать две тысячи рублей / 0"},
         WordsCase{&kRouble, 110000000, 2, "Одиннадцать тысяч рублей / 0"},
         WordsCase{&kRouble, 10000010000000, 2, "Один миллиард одна тысяча рублей / 0"},
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Девятьсот двадцать два триллиона триста тридцать семь миллиардов двести три миллиона шестьсот "
                   "восемьдесят пять тысяч четыреста семьдесят семь рублей /58"},
         WordsCase{&kRouble, std::numeric_limits<int64_t>::min(), 2,
-                  "Девятьсот двадцать два триллиона триста тридцать семь миллиардов двести три миллиона шестьсот "
-                  "восемьдесят пять тысяч четыреста семьдесят семь рублей /-58"}));
+                  "Минус девятьсот двадцать два триллиона триста тридцать семь миллиардов двести три миллиона "
+                  "шестьсот восемьдесят пять тысяч четыреста семьдесят семь рублей /58"}));
 
 INSTANTIATE_TEST_SUITE_P(
     GendersAndDecimals, AmountWords,
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{&kRouble, 11350, 2, "Один рубль /14"},           // 13.5 → 14
         WordsCase{&kRouble, 11235, 3, "Один рубль /124"}, WordsCase{&kRouble, 10005, 4, "Один рубль /   5"},
         WordsCase{&kRouble, 11235, 0, "Один рубль"}, WordsCase{&kRouble, 11235, 7, "Один рубль /12"},
-        WordsCase{&kRouble, -10000, 2, "Один рубль / 0"}));
+        WordsCase{&kRouble, -10000, 2, "Минус один рубль / 0"},
+        WordsCase{&kRouble, -52500, 2, "Минус пять рублей /25"}));
 
 TEST(AmountWords, GroupWordsGiveTheSelectorOfTheNoun) {
     struct Case {

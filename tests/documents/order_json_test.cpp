@@ -137,6 +137,36 @@ TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
         {R"({"header": {"Currency": 2}, "positions": [{"Sashes": [{"Props": ["0=120", "1=\u0000"]}]}]})",
          "Поле [positions[0].Sashes[0].Props] содержит символ с кодом 0: такой текст нельзя сохранить в заказе!"
          "\r\n[Позиция: 001]"},
+        // Values no dialog accepts, refused with the field named.
+        {R"({"header": {"NDSTax": 1e6}})", "Значение поля [header.NDSTax] вне допустимых пределов [0..100]!"},
+        {R"({"header": {"NDSTax": -50}})", "Значение поля [header.NDSTax] вне допустимых пределов [0..100]!"},
+        {R"({"header": {"PriceGroupNo": 99}})", "Значение поля [header.PriceGroupNo] вне допустимых пределов [0..10]!"},
+        {R"({"header": {"PriceGroupNo": -1}})", "Значение поля [header.PriceGroupNo] вне допустимых пределов [0..10]!"},
+        {R"({"header": {"FurnSys": "NOPE"}})",
+         "Система [NOPE] из поля [header.FurnSys] отсутствует в справочнике систем!"},
+        {R"({"header": {"Currency": 2}, "positions": [{"FurnSys": "NOPE"}]})",
+         "Система [NOPE] из поля [positions[0].FurnSys] отсутствует в справочнике систем!\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"ProfWidth": -58}]})",
+         "Значение поля [positions[0].ProfWidth] должно быть больше нуля!\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"ProfThickness": 0}]})",
+         "Значение поля [positions[0].ProfThickness] должно быть больше нуля!\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"Figure": 1, "Sashes": []}]})",
+         "Фигура 1 имеет створок: 2, а в описании [positions[0].Sashes] их 0!\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"Figure": 2, "W": 1000, "X": 600, "Y": 500}]})",
+         "Ширина [positions[0].W] = 1000 не равна сумме ширин створок [positions[0].X] + [positions[0].Y] = 1100!"
+         "\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"W": 1e12}]})",
+         "Значение поля [positions[0].W] вне допустимых пределов!\r\n[Позиция: 001]"},
+        // Windows-1251 has no emoji and no CJK: the order file would keep only a substitute byte.
+        {R"({"header": {"Currency": 2}, "positions": [{"PosName": "Окно 😀 №1"}]})",
+         "Поле [positions[0].PosName] содержит символ «😀» (U+1F600), которого нет в кодировке Windows-1251: "
+         "такой текст нельзя сохранить в заказе!\r\n[Позиция: 001]"},
+        {R"({"header": {"Currency": 2}, "positions": [{"Notes": ["ёлка «ель» – №5", "窓"]}]})",
+         "Поле [positions[0].Notes] содержит символ «窓» (U+7A93), которого нет в кодировке Windows-1251: "
+         "такой текст нельзя сохранить в заказе!\r\n[Позиция: 001]"},
+        {R"({"header": {"Customer": "Zoë"}})",
+         "Поле [header.Customer] содержит символ «ë» (U+00EB), которого нет в кодировке Windows-1251: такой текст "
+         "нельзя сохранить в заказе!"},
     };
     for (const auto& c : cases) {
         TqxfOrder order;

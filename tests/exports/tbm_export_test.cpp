@@ -36,27 +36,14 @@ TEST_F(TbmExport, AnEmptyListGivesTheHeadTheRulesTheBlankLineAndTheSignature) {
     EXPECT_EQ(ReadFile(Params(TExportFormat::TBM).FileName), Golden("tbm_empty.txt"));
 }
 
-TEST_F(TbmExport, AMissingArticleStopsTheFileAfterTheLinesBeforeIt) {
-    TqxfOrder order;
-    BuildSmallOrder(order, {{"GHOST", 1, 5}});
-    const TqxfExportParams params = Params(TExportFormat::TBM);
-
-    EXPECT_FALSE(WriteTbmFile(params, OrderMaterials(order)));
-
-    EXPECT_EQ(ReadFile(params.FileName), Golden("tbm_partial.txt"));
-    EXPECT_EQ(messages().texts(MessageKind::Error),
-              QStringList{S("Ошибка записи данных в файл экспорта ТБМ Навигатор ") + params.FileName +
-                          S("!\r\nВ каталоге отсутствуют данные для [GHOST]!\r\n(Поиск [Наименование] через [Код])")});
-}
-
-TEST_F(TbmExport, AListThatCannotBeBuiltLeavesTheFileEmpty) {
+TEST_F(TbmExport, AListThatCannotBeBuiltKeepsThePreviousFile) {
     const TqxfExportParams params = Params(TExportFormat::TBM);
     WriteFile(params.FileName, "old request");
+    messages().ConfirmAnswers = {true};
 
     EXPECT_FALSE(WriteTbmFile(params, [](TqxfMatList&) { throw TqxfError(S("Ошибка цены")); }));
 
-    EXPECT_TRUE(QFile::exists(params.FileName));
-    EXPECT_EQ(ReadFile(params.FileName), QByteArray());
+    EXPECT_EQ(ReadFile(params.FileName), QByteArray("old request"));
     EXPECT_EQ(messages().lastText(),
               S("Ошибка записи данных в файл экспорта ТБМ Навигатор ") + params.FileName + S("!\r\nОшибка цены"));
 }

@@ -63,21 +63,6 @@ TEST_F(VbhExport, AnArticleWithoutMakerArticlesGivesItsCodeThreeTimes) {
     EXPECT_EQ(item.Name, S("Заглушка"));
 }
 
-TEST_F(VbhExport, AMissingArticleLeavesAWellFormedFileWithTheItemsBeforeIt) {
-    TqxfOrder order;
-    BuildSmallOrder(order, {{"GHOST", 1, 5}});
-    const TqxfExportParams params = XmlParams();
-
-    EXPECT_FALSE(WriteVbhFile(params, OrderMaterials(order)));
-
-    const QByteArray golden = Golden("vbh_order.xml");
-    const qsizetype secondItemEnd = golden.indexOf("/>", golden.indexOf("Article3=\"ROD\"")) + 2;
-    EXPECT_EQ(ReadFile(params.FileName), golden.left(secondItemEnd) + "</ItemList></Order>\r\n");
-    EXPECT_EQ(messages().texts(MessageKind::Error),
-              QStringList{S("Ошибка записи данных в файл экспорта XML ") + params.FileName +
-                          S("!\r\nВ каталоге отсутствуют данные для [GHOST]!\r\n(Поиск [Наименование] через [Код])")});
-}
-
 TEST_F(VbhExport, AnEmptyListGivesAnEmptyItemList) {
     const TqxfExportParams params = XmlParams();
     EXPECT_TRUE(WriteVbhFile(params, [](TqxfMatList&) {}));

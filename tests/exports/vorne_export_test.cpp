@@ -1,6 +1,8 @@
 // vorne_export_test.cpp — the Vorne request file, byte for byte.
 #include "exports/vorne_export.h"
 
+#include <QFileInfo>
+
 #include "common/money.h"
 #include "export_fixture.h"
 
@@ -36,7 +38,7 @@ TEST_F(VorneExport, MoneyColumnsKeepTheirLastSeventeenCharacters) {
     EXPECT_EQ(text.mid(128, 17), "           0,0000");
 }
 
-TEST_F(VorneExport, AMissingArticleIsReportedWithTheVorneText) {
+TEST_F(VorneExport, AMissingArticleIsReportedWithTheVorneTextAndWritesNothing) {
     TqxfOrder order;
     BuildSmallOrder(order, {{"GHOST", 1, 5}});
     const TqxfExportParams params = Params(TExportFormat::Vorne);
@@ -46,10 +48,7 @@ TEST_F(VorneExport, AMissingArticleIsReportedWithTheVorneText) {
     EXPECT_EQ(messages().texts(MessageKind::Error),
               QStringList{S("Ошибка записи данных в файл экспорта Ворне Бела ") + params.FileName +
                           S("!\r\nВ каталоге отсутствуют данные для [GHOST]!\r\n(Поиск [Наименование] через [Код])")});
-    // Sorted, GHOST follows DISC: the file ends with the line of DISC.
-    const QByteArray file = ReadFile(params.FileName);
-    EXPECT_TRUE(file.endsWith(Golden("vorne_order.txt").split('\n').at(8) + '\n'));
-    EXPECT_EQ(file.count('\n'), 9);
+    EXPECT_FALSE(QFileInfo::exists(params.FileName));
 }
 
 TEST_F(VorneExport, ASelectionIsPricedAfreshInItsOwnCurrency) {

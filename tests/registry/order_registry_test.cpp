@@ -246,6 +246,46 @@ TEST_P(RegistryTest, ANewOrderMayNotTakeARegisteredNumber) {
     EXPECT_EQ(messages_.texts(MessageKind::Error), QStringList{S("Не указан номер заказа!")});
 }
 
+// A saved order whose number is registered for another file is refused too, in any spelling of its
+// letters; the registered file itself, or an order whose registered file is gone, updates the row.
+TEST_P(RegistryTest, ASavedOrderMayNotTakeTheNumberOfAnotherFile) {
+    registerFile(orders("first.qfo370"), OrderSpec{S("заказ-ё"), S("Сидоров"), S("Склад"), QDate(2024, 3, 5)});
+    for (const char* no : {"заказ-ё", "ЗАКАЗ-Ё"}) {
+        SCOPED_TRACE(no);
+        messages_.clear();
+        const OrderSpec other{S(no), S("Петров")};
+        TqxfOrder order;
+        fillOrder(order, other);
+        const QString file = writeOrder(orders("second.qfo370"), other);
+        EXPECT_FALSE(RegisterOrder(*registry_, order, file, other.No, false, true));
+        EXPECT_EQ(messages_.texts(MessageKind::Error),
+                  QStringList{S("Заказ с номером ") + S(no) +
+                              S(" был зарегистрирован 05.03.2024!\r\nУкажите другой номер заказа.")});
+        EXPECT_EQ(registry_->Find(S("заказ-ё"))->OrderFile, "%first.qfo370");
+        EXPECT_EQ(registry_->Find(S("заказ-ё"))->Customer, S("Сидоров"));
+    }
+
+    registerFile(orders("first.qfo370"), OrderSpec{S("заказ-ё"), S("Иванов")});
+    EXPECT_EQ(registry_->Find(S("заказ-ё"))->Customer, S("Иванов"));
+
+    ASSERT_TRUE(QFile::remove(orders("first.qfo370")));
+    registerFile(orders("second.qfo370"), OrderSpec{S("ЗАКАЗ-Ё"), S("Петров")});
+    EXPECT_EQ(registry_->Find(S("заказ-ё"))->OrderFile, "%second.qfo370");
+    EXPECT_EQ(registry_->Count(), 1);
+}
+
+#ifndef Q_OS_WIN
+// Where "\" is no separator, a file name that holds one is stored with it and opened again.
+TEST_P(RegistryTest, AFileNameWithABackslashIsKept) {
+    registerFile(orders("a\\b.qfo370"), OrderSpec{"BS"});
+    const std::optional<TRegRow> row = registry_->Find("BS");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->OrderFile, "%a\\b.qfo370");
+    EXPECT_EQ(OpenRegOrder(*row), orders("a\\b.qfo370"));
+    EXPECT_TRUE(messages_.Records.empty());
+}
+#endif
+
 TEST_P(RegistryTest, ImportRegistersNewNumbersOnlyAndReportsTheOthers) {
     registerFile(orders("B1.qfo370"), OrderSpec{"B1"});
     const QString fresh =

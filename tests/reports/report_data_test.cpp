@@ -61,6 +61,19 @@ TEST_P(OrderVariables, AreAnsweredByTheirGroup) {
     EXPECT_EQ(Eval(GetParam().expression), QString::fromUtf8(GetParam().expected));
 }
 
+// An amount beyond the money type is refused, never spelled as "ноль рублей".
+TEST_F(OrderVariables, AnAmountInWordsBeyondTheMoneyTypeIsRefused) {
+    for (const char* expression : {"_MONEYBYWORD_RUS(1e15)", "_MONEYBYWORD_RUS(-9.3e14)"}) {
+        try {
+            Eval(expression);
+            ADD_FAILURE() << "no error for " << expression;
+        } catch (const TqxfError& e) {
+            EXPECT_TRUE(e.Message.contains(QString::fromUtf8("вне допустимого диапазона денежной величины")))
+                << e.Message.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Report, OrderVariables,
     ::testing::Values(
@@ -150,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"_MONEYBYWORD_RUS(1205.5)", "Одна тысяча двести пять рублей /50"},
                       ValueCase{"_MONEYBYWORD_RUS(_ORDER_TOTAL)", "Двадцать две тысячи тридцать четыре рубля /64"},
                       ValueCase{"_MONEYBYWORD_RUS('сто')", "ноль рублей"},
+                      ValueCase{"_MONEYBYWORD_RUS(-5)", "Минус пять рублей / 0"},
                       ValueCase{"_GETFURNITEM_FIELDBYID('E120', 'Name')", "Угловой переключатель"},
                       ValueCase{"_GETFURNITEM_FIELDBYID('E999', 'Name')", "???"},
                       ValueCase{"_GETFURNITEM_FIELDBYID('E120', '')", "???"}, ValueCase{"_INIT_SOMETHING_ELSE(1)", ""},

@@ -122,7 +122,8 @@ TEST_F(ReportExport, AFileThatCannotBeMadeIsNamed) {
         ExportReport(report_, TReportFileFormat::Text, file);
         FAIL() << "no error";
     } catch (const TqxfError& e) {
-        EXPECT_TRUE(e.Message.startsWith("Невозможно создать файл [" + file + "]!")) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.startsWith("Не удается создать файл \"" + QDir::toNativeSeparators(file) + "\": "))
+            << e.Message.toStdString();
     }
 }
 

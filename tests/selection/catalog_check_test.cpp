@@ -188,7 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"FormulaHeightWithALatinH", "UPDATE FrnSet SET LenFormula = 'FFH - 180' WHERE Item = 'R';",
                    TCheckSeverity::Warning, "FrnSet", "K", "R", "", "переменная [FFH] неизвестна"},
         BrokenCase{"FormulaSideBeyondTheKit", "UPDATE FrnSet SET LenFormula = 'FL(7) - 180' WHERE Item = 'R';",
-                   TCheckSeverity::Warning, "FrnSet", "K", "R", "", "FL(7)"}),
+                   TCheckSeverity::Warning, "FrnSet", "K", "R", "", "FL(7)"},
+        // Codes an order file stores in Windows-1251: a character it lacks would break the saved order.
+        BrokenCase{"ArticleCodeOutsideTheOrderFilesCodePage",
+                   "UPDATE Catalog SET ID = 'A-M😀' WHERE ID = 'A-M'; UPDATE FrnArt SET CatalogID = 'A-M😀' WHERE "
+                   "CatalogID = 'A-M';",
+                   TCheckSeverity::Error, "Catalog", "", "", "A-M😀", "«😀» (U+1F600), которого нет в кодировке"},
+        BrokenCase{"ColourCodeOutsideTheOrderFilesCodePage", "INSERT INTO SysColor (ID, System) VALUES ('白', '110');",
+                   TCheckSeverity::Error, "SysColor", "", "", "", "код [白] содержит символ «白» (U+767D)"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST(CatalogCheck, FindingsReadAsOneLineAndAsJson) {

@@ -123,5 +123,40 @@ TEST(HardwareSelection, FailedSelectionLeavesNoItems) {
     EXPECT_TRUE(kit.Items.empty());
 }
 
+// A quote in a catalog key or a chosen value is part of the value: the kit, its element, the
+// article's colour and keeper system, its keeper and cover are all found, and a value written to
+// widen a filter finds nothing.
+TEST(HardwareSelection, QuotesInKeysAndValuesNeverChangeAFilter) {
+    SelectionFixture f(R"(
+        INSERT INTO FrnComp (ID, Name) VALUES ('W-TT''L', 'Комплект с кавычкой');
+        INSERT INTO FrnSide (ID, Side, MinSize, MaxSize, MinAngle, MaxAngle, OpenMode, RotSide)
+            VALUES ('W-TT''L', 1, 0, 9999, 0, 360, 1, 2), ('W-TT''L', 2, 0, 9999, 0, 360, 0, 0),
+            ('W-TT''L', 3, 0, 9999, 0, 360, 0, 0), ('W-TT''L', 4, 0, 9999, 0, 360, 0, 0);
+        INSERT INTO FrnSet (ID, Item, Number) VALUES ('W-TT''L', 'E''1', 1), ('W-TT''L', 'C''1', 1);
+        INSERT INTO FrnItem (ID, Name, HasColor, HasProfSys) VALUES ('E''1', 'Элемент', 1, 1), ('C''1', 'Набор', 0, 0),
+            ('P''1', 'Часть', 0, 0), ('S''1', 'Планка', 0, 0);
+        INSERT INTO FrnArt (ID, CatalogID, Color, ProfSys) VALUES ('E''1', 'A''WH', 'W''H', 'K''S'),
+            ('E''1', 'A-OTHER', 'BR', 'K''S'), ('E''1', 'A-SYS', 'W''H', 'OTHER'), ('P''1', 'P''1', '', ''),
+            ('S''1', 'S''1', '', '');
+        INSERT INTO FrnItoI (ID, Item, Number) VALUES ('C''1', 'P''1', 1);
+        INSERT INTO FrnSchl (CatalogID, Item, Number, StulpType, ItemSideNo, ItemComplectID)
+            VALUES ('A''WH', 'S''1', 1, 0, 0, 'W-TT''L');
+        INSERT INTO FrnAbd (CatalogID, Color, AccessoryID, Number, ItemSideNo) VALUES ('S''1', 'W''H', 'CAP''1', 1, 0);)");
+    TqxfFlugel& sash = f.Window(800, 1400);
+    TqxfFurnComp& kit = SelectionFixture::Kit(sash, "W-TT'L");
+    kit.Color = "W'H";
+    kit.ProfSys = "K'S";
+    EXPECT_EQ(SelectionFixture::Items(f.Select(sash)), (QStringList{"A'WH x1", "CAP'1 x1", "P'1 x1", "S'1 x1"}));
+    EXPECT_TRUE(sash.KitFits("W-TT'L"));
+    kit.ApplySides();
+    EXPECT_TRUE(sash.Line(0).Opening);
+
+    kit.Color = "XX' or Color<>'";
+    EXPECT_EQ(SelectionFixture::Items(f.Select(sash)), QStringList{"P'1 x1"});
+    kit.Color = "W'H";
+    kit.ProfSys = "K' or ProfSys<>'";
+    EXPECT_EQ(SelectionFixture::Items(f.Select(sash)), QStringList{"P'1 x1"});
+}
+
 }  // namespace
 }  // namespace qx

@@ -48,8 +48,8 @@ TEST_F(SetupTest, WithoutTheIniFileTheDefaultsHoldAndNothingIsCreated) {
         EXPECT_EQ(setup.DesignFormW, 640);
         EXPECT_TRUE(setup.AutoReg);
         EXPECT_EQ(setup.PriceGroupNames.size(), 10);
-        EXPECT_EQ(setup.PriceGroupNames.front(), "?????? #1");
-        EXPECT_EQ(setup.PriceGroupNames.back(), "?????? #10");
+        EXPECT_EQ(setup.PriceGroupNames.front(), S("Группа #1"));
+        EXPECT_EQ(setup.PriceGroupNames.back(), S("Группа #10"));
         setup.Name = "changed";
         ShutdownSettings(setup);
     }
@@ -181,7 +181,7 @@ TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues
     EXPECT_FALSE(back.TotalNDS);
     EXPECT_FALSE(back.ShowIncludingNDS);
     EXPECT_EQ(back.DefFurnSysGroup, 5);
-    EXPECT_EQ(back.PriceGroupNames.mid(0, 3), (QStringList{S("Розница"), S("Опт, крупный"), "?????? #3"}));
+    EXPECT_EQ(back.PriceGroupNames.mid(0, 3), (QStringList{S("Розница"), S("Опт, крупный"), S("Группа #3")}));
     EXPECT_EQ(back.ReportLogo, S("Лого.bmp"));
     EXPECT_FALSE(back.UserDefineHeight);
     EXPECT_TRUE(messages_.Records.empty());

@@ -153,7 +153,8 @@ TEST_F(ReportPreviewTest, AnExportThatCannotBeWrittenIsReported) {
     const ScopedFileChooser chooser([&](QWidget*, const TFileChoice&) { return File("нет/offer.pdf"); });
     EXPECT_TRUE(preview_.ExportCommand(TReportFileFormat::Pdf).isEmpty());
     ASSERT_EQ(fixture_.Messages.texts(MessageKind::Error).size(), 1);
-    EXPECT_TRUE(fixture_.Messages.lastText().startsWith("Невозможно создать файл [" + File("нет/offer.pdf") + "]!"));
+    EXPECT_TRUE(fixture_.Messages.lastText().startsWith("Не удается создать файл \"" +
+                                                        QDir::toNativeSeparators(File("нет/offer.pdf")) + "\": "));
 }
 
 TEST_F(ReportPreviewTest, PrintTakesTheCopiesAndPagesOfThePrintDialog) {

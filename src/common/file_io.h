@@ -1,0 +1,54 @@
+// file_io.h — the one way the program writes a file (whole or not at all, devices and pipes
+// directly, anything else refused) and the texts of file faults.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+class QFileDevice;
+
+namespace qx {
+
+// "what "file": reason", the file in the platform's separators.
+QString FileErrorText(const QString& what, const QString& fileName, const QString& reason);
+
+// A file being written. Where the path names no file yet, or a regular file (also through links),
+// the bytes go to a temporary file beside it that Commit renames into place: until then, and after
+// any failure, the previous file stays as it was; a replaced file keeps its mode. A character
+// device or a FIFO (also through links), and "-" (the standard output), are written directly. Any
+// other path that exists (a folder, a socket, a block device) is refused. Faults raise TqxfError:
+// "Не удается создать файл "NAME": reason" when the file cannot be opened or is refused,
+// "Ошибка записи в файл "NAME": reason" when a write or the completion fails.
+class OutputFile {
+public:
+    explicit OutputFile(const QString& fileName);
+    ~OutputFile();  // without Commit the temporary file is removed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Writes all the bytes or raises.
+    void Write(const QByteArray& bytes);
+    // The file as a device for writers that take one (images, PDF). A write that fails or falls
+    // short there is remembered and makes Commit raise, whatever the writer did with its result.
+    QIODevice& Device();
+    // Completes the file: renames the temporary file into place (keeping the previous file's mode),
+    // or ends the direct write. Raises when anything written failed.
+    void Commit();
+
+    // True when the file is written directly (a device, a FIFO, the standard output).
+    bool IsDirect() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Writes the bytes as the whole file through OutputFile.
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes);
+
+// True when the path names an existing file that a write would replace (a regular file, also
+// through links): the one case that asks before overwriting.
+bool IsReplaceableFile(const QString& fileName);
+
+}  // namespace qx
