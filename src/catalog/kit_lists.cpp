@@ -1,6 +1,8 @@
 // kit_lists.cpp — the filter texts of the sash hardware dialog's lists.
 #include "catalog/kit_lists.h"
 
+#include "catalog/filter_expression.h"
+
 #include "catalog/lookups.h"
 #include "common/format.h"
 
@@ -76,7 +78,7 @@ QString KeeperSystemListFilter(const QString& system) {
 }
 
 QString ColorListFilter(const QString& system) {
-    return FormatDot("System='%s'", system);
+    return FormatDot("System=%s", FilterText(system));
 }
 
 QString KitListFilter(TKitCategory category, const TKitListContext& c, int32_t handleGroup) {

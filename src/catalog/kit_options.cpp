@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "catalog/data_module.h"
+#include "catalog/filter_expression.h"
 #include "common/error.h"
 #include "common/format.h"
 
@@ -17,12 +18,6 @@ int32_t groupOf(int32_t valueID) {
 }
 
 // Quotes a text literal of a filter expression.
-QString quoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return t;
-}
-
 void selectDefaults(TKitOptionList& list, const std::vector<int>& defaults) {
     for (size_t i = 0; i < list.size(); ++i)
         list[i].Shown = defaults[i] >= 0 ? defaults[i] : 0;
@@ -107,8 +102,8 @@ QStringList PropertyLines(const TKitOptions& options) {
         for (const TKitOption& option : list) {
             const QString shown = option.ShownValue();
             if (shown.isEmpty()) continue;
-            const std::vector<int> rows = values.Filter(FormatDot("(ID >=%d and ID < %d and ValueName='%s')",
-                                                                  option.Group, option.Group + 1000, quoted(shown)));
+            const std::vector<int> rows = values.Filter(FormatDot(
+                "(ID >=%d and ID < %d and ValueName=%s)", option.Group, option.Group + 1000, FilterText(shown)));
             if (!rows.empty()) lines << Format("%d=%s", option.Category, values.Text(rows.front(), "ID"));
         }
     }

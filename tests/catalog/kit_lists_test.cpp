@@ -79,6 +79,7 @@ TEST(KitLists, SystemsKeeperSystemsAndColoursFollowTheChosenSystem) {
     EXPECT_EQ(KeeperSystemListFilter(""), "") << "no system: unfiltered";
     EXPECT_EQ(KeeperSystemListFilter("DUV"), "") << "a code that is not a number: unfiltered";
     EXPECT_EQ(ColorListFilter("110"), "System='110'");
+    EXPECT_EQ(ColorListFilter("W'H"), "System='W''H'") << "a quote in a key never ends the value";
     EXPECT_EQ(SystemFamily(125), 100);
     EXPECT_EQ(SystemFamily(99), 0);
 }
