@@ -20,7 +20,7 @@ struct TRecField {
 
 // A snapshot of the current row of a table object.
 class TRec {
-  public:
+public:
     TRec() = default;
     // Takes the dataset's current row (the pending values when it is editing). fieldNames null:
     // every column; exclude: every column except the listed names (exact letter case); otherwise
@@ -39,14 +39,14 @@ class TRec {
     const std::vector<TRecField>& Fields() const { return fields_; }
     int Count() const { return int(fields_.size()); }
 
-  private:
+private:
     const CatalogTable* dataSet_ = nullptr;
     std::vector<TRecField> fields_;
 };
 
 // Copied rows of one table object.
 class TRecClipBoard {
-  public:
+public:
     // Does nothing unless the dataset exists and has rows. Otherwise empties the clipboard,
     // remembers the dataset and takes snapshots: when selectedRows (the rows selected in the grid
     // showing the dataset, in selection order) holds more than one row, one per selected row in
@@ -57,7 +57,8 @@ class TRecClipBoard {
     // Does nothing unless dataSet is the remembered dataset and a snapshot is held. One snapshot:
     // puts the dataset into edit state unless it is editing or inserting, and assigns the snapshot
     // (the user or the grid posts it). Several: for each in order, inserts a row, assigns and posts.
-    // Errors of the dataset (a key violation on post) propagate.
+    // Each of several rows is checked as a typed row is (CheckPendingRow) before it is posted.
+    // Errors of the dataset (a key violation on post) propagate; the refused row stays pending.
     void PasteRecords(CatalogTable* dataSet);
     void Clear();
 
@@ -65,7 +66,7 @@ class TRecClipBoard {
     int Count() const { return int(records_.size()); }
     const std::vector<TRec>& Records() const { return records_; }
 
-  private:
+private:
     const CatalogTable* dataSet_ = nullptr;
     std::vector<TRec> records_;
 };

@@ -22,7 +22,7 @@ inline constexpr const char* kUserRegistryWriteErrorText = "Ошибка зап�
 // [Defaults], [Report], [FTP]) and of the user's store (window states, behaviour switches), with
 // the run-time pricing context. Fields marked read only are read but never written.
 class TqxfSetup {
-  public:
+public:
     // Every field at its default, not loaded; reads and writes nothing.
     TqxfSetup();
     // Builds the price-group list and loads the configuration's settings; Loaded tells whether
@@ -40,6 +40,10 @@ class TqxfSetup {
     // Writes the user's store (an error is shown, the INI file is still written), then the INI
     // file (an error raises TqxfError).
     void Save();
+    // Writes the ten price-group names to the INI file's [PriceGroupNames] section (the only
+    // writer of that section: Save leaves it as it is); raises TqxfError when the file cannot be
+    // written. Nothing is written while the settings are not loaded.
+    void SavePriceGroupNames();
     // The telephone line of documents: ZipCode + " " + the first of Phone1, Phone2, Phone3, Fax
     // that is set, each further one after ",".
     QString GetPhones() const;
@@ -95,7 +99,7 @@ class TqxfSetup {
     TWindowState DesignWinState = TWindowState::wsNormal;
     int32_t DesignFormW = 640;
     int32_t DesignFormH = 480;
-    QStringList PriceGroupNames;   // read only; 10 names
+    QStringList PriceGroupNames;   // 10 names; written only by SavePriceGroupNames
     QString ReportLogo;            // read only
     bool UserDefineHeight = true;  // read only
     bool DebugMode = false;        // run-time switch, never stored
@@ -110,7 +114,7 @@ class TqxfSetup {
     // reader that must leave the files as they are (the command-line tool) turns it off.
     bool AutoSave = true;
 
-  private:
+private:
     void buildPriceGroupNames();
     void readIni();
     void readRegistry();
