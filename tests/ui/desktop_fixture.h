@@ -7,6 +7,7 @@
 
 #include "catalog/data_module.h"
 #include "modal_helpers.h"
+#include "ui/frame_commands.h"
 #include "ui/main_form.h"
 #include "ui/mdi_child_form.h"
 #include "user_store_fixture.h"
@@ -30,6 +31,10 @@ protected:
     void CloseFrame();
 
     QString serverDir() const;
+    // The program's own currency rate dialog; the fixture answers the frame's start-up question
+    // for rates with Cancel unless a test registers this (or a command of its own) again.
+    DialogCommand realRates_;
+    std::unique_ptr<ScopedDialogCommand> rates_;
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TMainForm> frame_;
 };
