@@ -18,11 +18,13 @@
 #include "catalog/data_module.h"
 #include "catalog/kit_options.h"
 #include "catalog/lookups.h"
+#include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/text_utils.h"
 #include "construction/construction.h"
 #include "documents/order.h"
+#include "selection/hardware_selection.h"
 #include "shell/setup.h"
 #include "ui/furn_spec_pages.h"
 #include "ui/widgets/catalog_grid_model.h"
@@ -433,7 +435,7 @@ bool TSetFurnDlg::Fill(TqxfConstruction* construction, const TqxfOrder& order) {
     pc_->setCurrentIndex(0);
     posNoEdit_->setText(construction->PosNo);
     numEdit_->setValue(construction->Quantity);
-    preview_ = std::make_unique<TqxfConstruction>(construction->Order, construction->OrderLink);
+    preview_ = std::make_unique<TqxfConstruction>(construction->OrderLink);
     preview_->Assign(*construction);
     paintBox_->SetConstruction(preview_.get());
     specPage_->SetConstruction(construction);
@@ -698,7 +700,7 @@ void TSetFurnDlg::applyToConstruction() {
     ReadDecimal(*thicknessEdit_, thickness);
     construction_->SetFurniture(furnSysCombo_->Key(), profSysCombo_->Key(), slots_[0], slots_[1], colorCombo_->Key(),
                                 StrToIntDef0(falzCombo_->Key()), StrToIntDef0(stulpTypeCombo_->Key()),
-                                StrToIntDef0(openTypeCombo_->Key()), width, thickness);
+                                StrToIntDef0(openTypeCombo_->Key()), width, thickness, SelectHardware);
 }
 
 bool TSetFurnDlg::TryApply() {

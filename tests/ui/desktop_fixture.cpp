@@ -15,7 +15,7 @@ namespace qx {
 
 void DesktopTest::SetUp() {
     UserStoreTest::SetUp();
-    Paths() = TqxfPaths{};
+    paths_.emplace(TqxfPaths{});
     TestChild::CloseLog().clear();
     if (const DialogCommand* rates = FindDialogCommand(QStringLiteral("CurrencyItem"))) realRates_ = *rates;
     rates_ = std::make_unique<ScopedDialogCommand>(QStringLiteral("CurrencyItem"),
@@ -25,7 +25,7 @@ void DesktopTest::SetUp() {
 void DesktopTest::TearDown() {
     CloseFrame();
     rates_.reset();
-    Paths() = TqxfPaths{};
+    paths_.reset();
     UserStoreTest::TearDown();
 }
 
@@ -49,7 +49,7 @@ void DesktopTest::LoadConfig(const QStringList& args) {
 
 TMainForm& DesktopTest::StartFrame(const TMainFormContext& context) {
     dm_ = std::make_unique<TDM>();
-    SetDM(dm_.get());
+    dmGuard_.emplace(*dm_);
     frame_ = std::make_unique<TMainForm>(context);
     frame_->Startup();
     return *frame_;
@@ -60,7 +60,7 @@ void DesktopTest::CloseFrame() {
         frame_->Shutdown();
         frame_.reset();
     }
-    SetDM(nullptr);
+    dmGuard_.reset();
     dm_.reset();
 }
 

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(paths_.CatalogDir));
     }
     void TearDown() override {
-        SetSetup(nullptr);
+        scope_.reset();
         UserStoreTest::TearDown();
     }
     void writeIni(const QByteArray& bytes) {
@@ -72,13 +72,14 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     TqxfSetup& load() {
+        scope_.reset();
         setup_ = std::make_unique<TqxfSetup>(paths_);
-        setup_->AutoSave = false;
-        SetSetup(setup_.get());
+        scope_ = std::make_unique<ScopedSetup>(*setup_);
         return *setup_;
     }
     TqxfPaths paths_;
     std::unique_ptr<TqxfSetup> setup_;
+    std::unique_ptr<ScopedSetup> scope_;
 };
 
 void click(QWidget& dialog, const char* button) {
@@ -173,7 +174,6 @@ TEST_F(SettingsDialogTest, FirmDetailsRoundTripThroughTheIniFileInWindows1251) {
     EXPECT_TRUE(bytes.contains(ToCp1251(S("BookKeeper=Иванова И. И."))));
     EXPECT_FALSE(bytes.contains(S("Рассвет").toUtf8())) << "the file stays in Windows-1251";
     TqxfSetup again(paths_);
-    again.AutoSave = false;
     EXPECT_EQ(again.Name, S("ООО «Рассвет» "));
     EXPECT_EQ(again.Phone2, S("55-12-34"));
     EXPECT_EQ(again.INN, S("6901000000"));
