@@ -2,6 +2,7 @@
 #include "catalog/catalog_edit_rules.h"
 
 #include "catalog/catalog_table.h"
+#include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/format.h"
 
@@ -49,6 +50,33 @@ bool isEmptyKey(const QVariant& value) {
     return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
 }
 
+// Where the installed data module's tables refer to a key of a reference table: the first
+// "table.column" naming the value, empty when none does (or when the table is not the module's).
+QString referenceTo(const CatalogTable& table, const QVariant& key) {
+    if (!HasDM() || key.isNull()) return {};
+    TDM& dm = DM();
+    struct Reference {
+        const CatalogTable* Table;
+        const char* Column;
+    };
+    std::vector<Reference> references;
+    if (&table == &dm.T_Catalog)
+        references = {{&dm.T_FrnArt, "CatalogID"},   {&dm.T_FrnSchl, "CatalogID"}, {&dm.T_FrnAbd, "CatalogID"},
+                      {&dm.T_FrnAbd, "AccessoryID"}, {&dm.T_FrnDop, "CatalogID"},  {&dm.T_FrnDop, "AccessoryID"}};
+    else if (&table == &dm.T_Currency)
+        references = {{&dm.T_Catalog, "Currency"}};
+    else if (&table == &dm.T_PriceGrp)
+        references = {{&dm.T_Catalog, "PriceGrp"}};
+    for (const Reference& r : references) {
+        const QString column = QString::fromLatin1(r.Column);
+        if (!r.Table->IsOpen() || !r.Table->HasColumn(column)) continue;
+        const bool text = r.Table->TypeOfColumn(r.Table->ColumnIndex(column)) == ColumnType::Text;
+        const QVariant value = text ? QVariant(key.toString()) : QVariant(key.toLongLong());
+        if (r.Table->Locate(column, {value}) >= 0) return r.Table->Name() + QLatin1Char('.') + column;
+    }
+    return {};
+}
+
 }  // namespace
 
 int TextColumnWidth(const QString& table, const QString& column) {
@@ -87,6 +115,15 @@ void CheckPendingRow(const CatalogTable& table) {
     }
     const int editedRow = state == DataSetState::Edit ? table.Current() : -1;
     const int keyColumn = table.ColumnIndex(key);
+    if (editedRow >= 0) {
+        const QVariant old = table.Value(editedRow, keyColumn);
+        if (old.toString() != value.toString()) {
+            const QString user = referenceTo(table, old);
+            if (!user.isEmpty())
+                throw TqxfError(Format("Значение [%s] поля [%s] используется в таблице [%s] и не может быть изменено!",
+                                       old.toString(), key, user.section(QLatin1Char('.'), 0, 0)));
+        }
+    }
     for (int row = 0; row < table.RowCount(); ++row) {
         if (row == editedRow) continue;
         const bool same = table.TypeOfColumn(keyColumn) == ColumnType::Text
@@ -96,6 +133,16 @@ void CheckPendingRow(const CatalogTable& table) {
             throw TqxfError(
                 Format("Запись с ключом [%s] = %s уже есть в таблице [%s]!", key, value.toString(), table.Name()));
     }
+}
+
+void CheckDeleteRow(const CatalogTable& table, int row) {
+    const QString key = UniqueKeyOf(table.Name());
+    if (key.isEmpty() || !table.HasColumn(key) || row < 0 || row >= table.RowCount()) return;
+    const QVariant value = table.Value(row, key);
+    const QString user = referenceTo(table, value);
+    if (!user.isEmpty())
+        throw TqxfError(Format("Запись [%s] используется в таблице [%s] и не может быть удалена!", value.toString(),
+                               user.section(QLatin1Char('.'), 0, 0)));
 }
 
 }  // namespace qx

@@ -21,9 +21,15 @@ int TextColumnWidth(const QString& table, const QString& column);
 QString UniqueKeyOf(const QString& table);
 
 // Checks the pending row of a table in edit or insert state: a text longer than its column
-// ("Текст поля [Name] длиннее 20 символов!"), an empty key of a new row ("Не заполнено поле [ID]!")
-// and a key that another row holds ("Запись с ключом [GroupID] = 3 уже есть в таблице [PriceGrp]!")
-// raise TqxfError. The table's rows, state and pending values stay as they are.
+// ("Текст поля [Name] длиннее 20 символов!"), an empty key of a new row ("Не заполнено поле [ID]!"),
+// a key that another row holds ("Запись с ключом [GroupID] = 3 уже есть в таблице [PriceGrp]!")
+// and a changed key that the catalog still refers to (see CheckDeleteRow) raise TqxfError. The
+// table's rows, state and pending values stay as they are.
 void CheckPendingRow(const CatalogTable& table);
+
+// Refuses (TqxfError) to delete a row of a reference table of the installed data module that the
+// catalog refers to: an article named by the hardware rules (FrnArt, FrnSchl, FrnAbd, FrnDop), a
+// currency or a price group that articles carry. Rows of other tables pass.
+void CheckDeleteRow(const CatalogTable& table, int row);
 
 }  // namespace qx

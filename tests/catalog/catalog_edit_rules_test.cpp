@@ -15,7 +15,10 @@ namespace {
 const char* const kReference = R"(
 INSERT INTO PriceGrp (GroupID, Name, Reduce_1) VALUES (1, 'Опт', -5), (2, 'Розница', 10);
 INSERT INTO Currency (ID, Name, Value) VALUES (1, 'руб', 1), (2, 'EUR', 95.5);
-INSERT INTO Catalog (ID, Article, Name, Price) VALUES ('A-1', 'A-1', 'Петля', 12.5), ('A-2', 'A-2', 'Запор', 3);
+INSERT INTO Catalog (ID, Article, Name, Price, Currency, PriceGrp) VALUES
+  ('A-1', 'A-1', 'Петля', 12.5, 2, 1), ('A-2', 'A-2', 'Запор', 3, 2, 1), ('A-3', 'A-3', 'Планка', 1, 2, 1);
+INSERT INTO FrnArt (ID, CatalogID, Key) VALUES ('K1', 'A-1', 1);
+INSERT INTO FrnDop (CatalogID, AccessoryID, Key) VALUES ('A-9', 'A-2', 1);
 )";
 
 QString refusal(const CatalogTable& table) {
@@ -70,6 +73,47 @@ TEST_F(CatalogEditRules, RowsAreRefusedForLongTextsAndTakenOrMissingKeys) {
         c.Table->Cancel();
     }
     EXPECT_EQ(dm_.T_PriceGrp.RowCount(), 2);
+}
+
+TEST_F(CatalogEditRules, RowsTheCatalogRefersToAreNeitherDeletedNorRekeyed) {
+    struct Case {
+        CatalogTable* Table;
+        QVariant Key;
+        QString Refusal;  // empty: the row may go
+    };
+    const Case cases[] = {
+        {&dm_.T_Catalog, "A-1", "Запись [A-1] используется в таблице [FrnArt] и не может быть удалена!"},
+        {&dm_.T_Catalog, "A-2", "Запись [A-2] используется в таблице [FrnDop] и не может быть удалена!"},
+        {&dm_.T_Catalog, "A-3", QString()},
+        {&dm_.T_Currency, 2, "Запись [2] используется в таблице [Catalog] и не может быть удалена!"},
+        {&dm_.T_Currency, 1, QString()},
+        {&dm_.T_PriceGrp, 1, "Запись [1] используется в таблице [Catalog] и не может быть удалена!"},
+        {&dm_.T_PriceGrp, 2, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.Table->Name(), c.Key.toString()).toStdString());
+        const int row = c.Table->Locate(UniqueKeyOf(c.Table->Name()), {c.Key});
+        ASSERT_GE(row, 0);
+        QString refusal;
+        try {
+            CheckDeleteRow(*c.Table, row);
+        } catch (const TqxfError& e) {
+            refusal = e.Message;
+        }
+        EXPECT_EQ(refusal, c.Refusal);
+    }
+    // A price group's code that articles carry cannot change; an unused one can.
+    dm_.T_PriceGrp.SetCurrent(dm_.T_PriceGrp.Locate("GroupID", {1}));
+    dm_.T_PriceGrp.Edit();
+    dm_.T_PriceGrp.SetFieldValue("GroupID", 7);
+    EXPECT_EQ(refusal(dm_.T_PriceGrp),
+              "Значение [1] поля [GroupID] используется в таблице [Catalog] и не может быть изменено!");
+    dm_.T_PriceGrp.Cancel();
+    dm_.T_PriceGrp.SetCurrent(dm_.T_PriceGrp.Locate("GroupID", {2}));
+    dm_.T_PriceGrp.Edit();
+    dm_.T_PriceGrp.SetFieldValue("GroupID", 7);
+    EXPECT_EQ(refusal(dm_.T_PriceGrp), QString());
+    dm_.T_PriceGrp.Cancel();
 }
 
 TEST_F(CatalogEditRules, SeveralPastedRowsAreCheckedBeforeEachPost) {

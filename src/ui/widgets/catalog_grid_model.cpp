@@ -477,6 +477,7 @@ int TCatalogGridModel::DeleteRows(std::vector<int> viewRows) {
     int deleted = 0;
     try {
         for (int r : tableRows) {
+            CheckDeleteRow(table_, r);  // a row the catalog refers to stays
             table_.DeleteRow(r);
             ++deleted;
         }
