@@ -84,6 +84,10 @@ TCatalogDlg::TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, Catal
     grid_->SetConfirmDelete(true);
     if (articles.IsOpen()) {
         ShowGridColumns(*grid_, articleColumns());
+        // The flag's column is three characters wide, but its one-word title must show.
+        const int flag = model_->FieldIndex(QStringLiteral("Virtual"));
+        grid_->setColumnWidth(flag, std::max(grid_->columnWidth(flag),
+                                             grid_->fontMetrics().horizontalAdvance(QStringLiteral("Фиктивный")) + 12));
         grid_->SetFrozenColumns(2);
     }
 

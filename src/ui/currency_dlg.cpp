@@ -1,7 +1,9 @@
 // currency_dlg.cpp — the currency rates dialog.
 #include "ui/currency_dlg.h"
 
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "catalog/data_module.h"
@@ -34,7 +36,12 @@ TCurrencyDlg::TCurrencyDlg(CatalogTable& currencies, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
     layout->addLayout(buttons.Row);
-    resize(320, 260);
+    int width = grid_->verticalHeader()->sizeHint().width() + 2 * grid_->frameWidth() +
+                grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c)) width += grid_->columnWidth(c);
+    grid_->setMinimumWidth(width);
+    resize(sizeHint().width(), 260);
 }
 
 TCurrencyDlg::~TCurrencyDlg() {

@@ -96,7 +96,9 @@ TCatalogGrid::TCatalogGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTabKeyNavigation(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Titles are centred and wrap onto a second line where their column is narrower.
+    horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 8);
 }
 
 void TCatalogGrid::SetSource(TCatalogGridModel* model) {
@@ -443,15 +445,17 @@ void TCatalogGrid::SetFrozenColumns(int count) {
     frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     frozen_->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
     QHeaderView* header = horizontalHeader();
-    int shown = 0;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        const bool keep = !isColumnHidden(logical) && shown < count;
-        if (keep) ++shown;
-        frozen_->horizontalHeader()->moveSection(frozen_->horizontalHeader()->visualIndex(logical), visual);
-        frozen_->setColumnHidden(logical, !keep);
-        frozen_->setColumnWidth(logical, columnWidth(logical));
+    std::vector<int> kept;  // the first `count` shown columns, in the grid's order
+    for (int visual = 0; visual < header->count() && int(kept.size()) < count; ++visual)
+        if (const int logical = header->logicalIndex(visual); !isColumnHidden(logical)) kept.push_back(logical);
+    for (int c = 0; c < header->count(); ++c)
+        frozen_->setColumnHidden(c, std::find(kept.begin(), kept.end(), c) == kept.end());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        QHeaderView* frozenHeader = frozen_->horizontalHeader();
+        frozenHeader->moveSection(frozenHeader->visualIndex(kept[i]), int(i));
+        frozen_->setColumnWidth(kept[i], columnWidth(kept[i]));
     }
+    frozen_->horizontalHeader()->setFixedHeight(header->height());
     frozen_->setVisible(count > 0);
     placeFrozen();
 }
