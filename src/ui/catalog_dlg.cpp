@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -127,10 +128,11 @@ TCatalogDlg::TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, Catal
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(200);
     connect(search_, &QLineEdit::textChanged, this, &TCatalogDlg::Search);
+    search_->installEventFilter(this);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OkBut"));
-    ok->setAutoDefault(false);
+    ok->setDefault(true);  // Enter in the grid with nothing to write closes the dialog
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* top = new QHBoxLayout;
@@ -188,6 +190,17 @@ void TCatalogDlg::Search(const QString& text) {
     }
     grid_->SetCurrentRow(0);
     bindLists();
+}
+
+bool TCatalogDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            grid_->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCatalogDlg::showEvent(QShowEvent* event) {

@@ -40,6 +40,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in the search box goes to the found articles instead of closing the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void bindLists();

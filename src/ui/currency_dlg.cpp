@@ -31,8 +31,6 @@ TCurrencyDlg::TCurrencyDlg(CatalogTable& currencies, QWidget* owner)
     if (currencies.IsOpen()) ShowGridColumns(*grid_, columns);
 
     const TDialogButtons buttons = NewDialogButtons(*this, QStringLiteral("OK"), QStringLiteral("Отмена"));
-    buttons.Ok->setAutoDefault(false);
-    buttons.Ok->setDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
     layout->addLayout(buttons.Row);

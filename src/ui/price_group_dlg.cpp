@@ -73,7 +73,7 @@ TPriceGroupDlg::TPriceGroupDlg(CatalogTable& priceGroups, QWidget* owner)
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OkBut"));
-    ok->setAutoDefault(false);
+    ok->setDefault(true);  // Enter in the grid with nothing to write closes the dialog
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

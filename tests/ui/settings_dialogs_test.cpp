@@ -421,6 +421,29 @@ TEST_F(ReferenceGridTest, GridKeysCopyAndPasteTheCurrentCellThroughTheClipboard)
     EXPECT_EQ(stored(dm_.T_Currency, "ID", 1, "Value"), "95,5");
 }
 
+TEST_F(ReferenceGridTest, ARateTypedWithTheKeyboardIsWrittenAndEnterThenClosesWithOk) {
+    TCurrencyDlg dialog(dm_.T_Currency);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    TCatalogGrid& grid = *dialog.Grid();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClicks(&grid, "9");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid) << "a typed key opens the cell's editor";
+    QTest::keyClicks(editor, "6,5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter in the editor only ends the cell";
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(stored(dm_.T_Currency, "ID", 2, "Value"), "96,5");
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible()) << "with nothing to write, Enter is the dialog's OK";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST(AboutDlg, TheGridShowsTheVersionsAndStamps) {
     TAboutDlg dialog;
     QStringList rows;

@@ -3,7 +3,8 @@
 // longer than their columns, a pick list for a lookup field), the data grid keys and a navigator.
 //
 // A row stays in edit while the cursor is on it; leaving the row, Enter or the navigator's post
-// writes it, Escape or the navigator's cancel drops it. A refused value or row keeps the row in
+// writes it, Escape or the navigator's cancel drops it. Enter and Escape with nothing pending go to
+// the dialog (its default button, its Cancel). A refused value or row keeps the row in
 // edit with what was typed, after the system's message.
 //
 // Keys (GridKeyAction), outside a cell editor:
