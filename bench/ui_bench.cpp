@@ -29,6 +29,7 @@
 #include "shell/startup.h"
 #include "shell/user_settings.h"
 #include "ui/desktop_program.h"
+#include "ui/frame_commands.h"
 #include "ui/main_form.h"
 #include "ui/report_preview_form.h"
 #include "ui/set_furn_dlg.h"
@@ -70,6 +71,9 @@ void BM_StartDesktop(benchmark::State& state) {
     const bench::TCatalogSize size = state.range(0) ? bench::PaddedCatalogSize() : bench::TCatalogSize{true, 0, 0};
     bench::BenchCatalog& catalog = bench::BenchCatalog::Shared(size);
     BenchConfiguration configuration(catalog);
+    // The start is timed to the event loop: the start-up question for the day's rates is answered
+    // with Cancel at once instead of waiting for a user.
+    ScopedDialogCommand rates(QStringLiteral("CurrencyItem"), [](TMainForm&, const QString&) { return false; });
     TDesktopOptions options;
     options.Chooser = [](const QStringList& names, int selected) { return ConfigChoice{true, names[selected]}; };
     for (auto _ : state) {

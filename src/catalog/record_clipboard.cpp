@@ -1,6 +1,8 @@
 // record_clipboard.cpp — row snapshots and the record clipboard.
 #include "catalog/record_clipboard.h"
 
+#include "catalog/catalog_edit_rules.h"
+
 namespace qx {
 
 TRec::TRec(const CatalogTable* dataSet, bool exclude, const std::optional<QStringList>& fieldNames) {
@@ -72,6 +74,7 @@ void TRecClipBoard::PasteRecords(CatalogTable* dataSet) {
     for (const TRec& rec : records_) {
         dataSet->Insert();
         rec.AssignToDataSet(dataSet);
+        CheckPendingRow(*dataSet);  // a pasted row is held to the rules of a typed one
         dataSet->Post();
     }
 }

@@ -57,7 +57,8 @@ public:
     // Does nothing unless dataSet is the remembered dataset and a snapshot is held. One snapshot:
     // puts the dataset into edit state unless it is editing or inserting, and assigns the snapshot
     // (the user or the grid posts it). Several: for each in order, inserts a row, assigns and posts.
-    // Errors of the dataset (a key violation on post) propagate.
+    // Each of several rows is checked as a typed row is (CheckPendingRow) before it is posted.
+    // Errors of the dataset (a key violation on post) propagate; the refused row stays pending.
     void PasteRecords(CatalogTable* dataSet);
     void Clear();
 

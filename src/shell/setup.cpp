@@ -244,6 +244,15 @@ void TqxfSetup::writeIni() {
     ini.Save();
 }
 
+void TqxfSetup::SavePriceGroupNames() {
+    if (!Loaded || paths_.IniFileName.isEmpty()) return;
+    WaitCursorGuard wait;
+    IniFile ini(paths_.IniFileName);
+    for (int i = 0; i < 10; ++i)
+        ini.WriteString(kPriceGroupNames, QString::number(i + 1), PriceGroupNames.value(i));
+    ini.Save();
+}
+
 QString TqxfSetup::GetPhones() const {
     QString result;
     for (const QString* phone : {&Phone1, &Phone2, &Phone3, &Fax}) {

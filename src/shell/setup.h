@@ -41,6 +41,10 @@ public:
     // Writes the user's store (an error is shown, the INI file is still written), then the INI
     // file (an error raises TqxfError).
     void Save();
+    // Writes the ten price-group names to the INI file's [PriceGroupNames] section (the only
+    // writer of that section: Save leaves it as it is); raises TqxfError when the file cannot be
+    // written. Nothing is written while the settings are not loaded.
+    void SavePriceGroupNames();
     // The telephone line of documents: ZipCode + " " + the first of Phone1, Phone2, Phone3, Fax
     // that is set, each further one after ",".
     QString GetPhones() const;
@@ -96,7 +100,7 @@ public:
     TWindowState DesignWinState = TWindowState::wsNormal;
     int32_t DesignFormW = 640;
     int32_t DesignFormH = 480;
-    QStringList PriceGroupNames;   // read only; 10 names
+    QStringList PriceGroupNames;   // 10 names; written only by SavePriceGroupNames
     QString ReportLogo;            // read only
     bool UserDefineHeight = true;  // read only
     bool DebugMode = false;        // run-time switch, never stored

@@ -328,5 +328,24 @@ TEST(SettingsObject, WithoutAnInstalledObjectTheDefaultsAreReadAndAnInstalledOne
     EXPECT_FALSE(HasSetup());
 }
 
+TEST_F(SetupTest, PriceGroupNamesAreWrittenOnlyWhenAskedAndKeepTheFilesEncoding) {
+    writeIni(ToCp1251(S("[Firm]\nName=ООО Окна\n[PriceGroupNames]\n1=Опт\n")));
+    {
+        TqxfSetup setup(paths_);
+        setup.PriceGroupNames[1] = S("Дилер");
+        setup.SavePriceGroupNames();
+    }
+    const QByteArray bytes = iniBytes();
+    EXPECT_TRUE(bytes.contains(ToCp1251(S("1=Опт"))));
+    EXPECT_TRUE(bytes.contains(ToCp1251(S("2=Дилер"))));
+    EXPECT_TRUE(bytes.contains(ToCp1251(S("Name=ООО Окна"))));
+    TqxfSetup again(paths_);
+    EXPECT_EQ(again.PriceGroupNames[1], S("Дилер"));
+    EXPECT_EQ(again.PriceGroupNames[2], S("?????? #3"));
+    // A run without settings writes nothing.
+    TqxfSetup none;
+    none.SavePriceGroupNames();
+}
+
 }  // namespace
 }  // namespace qx

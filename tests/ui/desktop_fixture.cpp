@@ -17,10 +17,14 @@ void DesktopTest::SetUp() {
     UserStoreTest::SetUp();
     paths_.emplace(TqxfPaths{});
     TestChild::CloseLog().clear();
+    if (const DialogCommand* rates = FindDialogCommand(QStringLiteral("CurrencyItem"))) realRates_ = *rates;
+    rates_ = std::make_unique<ScopedDialogCommand>(QStringLiteral("CurrencyItem"),
+                                                   [](TMainForm&, const QString&) { return false; });
 }
 
 void DesktopTest::TearDown() {
     CloseFrame();
+    rates_.reset();
     paths_.reset();
     UserStoreTest::TearDown();
 }

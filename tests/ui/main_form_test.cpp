@@ -108,10 +108,13 @@ TEST_F(MainFormTest, CommandsOfWindowsNotBuiltAreDisabledAndTheDeveloperCommands
             EXPECT_EQ(visible(name), developer) << name;
         for (const char* name :
              {"OrderListItem", "NewItem", "OpenItem", "SaveItem", "SaveAsItem", "SaveAllItem", "CloseItem",
-              "CloseAllItem", "CurrencyItem", "FirmNameItem", "OptionsItem", "PriceGrpItem", "AboutItem", "RegistryBtn",
-              "NewBtn", "OpenBtn", "SaveBtn", "PrintBtn"})
+              "CloseAllItem", "RegistryBtn", "NewBtn", "OpenBtn", "SaveBtn", "PrintBtn"})
             EXPECT_FALSE(enabled(name)) << name;
-        for (const char* name : {"ExitItem", "AboutUsItem", "DebugModeItem", "CascadeItem", "TileItem", "PrinterSetup"})
+        // A settings dialog's command is enabled once its unit registers the dialog.
+        for (const char* name : {"FirmNameItem", "OptionsItem", "PriceGrpItem", "AboutItem"})
+            EXPECT_EQ(enabled(name), FindDialogCommand(QString::fromLatin1(name)) != nullptr) << name;
+        for (const char* name :
+             {"ExitItem", "AboutUsItem", "DebugModeItem", "CascadeItem", "TileItem", "CurrencyItem", "PrinterSetup"})
             EXPECT_TRUE(enabled(name)) << name;
         CloseFrame();
     }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_edit_rules.h"
 #include "catalog/catalog_table.h"
 #include "common/error.h"
 #include "common/format.h"
+#include "common/messages.h"
 
 namespace qx {
 
@@ -15,6 +17,7 @@ TCatalogGridModel::TCatalogGridModel(CatalogTable& table, QObject* parent)
     for (int c = 0; c < tableColumns_; ++c)
         titles_ << table_.ColumnName(c);
     widths_.assign(size_t(tableColumns_), 0);
+    readOnly_.assign(size_t(tableColumns_), false);
     rows_ = computeRows(QString(), RowTest(), false, {});
 }
 
@@ -33,6 +36,7 @@ void TCatalogGridModel::AddLookupField(const QString& name, const QString& keyFi
     lookups_.push_back(LookupField{name, key, &lookupTable, lookupKeyField, resultField});
     titles_ << name;
     widths_.push_back(0);
+    readOnly_.push_back(false);
     endInsertColumns();
 }
 
@@ -264,7 +268,8 @@ void TCatalogGridModel::Refresh() {
 // --- QAbstractTableModel ---
 
 int TCatalogGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    if (parent.isValid()) return 0;
+    return int(rows_.size()) + (editable_ && State() == DataSetState::Insert ? 1 : 0);
 }
 
 int TCatalogGridModel::columnCount(const QModelIndex& parent) const {
@@ -272,13 +277,22 @@ int TCatalogGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TCatalogGridModel::data(const QModelIndex& index, int role) const {
+    if (index.column() < 0 || index.column() >= columnCount()) return {};
+    const bool pending = isPendingViewRow(index.row());
     const int row = TableRow(index.row());
-    if (row < 0 || index.column() < 0 || index.column() >= columnCount()) return {};
+    if (row < 0 && !pending) return {};
+    const bool refused = refusal_.Row == index.row() && refusal_.Column == index.column();
     switch (role) {
         case Qt::DisplayRole:
-            return FieldText(row, index.column());
+            if (refused) return refusal_.Text;
+            return pending ? pendingText(index.column()) : FieldText(row, index.column());
         case Qt::EditRole:
-            return FieldValue(row, index.column());
+            if (refused) return refusal_.Text;
+            if (pending)
+                return IsLookupField(index.column()) ? QVariant(pendingText(index.column()))
+                                                     : pendingValue(index.column());
+            return IsLookupField(index.column()) ? QVariant(FieldText(row, index.column()))
+                                                 : FieldValue(row, index.column());
         case Qt::TextAlignmentRole:
             return IsLookupField(index.column()) || table_.TypeOfColumn(index.column()) == ColumnType::Text
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -305,7 +319,248 @@ bool TCatalogGridModel::setHeaderData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags TCatalogGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (editable_ && !FieldReadOnly(index.column())) result |= Qt::ItemIsEditable;
+    return result;
+}
+
+// --- Edits ---
+
+void TCatalogGridModel::SetEditable(bool editable) {
+    if (editable == editable_) return;
+    if (!editable) Cancel();
+    beginResetModel();
+    editable_ = editable;
+    endResetModel();
+}
+
+void TCatalogGridModel::SetFieldReadOnly(const QString& field, bool readOnly) {
+    const int c = FieldIndex(field);
+    if (c < 0) throw TqxfError(Format("Поле [%s] не найдено в таблице [%s]!", field, table_.Name()));
+    readOnly_[size_t(c)] = readOnly;
+}
+
+bool TCatalogGridModel::FieldReadOnly(int column) const {
+    if (column < 0 || size_t(column) >= readOnly_.size()) return true;
+    if (readOnly_[size_t(column)]) return true;
+    return !IsLookupField(column) && table_.IsAutoIncrement(column);
+}
+
+DataSetState TCatalogGridModel::State() const {
+    return table_.IsOpen() ? table_.State() : DataSetState::Browse;
+}
+
+int TCatalogGridModel::PendingRow() const {
+    switch (State()) {
+        case DataSetState::Browse:
+            return -1;
+        case DataSetState::Edit:
+            return ViewRow(editTableRow_);
+        case DataSetState::Insert:
+            return editable_ ? int(rows_.size()) : -1;
+    }
+    return -1;
+}
+
+bool TCatalogGridModel::isPendingViewRow(int viewRow) const {
+    return editable_ && viewRow >= 0 && viewRow == PendingRow();
+}
+
+QVariant TCatalogGridModel::pendingValue(int column) const {
+    if (IsLookupField(column)) return {};
+    return table_.FieldValue(table_.ColumnName(column));
+}
+
+QString TCatalogGridModel::pendingText(int column) const {
+    if (IsLookupField(column)) {
+        const LookupField& f = lookups_[size_t(column - tableColumns_)];
+        if (!f.Table->IsOpen()) return {};
+        const QVariant key = table_.FieldValue(table_.ColumnName(f.KeyColumn));
+        if (key.isNull()) return {};
+        const int found = f.Table->Locate(f.LookupKey, {key});
+        return found < 0 ? QString() : f.Table->Text(found, f.Result);
+    }
+    const QVariant value = pendingValue(column);
+    if (value.isNull()) return {};
+    if (table_.TypeOfColumn(column) == ColumnType::Real) {
+        QString t = QString::number(value.toDouble(), 'g', 15);
+        return t.replace(QLatin1Char('.'), Formats().DecimalSeparator);
+    }
+    return value.toString();
+}
+
+bool TCatalogGridModel::postOther(int tableRow) {
+    const DataSetState state = State();
+    if (state == DataSetState::Browse) return true;
+    if (state == DataSetState::Edit && tableRow == editTableRow_) return true;
+    return Post();
+}
+
+bool TCatalogGridModel::Edit(int viewRow) {
+    const int row = TableRow(viewRow);
+    if (!editable_ || !table_.IsOpen()) return false;
+    if (isPendingViewRow(viewRow)) return true;
+    if (row < 0 || !postOther(row)) return false;
+    const int target = TableRow(viewRow);  // the post may have re-read the rows
+    if (target < 0) return false;
+    table_.SetCurrent(target);
+    table_.Edit();
+    editTableRow_ = target;
+    emit StateChanged();
+    return true;
+}
+
+int TCatalogGridModel::Insert() {
+    if (!editable_ || !table_.IsOpen()) return -1;
+    if (State() == DataSetState::Insert) return PendingRow();
+    if (!Post()) return -1;
+    const int viewRow = int(rows_.size());
+    beginInsertRows(QModelIndex(), viewRow, viewRow);
+    table_.Insert();
+    editTableRow_ = -1;
+    endInsertRows();
+    emit StateChanged();
+    return viewRow;
+}
+
+bool TCatalogGridModel::Post() {
+    const DataSetState state = State();
+    if (state == DataSetState::Browse) return true;
+    if (refusal_.Row >= 0) {
+        // The cell still shows a value the field refused: writing the row would drop it silently.
+        ShowError(refusal_.Message);
+        return false;
+    }
+    int written = -1;
+    try {
+        if (state == DataSetState::Edit && editTableRow_ >= 0) table_.SetCurrent(editTableRow_);
+        CheckPendingRow(table_);
+        written = table_.Post();
+    } catch (const TqxfError& e) {
+        ShowError(e.Message);
+        return false;
+    }
+    editTableRow_ = -1;
+    refusal_ = Refusal();
+    Refresh();
+    const int viewRow = ViewRow(written);
+    emit StateChanged();
+    emit Posted(viewRow);
+    return true;
+}
+
+void TCatalogGridModel::Cancel() {
+    const DataSetState state = State();
+    if (state == DataSetState::Browse) return;
+    const int pending = PendingRow();
+    if (state == DataSetState::Insert && editable_) {
+        beginRemoveRows(QModelIndex(), pending, pending);
+        table_.Cancel();
+        endRemoveRows();
+    } else {
+        table_.Cancel();
+        if (pending >= 0) emit dataChanged(index(pending, 0), index(pending, columnCount() - 1));
+    }
+    editTableRow_ = -1;
+    refusal_ = Refusal();
+    emit StateChanged();
+}
+
+int TCatalogGridModel::DeleteRows(std::vector<int> viewRows) {
+    if (!editable_ || !table_.IsOpen()) return 0;
+    Cancel();
+    std::vector<int> tableRows;
+    for (int v : viewRows)
+        if (const int r = TableRow(v); r >= 0) tableRows.push_back(r);
+    std::sort(tableRows.begin(), tableRows.end(), std::greater<int>());
+    tableRows.erase(std::unique(tableRows.begin(), tableRows.end()), tableRows.end());
+    int deleted = 0;
+    try {
+        for (int r : tableRows) {
+            CheckDeleteRow(table_, r);  // a row the catalog refers to stays
+            table_.DeleteRow(r);
+            ++deleted;
+        }
+    } catch (const TqxfError& e) {
+        ShowError(e.Message);
+    }
+    Refresh();
+    emit StateChanged();
+    return deleted;
+}
+
+QStringList TCatalogGridModel::LookupChoices(int column) const {
+    QStringList choices;
+    if (!IsLookupField(column)) return choices;
+    const LookupField& f = lookups_[size_t(column - tableColumns_)];
+    if (!f.Table->IsOpen()) return choices;
+    for (int r = 0; r < f.Table->RowCount(); ++r)
+        choices << f.Table->Text(r, f.Result);
+    return choices;
+}
+
+QString TCatalogGridModel::StoredField(int column) const {
+    if (IsLookupField(column)) return table_.ColumnName(lookups_[size_t(column - tableColumns_)].KeyColumn);
+    return FieldName(column);
+}
+
+QString TCatalogGridModel::RefusedText(const QModelIndex& index) const {
+    return refusal_.Row == index.row() && refusal_.Column == index.column() ? refusal_.Text : QString();
+}
+
+void TCatalogGridModel::SyncPending() {
+    editTableRow_ = State() == DataSetState::Edit ? table_.Current() : -1;
+    refusal_ = Refusal();
+    Refresh();
+    emit StateChanged();
+}
+
+void TCatalogGridModel::reportRefusal(const QModelIndex& index, const QString& text, const QString& message) {
+    refusal_ = Refusal{index.row(), index.column(), text, message};
+    emit dataChanged(index, index);
+    ShowError(message);
+    emit EditRefused(index);
+}
+
+bool TCatalogGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !editable_ || FieldReadOnly(index.column())) return false;
+    if (!isPendingViewRow(index.row()) && !Edit(index.row())) return false;
+    const int viewRow = PendingRow();
+    const QModelIndex cell = this->index(viewRow, index.column());
+    QString column = FieldName(index.column());
+    QVariant stored = value;
+    if (IsLookupField(index.column())) {
+        const LookupField& f = lookups_[size_t(index.column() - tableColumns_)];
+        column = table_.ColumnName(f.KeyColumn);
+        const QString shown = value.toString();
+        if (shown.isEmpty()) {
+            stored = QVariant();
+        } else {
+            const int found = f.Table->IsOpen() ? f.Table->Locate(f.Result, {shown}) : -1;
+            if (found < 0) {
+                reportRefusal(cell, shown,
+                              Format("Значение [%s] не найдено в справочнике [%s]!", shown, f.Table->Name()));
+                return false;
+            }
+            stored = f.Table->Value(found, f.LookupKey);
+        }
+    } else if (value.metaType().id() == QMetaType::QString && table_.TypeOfColumn(index.column()) != ColumnType::Text) {
+        // Numbers are typed with the decimal comma (a point is taken too) and group blanks.
+        QString text = value.toString().trimmed();
+        text.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
+        long double number = 0;
+        if (text.isEmpty() || TryParseFloat(text, number)) stored = text;  // else refused as typed
+    }
+    try {
+        if (State() == DataSetState::Edit && editTableRow_ >= 0) table_.SetCurrent(editTableRow_);
+        table_.SetFieldValue(column, stored);
+    } catch (const TqxfError& e) {
+        reportRefusal(cell, value.toString(), e.Message);
+        return false;
+    }
+    if (refusal_.Row == cell.row() && refusal_.Column == cell.column()) refusal_ = Refusal();
+    emit dataChanged(this->index(viewRow, 0), this->index(viewRow, columnCount() - 1));
+    return true;
 }
 
 }  // namespace qx

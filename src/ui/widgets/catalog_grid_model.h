@@ -16,9 +16,19 @@
 //   kits.SetIndexFieldNames("Name");              // sorted by name
 //   const QString id = kits.Value(0, "ID").toString();
 //
-// Edits: the model is read-only. Editing belongs here too, not in a second model: flags() and
-// setData() write a field through the table's edit state (Edit, SetFieldValue, Post), and Refresh()
-// then re-reads the view's rows with its filter and order.
+// Edits: a view is read-only until SetEditable(true). An editable view edits its table the way a
+// data-aware grid does, through the table's edit state: setData() puts the row into edit (posting
+// another pending row first), sets the field on the pending row and shows it at once; Insert() adds
+// a new row after the view's rows; Post() checks the row (CheckPendingRow) and writes it, Cancel()
+// drops it and writes nothing. A value the field refuses, or a row the checks refuse, is reported
+// with the system's message (ShowError) and the row stays in edit with what the user typed: the
+// refused text is kept (RefusedText) and EditRefused asks the grid to open the editor on it again.
+// A lookup field is edited by its shown value: the key of the lookup row that shows it is set.
+//
+//   TCatalogGridModel prices(DM().T_Catalog);
+//   prices.SetEditable(true);
+//   prices.setData(prices.index(row, prices.FieldIndex("Price")), "12,5");   // row in edit
+//   if (!prices.Post()) …;                                                    // message shown, row kept
 #pragma once
 #include <QAbstractTableModel>
 #include <QString>
@@ -27,9 +37,9 @@
 #include <functional>
 #include <vector>
 
-namespace qx {
+#include "catalog/catalog_table.h"
 
-class CatalogTable;
+namespace qx {
 
 // A column of a grid: a field with its display width (characters) and display name.
 struct TGridColumn {
@@ -110,6 +120,39 @@ public:
     // Reads the rows again after the table changed (refresh, edits), keeping filter and order.
     void Refresh();
 
+    // --- Edits ---
+    void SetEditable(bool editable);
+    bool Editable() const { return editable_; }
+    // A field the grid shows but never edits (a code, a computed column).
+    void SetFieldReadOnly(const QString& field, bool readOnly = true);
+    bool FieldReadOnly(int column) const;
+    // The table's edit state as this view knows it, and the view row of the pending row (-1 in
+    // Browse; the last row while inserting).
+    DataSetState State() const;
+    int PendingRow() const;
+    // Starts editing a row (posting another pending row first); false when that post failed.
+    bool Edit(int viewRow);
+    // Starts a new row after the view's rows (posting a pending row first); returns its view row,
+    // -1 when the pending row could not be posted.
+    int Insert();
+    // Checks and writes the pending row; true in Browse. On a refusal the message is shown and
+    // the row stays in edit.
+    bool Post();
+    // Drops the pending row: nothing is written.
+    void Cancel();
+    // Deletes table rows of the view (after posting or cancelling nothing: a pending row is
+    // cancelled first); errors are shown and stop the deletion. The number deleted.
+    int DeleteRows(std::vector<int> viewRows);
+    // The shown values a lookup field can take (its lookup table's rows, in table order).
+    QStringList LookupChoices(int column) const;
+    // The field whose value a cell sets: the key field of a lookup field, else its own.
+    QString StoredField(int column) const;
+    // The text the user typed that the field refused (empty when none) for a cell.
+    QString RefusedText(const QModelIndex& index) const;
+    // Reads the pending row again after the table's edit state was changed by another writer
+    // (the record clipboard's paste).
+    void SyncPending();
+
     // --- QAbstractTableModel ---
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -119,16 +162,28 @@ public:
     // A horizontal DisplayRole title sets the field's display name.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
     // The filter, filtered flag or order changed (after the rows were reset).
     void ViewChanged();
+    // The edit state changed (Edit, Insert, Post, Cancel, deletion).
+    void StateChanged();
+    // A value typed into the cell was refused (after the message): the editor is to open again.
+    void EditRefused(const QModelIndex& index);
+    // A row was written; its view row afterwards (-1 when the view leaves it out).
+    void Posted(int viewRow);
 
 private:
     std::vector<int> computeRows(const QString& expression, const RowTest& test, bool filtered,
                                  const std::vector<int>& sortColumns) const;
     std::vector<int> resolveFields(const QString& fields) const;
     void resetRows(std::vector<int> rows);
+    QVariant pendingValue(int column) const;
+    QString pendingText(int column) const;
+    bool isPendingViewRow(int viewRow) const;
+    bool postOther(int tableRow);
+    void reportRefusal(const QModelIndex& index, const QString& text, const QString& message);
 
     CatalogTable& table_;
     QString filter_;
@@ -148,6 +203,15 @@ private:
     };
     std::vector<LookupField> lookups_;
     int tableColumns_ = 0;
+    bool editable_ = false;
+    std::vector<bool> readOnly_;
+    int editTableRow_ = -1;  // the table row in edit (Edit state)
+    struct Refusal {
+        int Row = -1;
+        int Column = -1;
+        QString Text;
+        QString Message;
+    } refusal_;
 };
 
 }  // namespace qx

@@ -1,0 +1,61 @@
+// catalog_dlg.h — TCatalogDlg "Справочник комплектующих": the article reference of the catalog,
+// edited in its article table, with the article's currency and price group chosen from lists
+// and a search over article and name.
+#pragma once
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+
+namespace qx {
+
+class CatalogTable;
+class LookupCombo;
+class TCatalogGrid;
+class TCatalogGridModel;
+class TDBNavigator;
+
+class TCatalogDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The article table and the currency and price group tables its lookups read.
+    TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, CatalogTable& priceGroups, QWidget* owner = nullptr);
+    ~TCatalogDlg() override;
+
+    // Shows the dialog over the owner's work area (its size less 100 each way, 50 in from its
+    // corner).
+    void Execute();
+    // Narrows the grid to the articles whose article or name holds the text, ignoring letter case
+    // (all articles for an empty text); a pending row is written first.
+    void Search(const QString& text);
+
+    TCatalogGrid* Grid() const { return grid_; }
+    TCatalogGridModel* Model() const { return model_.get(); }
+    LookupCombo* CurrencyCombo() const { return currencyCombo_; }
+    LookupCombo* PriceGroupCombo() const { return priceGroupCombo_; }
+    QLineEdit* SearchEdit() const { return search_; }
+    TDBNavigator* Navigator() const { return navigator_; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Enter in the search box goes to the found articles instead of closing the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindLists();
+    void setKeyOfCurrent(const QString& field, const QString& key);
+
+    std::unique_ptr<TCatalogGridModel> model_;
+    std::unique_ptr<TCatalogGridModel> currencies_;
+    std::unique_ptr<TCatalogGridModel> priceGroups_;
+    TDBNavigator* navigator_;
+    TCatalogGrid* grid_;
+    LookupCombo* currencyCombo_;
+    LookupCombo* priceGroupCombo_;
+    QLineEdit* search_;
+    QString savedCurrencyText_;
+};
+
+}  // namespace qx

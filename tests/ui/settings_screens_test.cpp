@@ -1,0 +1,84 @@
+// settings_screens_test.cpp — the firm details, currency and article reference dialogs on the demo
+// catalog, drawn offscreen. With QX_SCREENSHOT_DIR set they are written there as firm-info.png,
+// currency.png and catalog.png to be looked at.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+
+#include "catalog/demo_catalog.h"
+#include "shell/setup.h"
+#include "support/catalog_fixture.h"
+#include "ui/catalog_dlg.h"
+#include "ui/currency_dlg.h"
+#include "ui/firm_info_dlg.h"
+#include "ui/widgets/catalog_grid.h"
+#include "user_store_fixture.h"
+
+namespace qx {
+namespace {
+
+// Pixels of the image that differ from its top-left pixel's colour.
+int inkOf(const QImage& image) {
+    const QColor background = image.pixelColor(0, 0);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background) ++ink;
+    return ink;
+}
+
+void shoot(QWidget& dialog, const char* name) {
+    dialog.show();
+    QTest::qWait(50);
+    const QImage shot = dialog.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(inkOf(shot), shot.width() * shot.height() / 50) << name;
+    const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(name))));
+    }
+}
+
+class SettingsScreens : public UserStoreTest {};
+
+TEST_F(SettingsScreens, TheFirmCurrencyAndCatalogDialogsOfTheDemoCatalogDraw) {
+    CatalogFixture catalog(DemoCatalogSql());
+    const TqxfPaths paths = DBConfigPaths(TqxfDBConfig{"DUV", dir("Catalog"), dir("Server"), dir("Reports"), ""});
+    ASSERT_TRUE(QDir().mkpath(paths.CatalogDir));
+    {
+        QFile ini(paths.IniFileName);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(DemoSettingsFile());
+    }
+    QFile::copy(QStringLiteral(":/ui/quarnix.svg"), dir("logo.svg"));
+    TqxfSetup setup(paths);
+    ASSERT_TRUE(setup.Loaded);
+    setup.Logo = dir("logo.svg");
+
+    TFirmInfoDlg firm;
+    firm.Fill(setup);
+    shoot(firm, "firm-info.png");
+
+    TCurrencyDlg currency(catalog.dm().T_Currency);
+    currency.setWindowTitle(QStringLiteral("Курсы валют на 13.12.2026"));
+    EXPECT_GT(currency.Grid()->model()->rowCount(), 1);
+    shoot(currency, "currency.png");
+
+    TCatalogDlg articles(catalog.dm().T_Catalog, catalog.dm().T_Currency, catalog.dm().T_PriceGrp);
+    articles.resize(1100, 600);
+    EXPECT_GT(articles.Grid()->model()->rowCount(), 20);
+    articles.show();
+    articles.Grid()->SetCurrentRow(3);
+    articles.Grid()->scrollToTop();
+    shoot(articles, "catalog.png");
+    // Scrolled sideways, the two first columns stay.
+    articles.Grid()->horizontalScrollBar()->setValue(articles.Grid()->horizontalScrollBar()->maximum());
+    QTest::qWait(20);
+    EXPECT_TRUE(articles.Grid()->FrozenView()->isVisible());
+    shoot(articles, "catalog-scrolled.png");
+}
+
+}  // namespace
+}  // namespace qx
