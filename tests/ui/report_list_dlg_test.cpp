@@ -189,7 +189,9 @@ TEST_F(ReportListDlgTest, ADoubleClickPreviewsAndACancelledFileChoicePrintsNothi
 TEST_F(ReportListDlgTest, ExecuteShowsTheDialogModallyWithTheGridFocused) {
     bool focused = false;
     OnNextModal("qx::TReportListDlg", [&](QWidget& w) {
-        focused = QApplication::focusWidget() == static_cast<TReportListDlg&>(w).Grid();
+        // The window system activates the dialog after it shows; a busy machine may take a while.
+        QWidget* grid = static_cast<TReportListDlg&>(w).Grid();
+        focused = QTest::qWaitFor([grid] { return QApplication::focusWidget() == grid; }, 3000);
         QTest::keyClick(&w, Qt::Key_Escape);
     });
     TReportListDlg dialog(data_);
