@@ -38,6 +38,9 @@ protected:
     }
     bool enabled(const char* action) const { return frame_->Action(QString::fromLatin1(action))->isEnabled(); }
     bool visible(const char* action) const { return frame_->Action(QString::fromLatin1(action))->isVisible(); }
+
+    // The frame is tested with recording children: the program's own registry window stays out.
+    ScopedChildWindow withoutRegistryWindow_{TChildKind::Registry, {}};
 };
 
 TEST_F(MainFormTest, TheCaptionNamesTheConfigurationAndTheFrameKeepsItsMinimumSize) {
