@@ -98,13 +98,14 @@ void TOrderListForm::buildPages() {
     grid_->setAlternatingRowColors(true);
     grid_->setWordWrap(false);
     grid_->setTabKeyNavigation(false);
+    grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[TRegistryModel::ColumnCount] = {34, 110, 80, 170, 170, 110};
+    const int widths[TRegistryModel::ColumnCount] = {30, 96, 78, 140, 140, 110};
     for (int c = 0; c < TRegistryModel::ColumnCount; ++c)
         grid_->setColumnWidth(c, widths[c]);
     grid_->installEventFilter(this);
@@ -578,10 +579,23 @@ bool TOrderListForm::NavigatorEnabled(TNavigateBtn button) const {
 
 void TOrderListForm::showEvent(QShowEvent* event) {
     TMdiChildForm::showEvent(event);
-    if (!placed_ && SubWindow() && !SubWindow()->isMaximized()) {
-        placed_ = true;
-        SubWindow()->move(0, 0);
-    }
+    if (placed_) return;
+    placed_ = true;
+    // Once the frame has shown the sub-window: wide enough for every column, at its top left.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QMdiSubWindow* sub = SubWindow();
+            if (!sub) return;
+            if (!sub->isMaximized() && !sub->isMinimized()) {
+                const QWidget* area = sub->parentWidget();
+                const QSize room = area ? area->size() : QSize(760, 420);
+                sub->resize(std::min(760, room.width()), std::min(std::max(420, room.height() * 3 / 4), room.height()));
+                sub->move(0, 0);
+            }
+            grid_->horizontalScrollBar()->setValue(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void TOrderListForm::resizeEvent(QResizeEvent* event) {
