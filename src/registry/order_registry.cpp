@@ -16,6 +16,7 @@
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/registry_connection.h"
@@ -600,6 +601,19 @@ QString OpenRegOrder(const TRegRow& row) {
     ShowError(Format(QString::fromUtf8(kFileMissingText), row.No,
                      QDir::toNativeSeparators(MakeAbsolutePath(Paths().OrdersDir, row.OrderFile))));
     return QString();
+}
+
+std::vector<TRegLockedOrder> LockedRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers) {
+    std::vector<TRegLockedOrder> locked;
+    for (const QString& no : numbers) {
+        const std::optional<TRegRow> row = registry.Find(no);
+        if (!row) continue;
+        const std::optional<TDocumentLockOwner> owner = TqxfDocumentLock::Owner(RegFileToPath(row->OrderFile));
+        if (!owner) continue;
+        locked.push_back({row->No, Format("№ %s: %s (%s)", row->No, TqxfDocumentLock::OwnerText(*owner),
+                                          TqxfDocumentLock::SinceText(*owner))});
+    }
+    return locked;
 }
 
 QString RegMoveTarget(const QString& targetDir, const QString& fileName) {

@@ -145,6 +145,15 @@ int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames);
 // "Невозможно найти файл заказа № %s!\r\nФайл: %s." when it is missing.
 QString OpenRegOrder(const TRegRow& row);
 
+// The numbers (of those given) whose order files a window or another workstation holds open, each
+// with the holder: "№ A1: ivanova, компьютер WS-3 (с 12.03.2025 14:05)". Such a file is not to be
+// moved from under its holder.
+struct TRegLockedOrder {
+    QString No;
+    QString Text;
+};
+std::vector<TRegLockedOrder> LockedRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers);
+
 // Remove the rows of the given numbers (the selected rows in the order of selection, or the
 // current row) and move their files: deleted orders to RecycledDir when MoveToRecycled is set,
 // archived ones to ArchiveDir always. With `confirm` the question is asked first. Returns the

@@ -23,6 +23,7 @@
 #include <exception>
 
 #include "common/error.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
@@ -320,10 +321,27 @@ void TOrderListForm::OpenRegOrder() {
 
 void TOrderListForm::removeRegOrders(bool archive, bool confirm) {
     if (model_->rowCount() == 0) return;
-    const QStringList numbers = chosenNumbers();
+    QStringList numbers = chosenNumbers();
     if (numbers.isEmpty()) return;
     int removed = 0;
     try {
+        // A file that a window or another workstation has open is not moved from under it.
+        const std::vector<TRegLockedOrder> locked = LockedRegOrders(*registry_, numbers);
+        if (!locked.empty()) {
+            QStringList lines;
+            for (const TRegLockedOrder& order : locked) {
+                lines << order.Text;
+                numbers.removeAll(order.No);
+            }
+            const QString text = Format(archive ? "Заказы открыты и не будут перенесены в архив:\r\n%s"
+                                                : "Заказы открыты и не будут удалены:\r\n%s",
+                                        lines.join(QStringLiteral("\r\n")));
+            if (numbers.isEmpty()) {
+                ShowWarning(text + QStringLiteral("\r\nЗакройте их и повторите команду."));
+                return;
+            }
+            if (!AskConfirm(text + QStringLiteral("\r\n\r\nПродолжить с остальными заказами?"))) return;
+        }
         removed = archive ? qx::ArchiveRegOrders(*registry_, numbers, confirm)
                           : qx::DeleteRegOrders(*registry_, numbers, confirm);
     } catch (const TqxfError& e) {
@@ -443,7 +461,7 @@ void TOrderListForm::RefreshView(bool force) {
         changeStamp_ = stamp;
         // The current row stays where it was; a row that went gives its place to the next one.
         int row = model_->RowOfId(current);
-        if (row < 0) row = std::min(currentRow, model_->rowCount() - 1);
+        if (row < 0) row = std::min(std::max(currentRow, 0), model_->rowCount() - 1);
         if (row >= 0) {
             grid_->selectionModel()->setCurrentIndex(model_->index(row, column),
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -19,6 +19,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "construction/construction.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
@@ -470,6 +471,19 @@ TEST_P(RegistryTest, AWindowedReadGivesTheDisplayOrdersOfTheListAndFindsPrefixes
     EXPECT_EQ(found(TRegFindField::No, "A-3"), QStringList{"a-3"});
     EXPECT_EQ(found(TRegFindField::Customer, S("Я")), QStringList());
     EXPECT_EQ(found(TRegFindField::No, QString()).size(), 5);
+}
+
+TEST_P(RegistryTest, TheOrdersWhoseFilesAreHeldOpenAreNamedWithTheirHolder) {
+    registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
+    registerFile(orders("A2.qfo370"), OrderSpec{"A2"});
+    TqxfDocumentLock held(orders("A2.qfo370"), TDocumentKind::Order);
+    ASSERT_EQ(held.Open(), TDocumentAccess::Edit);
+    const std::vector<TRegLockedOrder> locked = LockedRegOrders(*registry_, {"a1", "a2", "A9"});
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_EQ(locked[0].No, "A2");
+    EXPECT_TRUE(locked[0].Text.startsWith(S("№ A2: "))) << locked[0].Text.toStdString();
+    held.Release();
+    EXPECT_TRUE(LockedRegOrders(*registry_, {"A2"}).empty());
 }
 
 TEST_P(RegistryTest, TheChangeStampTellsAnotherWorkstationsChangeFromNone) {

@@ -14,6 +14,7 @@
 
 #include "common/datetime.h"
 #include "desktop_fixture.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "shell/setup.h"
@@ -152,6 +153,36 @@ TEST_F(OrderListFormTest, SelectedRowsAreDeletedOrArchivedWithTheirFilesMovedUnd
     EXPECT_EQ(gridNumbers(), QStringList{"A1"});
     EXPECT_TRUE(QFile::exists(QDir(Paths().ArchiveDir).filePath("A4.qfo")));
     EXPECT_TRUE(QFile::exists(orderFile("A1.qfo370")));
+}
+
+TEST_F(OrderListFormTest, AnOrderFileHeldOpenIsNeitherDeletedNorArchivedFromUnderItsHolder) {
+    registerOrders({{"A1", "a", "x"}, {"A2", "b", "y"}});
+    form_->RefreshView(true);
+    TqxfDocumentLock held(orderFile("A1.qfo370"), TDocumentKind::Order);
+    ASSERT_EQ(held.Open(), TDocumentAccess::Edit);
+    form_->Model().SelectAll();
+
+    // Cancel to going on with the others: nothing happens.
+    messages_.ConfirmAnswers = {false};
+    form_->ArchiveRegOrders(false);
+    ASSERT_EQ(messages_.texts(MessageKind::Confirm).size(), 1);
+    EXPECT_TRUE(
+        messages_.texts(MessageKind::Confirm)[0].startsWith("Заказы открыты и не будут перенесены в архив:\r\n№ A1: "));
+    EXPECT_EQ(form_->Model().rowCount(), 2);
+
+    form_->ArchiveRegOrders(false);
+    EXPECT_EQ(gridNumbers(), QStringList{"A1"});
+    EXPECT_TRUE(QFile::exists(orderFile("A1.qfo370")));
+    EXPECT_TRUE(QFile::exists(QDir(Paths().ArchiveDir).filePath("A2.qfo")));
+
+    // Only held files left: refused with the reason.
+    messages_.clear();
+    form_->DeleteRegOrders(false);
+    EXPECT_TRUE(messages_.texts(MessageKind::Warning).value(0).endsWith("Закройте их и повторите команду."));
+    EXPECT_EQ(gridNumbers(), QStringList{"A1"});
+    held.Release();
+    form_->DeleteRegOrders(false);
+    EXPECT_EQ(form_->Model().rowCount(), 0);
 }
 
 TEST_F(OrderListFormTest, CtrlDeleteInTheGridDeletesWithoutAQuestion) {
