@@ -445,6 +445,9 @@ QString TOrderSelectionForm::DefaultFileName() const {
 bool TOrderSelectionForm::OpenSelectionFile(const QString& fileName) {
     bool ok = true;
     if (!fileName.isEmpty()) {
+        auto lock = std::make_unique<TqxfDocumentLock>(fileName, TDocumentKind::Selection);
+        if (lock->Open() == TDocumentAccess::None) return false;
+        lock_ = std::move(lock);
         bool converted = false;
         ok = selection_->LoadFromFile(fileName, &converted);
         if (ok) {
@@ -468,8 +471,10 @@ bool TOrderSelectionForm::SaveSelection(const QString& fileName) {
         QMetaObject::invokeMethod(this, &TOrderSelectionForm::OpenPropertiesCmd, Qt::QueuedConnection);
         return false;
     }
+    if (!lock_) lock_ = std::make_unique<TqxfDocumentLock>(QString(), TDocumentKind::Selection);
     if (!fileName.isEmpty()) {
-        if (!selection_->SaveToFile(fileName)) return false;
+        // Never over a file another window or workstation has open.
+        if (!lock_->PrepareSave(fileName) || !selection_->SaveToFile(fileName)) return false;
         fileName_ = fileName;
         untitled_ = false;
     } else {
@@ -486,13 +491,15 @@ bool TOrderSelectionForm::SaveSelection(const QString& fileName) {
             if (chosen.isEmpty()) return false;
             target = chosen.front();
         }
-        if (!selection_->SaveToFile(fileName_)) return false;
-        if (target.compare(fileName_, Qt::CaseInsensitive) != 0) {
+        if (!lock_->PrepareSave(fileName_) || !selection_->SaveToFile(fileName_)) return false;
+        if (target.compare(fileName_, Qt::CaseInsensitive) != 0 && lock_->PrepareSave(target)) {
             // Never over another file: a taken name keeps the selection under its old one.
-            if (!QFileInfo::exists(target) && QFile::rename(fileName_, target))
+            if (!QFileInfo::exists(target) && QFile::rename(fileName_, target)) {
                 fileName_ = target;
-            else
+            } else {
                 ShowError(QStringLiteral("Ошибка переноса файла!"));
+                lock_->PrepareSave(fileName_);
+            }
         }
     }
     setCaption();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+#include "documents/document_lock.h"
 #include "documents/order_selection.h"
 #include "ui/mdi_child_form.h"
 
@@ -29,8 +30,9 @@ public:
     TOrderSelectionForm(TMainForm& frame, TOrderListForm* source);
     ~TOrderSelectionForm() override;
 
-    // Reads a selection file into the window; false after the loader's message (the window then
-    // shows what was read, untitled).
+    // Reads a selection file into the window, holding its lock: a file another window or
+    // workstation has open is offered read-only; false when the user declined it or after the
+    // loader's message.
     bool OpenSelectionFile(const QString& fileName);
     // Saves under the name, or under its own name (then, after a change of number, asking whether
     // to rename the file). False after the message.
@@ -61,6 +63,7 @@ public:
     TqxfOrderSelection& Selection() { return *selection_; }
     QTreeWidget& Lines() const { return *lines_; }
     bool IsSaved() const { return saved_; }
+    bool IsReadOnly() const { return lock_ && lock_->IsReadOnly(); }
     // The line's row: its texts and check box, and a mark with the reason when its order file is
     // missing.
     void RebuildRows();
@@ -81,6 +84,8 @@ private:
     void selectRow(int row);
 
     std::unique_ptr<TqxfOrderSelection> selection_;
+    // The lock of the window's file while it has one (taken when opened or first saved).
+    std::unique_ptr<TqxfDocumentLock> lock_;
     QPointer<TOrderListForm> source_;
     QString fileName_;
     QString prevNo_;

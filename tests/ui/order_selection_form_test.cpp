@@ -14,10 +14,12 @@
 #include <QTreeWidget>
 
 #include "desktop_fixture.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
 #include "shell/setup.h"
+#include "ui/frame_commands.h"
 #include "ui/order_list_form.h"
 #include "ui/selection_prop_dlg.h"
 #include "ui/widgets/registry_model.h"
@@ -198,6 +200,41 @@ TEST_F(OrderSelectionFormTest, TitlesSortAndCheckAndDeleteAsksAndAnUnsavedSelect
     ASSERT_TRUE(saved.LoadFromFile(file));
     EXPECT_EQ(saved.Count(), 2);
     EXPECT_EQ(saved.No, "В-3");
+}
+
+TEST_F(OrderSelectionFormTest, ASelectionFileHeldOpenElsewhereOpensOnlyForViewingAndIsNotSavedOver) {
+    writeOrder("A1", {"Окно"});
+    QDir().mkpath(Paths().SelectionDir);
+    const QString file = QDir(Paths().SelectionDir).filePath("В-6.qfs370");
+    {
+        TqxfOrderSelection selection;
+        selection.No = "В-6";
+        ASSERT_TRUE(selection.AddOrderFile(orderFile("A1")));
+        ASSERT_TRUE(selection.SaveToFile(file));
+    }
+    TqxfDocumentLock other(file, TDocumentKind::Selection);
+    ASSERT_EQ(other.Open(), TDocumentAccess::Edit);
+    const TChildWindowFactory* factory = FindChildWindow(TChildKind::Selection);
+    ASSERT_TRUE(factory && factory->Open);
+
+    messages_.ConfirmAnswers = {false};
+    EXPECT_EQ(factory->Open(*frame_, file), nullptr) << "declined: no window";
+    EXPECT_TRUE(messages_.texts(MessageKind::Confirm).value(0).startsWith("Выборка открыта на другом рабочем месте"));
+
+    TMdiChildForm* window = factory->Open(*frame_, file);
+    ASSERT_NE(window, nullptr);
+    frame_->AddChild(window);
+    auto* form = qobject_cast<TOrderSelectionForm*>(window);
+    EXPECT_TRUE(form->IsReadOnly());
+    EXPECT_EQ(rows(*form), QStringList{"A1/1/Окно"});
+    messages_.clear();
+    EXPECT_FALSE(form->SaveSelection());
+    EXPECT_EQ(messages_.lastText(), "Выборка открыта только для просмотра!\r\nСохраните ее под другим именем.");
+    // Under another name it saves, and holds that file from then on.
+    const QString copy = QDir(Paths().SelectionDir).filePath("В-6 копия.qfs370");
+    EXPECT_TRUE(form->SaveSelection(copy));
+    EXPECT_FALSE(form->IsReadOnly());
+    EXPECT_TRUE(TqxfDocumentLock::Owner(copy).has_value());
 }
 
 TEST_F(OrderSelectionFormTest, ThePropertiesDialogWorksOnCopiesAndRefusesAnEmptyNumber) {
