@@ -40,6 +40,17 @@ constexpr int kAutoRefreshMs = 3000;
 
 }  // namespace
 
+QStringList ChooseOrderFiles(TMainForm& frame) {
+    QFileDialog& dialog = frame.OpenOrderDlg();
+    dialog.setWindowTitle(QStringLiteral("Открыть заказ..."));
+    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
+    // The files of both formats: earlier orders are read as the order loader converts them.
+    dialog.setNameFilters({QStringLiteral("Заказ (*.qfo370 *.qfo)"), QStringLiteral("Все файлы (*)")});
+    dialog.selectNameFilter(dialog.nameFilters().front());
+    dialog.setDirectory(Paths().OrdersDir);
+    return frame.RunFileDialog(dialog);
+}
+
 bool OpenOrderInFrame(TMainForm& frame, const QString& fileName) {
     const TChildWindowFactory* factory = FindChildWindow(TChildKind::Order);
     if (!factory || !factory->Open) return false;
@@ -288,14 +299,7 @@ void TOrderListForm::cancelEdits() {
 
 void TOrderListForm::ImportOrders() {
     pages_->setCurrentIndex(0);
-    QFileDialog& dialog = Frame().OpenOrderDlg();
-    dialog.setWindowTitle(QStringLiteral("Открыть заказ..."));
-    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
-    // The files of both formats: earlier orders are read as the order loader converts them.
-    dialog.setNameFilters({QStringLiteral("Заказ (*.qfo370 *.qfo)"), QStringLiteral("Все файлы (*)")});
-    dialog.selectNameFilter(dialog.nameFilters().front());
-    dialog.setDirectory(Paths().OrdersDir);
-    const QStringList files = Frame().RunFileDialog(dialog);
+    const QStringList files = ChooseOrderFiles(Frame());
     if (files.isEmpty()) return;
     try {
         qx::ImportOrders(*registry_, files);

@@ -4,6 +4,7 @@
 // clear, find, the four sorts) with the frame's registry tool bar and navigator.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ class QTimer;
 namespace qx {
 
 class TRegistryModel;
+
+// The frame's open dialog as "Открыть заказ..." in the orders folder (files of both order formats,
+// several at once); the files chosen, empty when cancelled.
+QStringList ChooseOrderFiles(TMainForm& frame);
 
 // Opens an order file in an order window of the frame, as the frame's open command does; false
 // when the program has no order window or the window did not open the file.

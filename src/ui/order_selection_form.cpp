@@ -322,13 +322,7 @@ void TOrderSelectionForm::BuildFromRegistryCmd() {
 }
 
 void TOrderSelectionForm::AddOrderFiles() {
-    QFileDialog& dialog = Frame().OpenOrderDlg();
-    dialog.setWindowTitle(QStringLiteral("Открыть заказ..."));
-    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
-    dialog.setNameFilters({QStringLiteral("Заказ (*.qfo370 *.qfo)"), QStringLiteral("Все файлы (*)")});
-    dialog.selectNameFilter(dialog.nameFilters().front());
-    dialog.setDirectory(Paths().OrdersDir);
-    AddOrderFileList(Frame().RunFileDialog(dialog));
+    AddOrderFileList(ChooseOrderFiles(Frame()));
 }
 
 void TOrderSelectionForm::AddOrderFileList(const QStringList& files) {
