@@ -181,6 +181,12 @@ void TqxfOrderSelection::RefreshItems(bool takeChecks) {
     }
 }
 
+QString TqxfOrderSelection::LineFault(const TqxfOrderSelectionItem& line) const {
+    const QString file = MakeAbsolutePath(Paths().OrdersDir, line.OrderFile);
+    if (QFileInfo(ResolveExistingPath(file)).isFile()) return QString();
+    return Format("Файл заказа не найден: %s", QDir::toNativeSeparators(file));
+}
+
 QString TqxfOrderSelection::OrderNoList() const {
     OrderFileReader reader;
     QStringList numbers;

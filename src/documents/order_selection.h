@@ -107,6 +107,10 @@ public:
     // no such position.
     TqxfConstruction* ItemPosition(const TqxfOrderSelectionItem& line, std::unique_ptr<TqxfOrder>& order) const;
 
+    // Why a line's position cannot be read: "Файл заказа не найден: %s" with the file when its
+    // order file is missing; empty when the file is there.
+    QString LineFault(const TqxfOrderSelectionItem& line) const;
+
     // Sort the lines byte-wise in Windows-1251, letter case counting.
     void SortByOrder();  // OrderNo, PosNo
     void SortByPos();    // PosNo, OrderNo

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "common/datetime.h"
@@ -15,6 +16,7 @@
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/registry_connection.h"
@@ -261,6 +263,137 @@ std::optional<TRegRow> TqxfOrderRegistry::Find(const QString& no) const {
     return RowById(id);
 }
 
+namespace {
+
+// The column a find command reads.
+const char* findColumn(TRegFindField field) {
+    switch (field) {
+        case TRegFindField::Customer:
+            return "\"Customer\"";
+        case TRegFindField::Object:
+            return "\"Object\"";
+        case TRegFindField::No:
+            break;
+    }
+    return "\"No\"";
+}
+
+// The spellings of a character a case-insensitive match may meet at the start of a text.
+QStringList caseVariants(char32_t c) {
+    QStringList variants;
+    for (const char32_t v : {c, QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c), QChar::toCaseFolded(c)}) {
+        const QString text = QString::fromUcs4(&v, 1);
+        if (!variants.contains(text)) variants << text;
+    }
+    return variants;
+}
+
+}  // namespace
+
+std::vector<int64_t> TqxfOrderRegistry::OrderedIds(TRegSortOrder order) const {
+    std::vector<int64_t> ids;
+    const bool server = Dialect() == SqlDialect::PostgreSQL;
+    // The number key is case-folded by the program: its byte order is the order of the numbers
+    // ignoring letter case on either backend (the server told to compare bytes, not its locale's way).
+    const QString noKey = server ? QStringLiteral("\"NoKey\" COLLATE \"C\"") : QStringLiteral("\"NoKey\"");
+    if (order == TRegSortOrder::ByNo || order == TRegSortOrder::ByDate) {
+        const QString keys = order == TRegSortOrder::ByNo
+                                 ? noKey + QStringLiteral(", rowid")
+                                 : QStringLiteral("\"RegDate\"%1, %2, rowid")
+                                       .arg(server ? QStringLiteral(" NULLS FIRST") : QString(), noKey);
+        QSqlQuery q = connection_->Run(QStringLiteral("SELECT rowid FROM \"OrderLst\" ORDER BY ") + keys);
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+        return ids;
+    }
+    // Names compare ignoring letter case in every alphabet, which neither backend does by itself
+    // in the same way: the program folds them and sorts.
+    struct Key {
+        QString Name;
+        QString No;
+        int64_t Id;
+    };
+    std::vector<Key> keys;
+    const QString column =
+        order == TRegSortOrder::ByCustName ? QStringLiteral("\"Customer\"") : QStringLiteral("\"Object\"");
+    QSqlQuery q = connection_->Run(QStringLiteral("SELECT rowid, %1, \"No\" FROM \"OrderLst\"").arg(column));
+    while (q.next())
+        keys.push_back({textOf(q.value(1)).toCaseFolded(), textOf(q.value(2)).toCaseFolded(), q.value(0).toLongLong()});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (const int c = a.Name.compare(b.Name); c != 0) return c < 0;
+        if (const int c = a.No.compare(b.No); c != 0) return c < 0;
+        return a.Id < b.Id;
+    });
+    ids.reserve(keys.size());
+    for (const Key& key : keys)
+        ids.push_back(key.Id);
+    return ids;
+}
+
+std::vector<TRegRow> TqxfOrderRegistry::RowsByIds(const std::vector<int64_t>& ids) const {
+    std::vector<TRegRow> found;
+    found.reserve(ids.size());
+    constexpr size_t kBatch = 200;
+    for (size_t first = 0; first < ids.size(); first += kBatch) {
+        const size_t count = std::min(kBatch, ids.size() - first);
+        QVariantList values;
+        for (size_t i = first; i < first + count; ++i)
+            values << QVariant::fromValue<qlonglong>(ids[i]);
+        QSqlQuery q = connection_->Run(QString::fromLatin1(kSelectColumns) +
+                                           QStringLiteral(" WHERE rowid IN (%1)")
+                                               .arg(QStringList(qsizetype(count), QStringLiteral("?")).join(", ")),
+                                       values);
+        while (q.next())
+            found.push_back(rowFromQuery(q));
+    }
+    std::unordered_map<int64_t, size_t> place;
+    for (size_t i = 0; i < ids.size(); ++i)
+        place.emplace(ids[i], i);
+    std::sort(found.begin(), found.end(),
+              [&](const TRegRow& a, const TRegRow& b) { return place[a.RowId] < place[b.RowId]; });
+    return found;
+}
+
+std::vector<int64_t> TqxfOrderRegistry::IdsStartingWith(TRegFindField field, const QString& text) const {
+    std::vector<int64_t> ids;
+    const QString column = QString::fromLatin1(findColumn(field));
+    if (text.isEmpty()) {
+        QSqlQuery q = connection_->Run(QStringLiteral("SELECT rowid FROM \"OrderLst\""));
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+        return ids;
+    }
+    // The database narrows the rows to those that begin with the first letter in any of its
+    // spellings; the program compares the rest ignoring letter case.
+    const QList<uint> first = text.left(text.at(0).isHighSurrogate() ? 2 : 1).toUcs4();
+    const QStringList variants = caseVariants(first.isEmpty() ? U' ' : char32_t(first.front()));
+    QVariantList values;
+    for (const QString& v : variants)
+        values << v;
+    QSqlQuery q = connection_->Run(QStringLiteral("SELECT rowid, %1 FROM \"OrderLst\" WHERE substr(%1, 1, 1) IN (%2)")
+                                       .arg(column, QStringList(variants.size(), QStringLiteral("?")).join(", ")),
+                                   values);
+    while (q.next())
+        if (textOf(q.value(1)).startsWith(text, Qt::CaseInsensitive)) ids.push_back(q.value(0).toLongLong());
+    return ids;
+}
+
+QString TqxfOrderRegistry::ChangeStamp() const {
+    if (Dialect() == SqlDialect::SQLite) {
+        // Changes when another connection, of this process or another, has committed to the file.
+        QSqlQuery q = connection_->Run(QStringLiteral("PRAGMA data_version"));
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    // The server's counters of the table's changes (kept when the server counts them), with the
+    // number of rows and the highest row id for a server that does not.
+    QSqlQuery q = connection_->Run(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM \"OrderLst\"), (SELECT COALESCE(MAX(rowid), 0) FROM \"OrderLst\"), "
+        "(SELECT COALESCE(MAX(n_tup_ins + n_tup_upd + n_tup_del), 0) FROM pg_stat_user_tables "
+        "WHERE relname = 'OrderLst')"));
+    if (!q.next()) return QString();
+    return QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+}
+
 bool TqxfOrderRegistry::WriteTransaction(const std::function<bool()>& work) {
     if (connection_->InTransaction()) return work();
     connection_->BeginWrite();
@@ -490,6 +623,19 @@ QString OpenRegOrder(const TRegRow& row) {
     ShowError(Format(QString::fromUtf8(kFileMissingText), row.No,
                      QDir::toNativeSeparators(MakeAbsolutePath(Paths().OrdersDir, row.OrderFile))));
     return QString();
+}
+
+std::vector<TRegLockedOrder> LockedRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers) {
+    std::vector<TRegLockedOrder> locked;
+    for (const QString& no : numbers) {
+        const std::optional<TRegRow> row = registry.Find(no);
+        if (!row) continue;
+        const std::optional<TDocumentLockOwner> owner = TqxfDocumentLock::Owner(RegFileToPath(row->OrderFile));
+        if (!owner) continue;
+        locked.push_back({row->No, Format("№ %s: %s (%s)", row->No, TqxfDocumentLock::OwnerText(*owner),
+                                          TqxfDocumentLock::SinceText(*owner))});
+    }
+    return locked;
 }
 
 QString RegMoveTarget(const QString& targetDir, const QString& fileName) {

@@ -38,6 +38,9 @@ struct TRegRow {
 // The four display orders: primary index, "Date", "CustName", "ObjName".
 enum class TRegSortOrder { ByNo, ByDate, ByCustName, ByObjName };
 
+// The columns the find command searches by: the focused grid column.
+enum class TRegFindField { No, Customer, Object };
+
 // The registry table of one installation: registry.sqlite in the registry folder, or a database on
 // a PostgreSQL server when the configuration names one (RegistryURL). Every call is one short
 // transaction of its own with bound values, so that several workstations may share the table:
@@ -74,6 +77,20 @@ public:
     // The row whose number equals `no` ignoring letter case (Cyrillic too): the exact spelling
     // when there is one, else the earliest row.
     std::optional<TRegRow> Find(const QString& no) const;
+
+    // --- Windowed reading: a grid of any size reads its order, then its rows a window at a time ---
+    // The row ids in a display order, the order List gives.
+    std::vector<int64_t> OrderedIds(TRegSortOrder order) const;
+    // The rows of the ids, in the order given; ids no longer in the table are left out.
+    std::vector<TRegRow> RowsByIds(const std::vector<int64_t>& ids) const;
+    // The ids of the rows whose field begins with the text, letter case ignored (Cyrillic too); in
+    // no particular order. An empty text matches every row.
+    std::vector<int64_t> IdsStartingWith(TRegFindField field, const QString& text) const;
+    // A value that changes whenever any workstation has changed the table since the last call on
+    // this connection might have seen it (SQLite: the file's data version; a server: the number
+    // of rows, the highest row id and a checksum of the rows); comparing two answers tells whether
+    // a listing is to be read again.
+    QString ChangeStamp() const;
 
     // Runs `work` inside one write transaction that holds the registry's write lock from its start
     // (two writers never meet halfway: the second waits); `work` returns whether to commit. An
@@ -130,6 +147,15 @@ int ImportOrders(TqxfOrderRegistry& registry, const QStringList& fileNames, QStr
 // "Невозможно найти файл заказа № %s!\r\nФайл: %s." when it is missing.
 QString OpenRegOrder(const TRegRow& row);
 
+// The numbers (of those given) whose order files a window or another workstation holds open, each
+// with the holder: "№ A1: ivanova, компьютер WS-3 (с 12.03.2025 14:05)". Such a file is not to be
+// moved from under its holder.
+struct TRegLockedOrder {
+    QString No;
+    QString Text;
+};
+std::vector<TRegLockedOrder> LockedRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers);
+
 // Remove the rows of the given numbers (the selected rows in the order of selection, or the
 // current row) and move their files: deleted orders to RecycledDir when MoveToRecycled is set,
 // archived ones to ArchiveDir always. With `confirm` the question is asked first. Returns the
@@ -151,8 +177,6 @@ bool RefreshRegOrder(TqxfOrderRegistry& registry, const QString& no);
 // Asks, then empties the registry; the order files stay. True when the table was emptied.
 bool ClearRegistry(TqxfOrderRegistry& registry);
 
-// The columns the find command searches by: the focused grid column.
-enum class TRegFindField { No, Customer, Object };
 // The input prompt of the find command ("Поиск" / "Заказчик", "Объект", "Номер заказа").
 QString FindRegOrderCaption();
 QString FindRegOrderPrompt(TRegFindField field);

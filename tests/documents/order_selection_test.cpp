@@ -238,6 +238,10 @@ TEST_F(SelectionTest, TwoLinesOfOnePositionGiveItsMaterialsTwiceAndMissingFilesA
     EXPECT_EQ(materials[0]->Number, 4.0f);
     EXPECT_EQ(materials[0]->Cost, Money::FromInt(16));
     EXPECT_TRUE(messages_.Records.empty());
+    // The window names the line whose file is gone.
+    EXPECT_EQ(selection.LineFault(*selection.Items(0)), QString());
+    EXPECT_EQ(selection.LineFault(*selection.Items(2)),
+              "Файл заказа не найден: " + QDir::toNativeSeparators(ordersFile("GONE.qfo370")));
 }
 
 TEST_F(SelectionTest, RefreshingReadsTheLinesFromTheirFilesAndLeavesLinesWithoutAPositionAlone) {

@@ -19,6 +19,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "construction/construction.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
@@ -473,6 +474,69 @@ TEST_P(RegistryTest, TheFourDisplayOrdersAndTheSearchIgnoreLetterCase) {
     EXPECT_EQ(FindRegOrderPrompt(TRegFindField::Object), S("Объект"));
     EXPECT_EQ(FindRegOrderPrompt(TRegFindField::No), S("Номер заказа"));
     EXPECT_EQ(RegStatusText(3), S("Заказов: 3"));
+}
+
+TEST_P(RegistryTest, AWindowedReadGivesTheDisplayOrdersOfTheListAndFindsPrefixesInAnyLetterCase) {
+    registerFile(orders("1.qfo370"), OrderSpec{S("б-2"), S("вавилов"), S("Склад"), QDate(2024, 3, 1)});
+    registerFile(orders("2.qfo370"), OrderSpec{S("Б-1"), S("Борисов"), S("баня"), QDate(2024, 1, 1)});
+    registerFile(orders("3.qfo370"), OrderSpec{"a-3", S("алексеев"), S("Дача"), QDate(2024, 3, 1)});
+    registerFile(orders("4.qfo370"), OrderSpec{S("Ё-4"), S("ёлкин"), S("ёлка"), QDate()});
+    registerFile(orders("5.qfo370"), OrderSpec{"c-5", S("Вавилова"), S("склад 2"), QDate(2023, 12, 31)});
+    for (const TRegSortOrder order :
+         {TRegSortOrder::ByNo, TRegSortOrder::ByDate, TRegSortOrder::ByCustName, TRegSortOrder::ByObjName}) {
+        QStringList listed, windowed;
+        std::vector<int64_t> ids;
+        for (const TRegRow& row : registry_->List(order)) {
+            listed << row.No;
+            ids.push_back(row.RowId);
+        }
+        EXPECT_EQ(registry_->OrderedIds(order), ids) << int(order);
+        // A window of the rows, in the order asked, whatever the table's own order.
+        const std::vector<int64_t> window{ids[3], ids[1], 999999, ids[4]};
+        for (const TRegRow& row : registry_->RowsByIds(window))
+            windowed << row.No;
+        EXPECT_EQ(windowed, (QStringList{listed[3], listed[1], listed[4]})) << int(order);
+    }
+    const auto found = [&](TRegFindField field, const QString& text) {
+        QStringList result;
+        for (const TRegRow& row : registry_->RowsByIds(registry_->IdsStartingWith(field, text)))
+            result << row.No;
+        result.sort();
+        return result;
+    };
+    EXPECT_EQ(found(TRegFindField::Customer, S("ВАВ")), (QStringList{"c-5", S("б-2")}));
+    EXPECT_EQ(found(TRegFindField::Customer, S("Ёл")), QStringList{S("Ё-4")});
+    EXPECT_EQ(found(TRegFindField::Object, S("склад ")), QStringList{"c-5"});
+    EXPECT_EQ(found(TRegFindField::No, S("б")), (QStringList{S("Б-1"), S("б-2")}));
+    EXPECT_EQ(found(TRegFindField::No, "A-3"), QStringList{"a-3"});
+    EXPECT_EQ(found(TRegFindField::Customer, S("Я")), QStringList());
+    EXPECT_EQ(found(TRegFindField::No, QString()).size(), 5);
+}
+
+TEST_P(RegistryTest, TheOrdersWhoseFilesAreHeldOpenAreNamedWithTheirHolder) {
+    registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
+    registerFile(orders("A2.qfo370"), OrderSpec{"A2"});
+    TqxfDocumentLock held(orders("A2.qfo370"), TDocumentKind::Order);
+    ASSERT_EQ(held.Open(), TDocumentAccess::Edit);
+    const std::vector<TRegLockedOrder> locked = LockedRegOrders(*registry_, {"a1", "a2", "A9"});
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_EQ(locked[0].No, "A2");
+    EXPECT_TRUE(locked[0].Text.startsWith(S("№ A2: "))) << locked[0].Text.toStdString();
+    held.Release();
+    EXPECT_TRUE(LockedRegOrders(*registry_, {"A2"}).empty());
+}
+
+TEST_P(RegistryTest, TheChangeStampTellsAnotherWorkstationsChangeFromNone) {
+    registerFile(orders("1.qfo370"), OrderSpec{"A1", "X", "Y", QDate(2024, 3, 1)});
+    TqxfOrderRegistry other(Paths().RegistryDir, url_);
+    const QString before = registry_->ChangeStamp();
+    EXPECT_EQ(registry_->ChangeStamp(), before);
+    TqxfOrder order;
+    fillOrder(order, OrderSpec{"A2", "X", "Y", QDate(2024, 3, 2)});
+    writeOrder(orders("2.qfo370"), OrderSpec{"A2", "X", "Y", QDate(2024, 3, 2)});
+    ASSERT_TRUE(RegisterOrder(other, order, orders("2.qfo370"), QString(), true, true));
+    // A server's counters may reach the statistics a moment later; the row count does at once.
+    EXPECT_NE(registry_->ChangeStamp(), before);
 }
 
 TEST_P(RegistryTest, ANumberIsFoundInEverySpellingOfItsLettersAndOnlyInThose) {

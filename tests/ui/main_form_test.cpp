@@ -38,6 +38,11 @@ protected:
     }
     bool enabled(const char* action) const { return frame_->Action(QString::fromLatin1(action))->isEnabled(); }
     bool visible(const char* action) const { return frame_->Action(QString::fromLatin1(action))->isVisible(); }
+
+    // The frame is tested with recording children: the program's own registry and selection
+    // windows stay out.
+    ScopedChildWindow withoutRegistryWindow_{TChildKind::Registry, {}};
+    ScopedChildWindow withoutSelectionWindow_{TChildKind::Selection, {}};
 };
 
 TEST_F(MainFormTest, TheCaptionNamesTheConfigurationAndTheFrameKeepsItsMinimumSize) {

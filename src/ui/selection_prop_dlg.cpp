@@ -1,0 +1,199 @@
+// selection_prop_dlg.cpp — the selection's properties dialog.
+#include "ui/selection_prop_dlg.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+
+#include "catalog/lookups.h"
+#include "catalog/pricing.h"
+#include "common/datetime.h"
+#include "common/error.h"
+#include "common/format.h"
+#include "common/messages.h"
+#include "documents/order_selection.h"
+#include "shell/setup.h"
+#include "ui/widgets/window_geometry.h"
+
+namespace qx {
+
+namespace {
+
+QString currencyNameOf(int32_t id) {
+    try {
+        return GetCurrencyName(id);
+    } catch (const std::exception&) {
+        return QString::number(id);
+    }
+}
+
+}  // namespace
+
+TSelectionPropDlg::TSelectionPropDlg(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("SelectionPropDlg"));
+    setWindowTitle(QStringLiteral("Выборка"));
+    auto* layout = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(pages);
+
+    auto* main = new QWidget(pages);
+    auto* form = new QFormLayout(main);
+    auto row = [&](const char* caption, QWidget* field, const char* name) {
+        field->setObjectName(QString::fromLatin1(name));
+        auto* label = new QLabel(QString::fromUtf8(caption), main);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    noEdit_ = new QLineEdit(main);
+    row("Выборка &№", noEdit_, "SelectionNoEdit");
+    dateEdit_ = new QDateEdit(main);
+    dateEdit_->setCalendarPopup(true);
+    dateEdit_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    row("&От", dateEdit_, "RegDateEdit");
+    nameEdit_ = new QLineEdit(main);
+    row("&Наименование", nameEdit_, "NameEdit");
+    ndsEdit_ = new QDoubleSpinBox(main);
+    ndsEdit_->setRange(0, 100);
+    ndsEdit_->setDecimals(2);
+    row("Ставка &НДС, %", ndsEdit_, "NDSTaxEdit");
+    roundModeCombo_ = new QComboBox(main);
+    roundModeCombo_->addItems({QStringLiteral("Нет"), QStringLiteral("До мин. торговой величины")});
+    row("Режим &округления", roundModeCombo_, "RoundModeCombo");
+    priceGrpCombo_ = new QComboBox(main);
+    priceGrpCombo_->setObjectName(QStringLiteral("PriceGrpNoCombo"));
+    priceGrpCombo_->hide();
+    currencyCombo_ = new QComboBox(main);
+    row("&Валюта", currencyCombo_, "CurrencyCombo");
+    rateList_ = new QTreeWidget(main);
+    rateList_->setHeaderLabels({QStringLiteral("Валюта"), QStringLiteral("Курс")});
+    rateList_->setRootIsDecorated(false);
+    rateList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    rateList_->setMinimumHeight(90);
+    row("&Курсы валют", rateList_, "ListView");
+    auto* currencyBut = new QPushButton(QStringLiteral("Установить текущий курс"), main);
+    currencyBut->setObjectName(QStringLiteral("CurrencyBut"));
+    connect(currencyBut, &QPushButton::clicked, this, &TSelectionPropDlg::CurrencyButClick);
+    form->addRow(QString(), currencyBut);
+    pages->addTab(main, QStringLiteral("Реквизиты"));
+
+    auto* notes = new QWidget(pages);
+    auto* notesLayout = new QVBoxLayout(notes);
+    memo_ = new QPlainTextEdit(notes);
+    memo_->setObjectName(QStringLiteral("Memo"));
+    notesLayout->addWidget(memo_);
+    auto* clearBut = new QPushButton(QStringLiteral("Очистить"), notes);
+    clearBut->setObjectName(QStringLiteral("ClearBut"));
+    connect(clearBut, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+    notesLayout->addWidget(clearBut, 0, Qt::AlignRight);
+    pages->addTab(notes, QStringLiteral("Примечания"));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBut"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBut"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TSelectionPropDlg::OkButClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(460, 420);
+}
+
+void TSelectionPropDlg::showRates(int32_t currency) {
+    rateList_->clear();
+    currencyCombo_->clear();
+    for (const TqxfCurrencyItem& item : rates_) {
+        const QString name = currencyNameOf(item.ID);
+        currencyCombo_->addItem(name);
+        auto* row = new QTreeWidgetItem(rateList_, {name, Format("%.4f", item.Rate)});
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    int index = 0;
+    for (size_t i = 0; i < rates_.size(); ++i)
+        if (rates_[i].ID == currency) {
+            index = static_cast<int>(i);
+            break;
+        }
+    currencyCombo_->setCurrentIndex(rates_.empty() ? -1 : index);
+}
+
+void TSelectionPropDlg::Fill(const TqxfOrderSelection& selection) {
+    priceGrpCombo_->clear();
+    priceGrpCombo_->addItems(Setup().PriceGroupNames);
+    priceGrpCombo_->setCurrentIndex(selection.PriceGroupNo);
+    noEdit_->setText(selection.No);
+    dateEdit_->setDate(DateToQt(selection.SelDate));
+    nameEdit_->setText(selection.SelName);
+    ndsEdit_->setValue(selection.NDSTax);
+    roundModeCombo_->setCurrentIndex(selection.RoundMode < 2 ? selection.RoundMode : 0);
+    memo_->setPlainText(selection.Notes.join(QLatin1Char('\n')));
+    rates_ = selection.Currencies;
+    openedCurrency_ = selection.Currency;
+    showRates(selection.Currency);
+    noEdit_->setFocus();
+}
+
+void TSelectionPropDlg::CurrencyButClick() {
+    try {
+        LoadRates(rates_);
+    } catch (const std::exception& e) {
+        ShowError(ExceptionText(e));
+        return;
+    }
+    showRates(openedCurrency_);
+}
+
+void TSelectionPropDlg::OkButClick() {
+    if (noEdit_->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("Не указан номер выборки!"));
+        noEdit_->setFocus();
+        return;
+    }
+    accept();
+}
+
+bool TSelectionPropDlg::Apply(TqxfOrderSelection& selection) const {
+    selection.No = noEdit_->text().trimmed();
+    selection.SelDate = DateFromQt(dateEdit_->date());
+    selection.SelName = nameEdit_->text().trimmed();
+    selection.Notes = memo_->toPlainText().split(QLatin1Char('\n'));
+    if (memo_->toPlainText().isEmpty()) selection.Notes.clear();
+    const float nds = static_cast<float>(ndsEdit_->value());
+    const int group = std::max(0, priceGrpCombo_->currentIndex());
+    const auto roundMode = static_cast<uint8_t>(std::max(0, roundModeCombo_->currentIndex()));
+    bool changed = std::fabs(selection.NDSTax - nds) > 0.001f || selection.PriceGroupNo != group ||
+                   selection.RoundMode != roundMode;
+    selection.PriceGroupNo = group;
+    selection.NDSTax = nds;
+    selection.RoundMode = roundMode;
+    selection.Currencies = rates_;
+    const int index = currencyCombo_->currentIndex();
+    if (index >= 0 && index < static_cast<int>(rates_.size())) {
+        const int32_t currency = rates_[static_cast<size_t>(index)].ID;
+        changed = changed || currency != selection.Currency;
+        selection.Currency = currency;
+    }
+    return changed;
+}
+
+bool TSelectionPropDlg::Execute(TqxfOrderSelection& selection, bool* changed) {
+    Fill(selection);
+    CenterOn(*this, parentWidget());
+    if (exec() != QDialog::Accepted) return false;
+    const bool priceChanged = Apply(selection);
+    if (changed) *changed = priceChanged;
+    return true;
+}
+
+}  // namespace qx
