@@ -494,6 +494,19 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
     return true;
 }
 
+bool CheckEditedOrderNo(TqxfOrderRegistry& registry, const QString& no, const QString& openingNo) {
+    if (no.isEmpty()) {
+        ShowWarning(QString::fromUtf8(kNoNumberText));
+        return false;
+    }
+    if (no == openingNo) return true;
+    if (const std::optional<TRegRow> row = registry.Find(no)) {
+        ShowWarning(Format(QString::fromUtf8(kNumberTakenText), no, shortDate(row->RegDate)));
+        return false;
+    }
+    return true;
+}
+
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent) {
     if (!silent && !AskConfirm(QString::fromUtf8(kRegisterQuestion))) return false;
