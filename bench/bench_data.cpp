@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "catalog/catalog_admin.h"
 #include "catalog/demo_catalog.h"
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "documents/order_json.h"
@@ -43,34 +45,6 @@ namespace {
 
 constexpr int kPadRulesPerKit = 20;
 constexpr int kPadRowsPerArticle = 4;
-
-// A private connection to a database file, removed when it goes out of scope.
-class Connection {
-public:
-    explicit Connection(const QString& path) : name_(QStringLiteral("qx_bench#%1").arg(++counter())) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", path, db.lastError().text()));
-    }
-    ~Connection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            if (db.isValid()) db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    QString name_;
-};
 
 int64_t scalar(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
@@ -158,8 +132,9 @@ QString PadElementCode(int e) {
 
 void WriteCatalog(const QString& directory, const TCatalogSize& size) {
     const QString file = CreateDatabase(DatabaseKind::Catalog, directory);
-    Connection connection(file);
-    const QSqlDatabase db = connection.db();
+    const SqlConnection connection(QStringLiteral("qx_bench"), file);
+    connection.RequireOpen();
+    const QSqlDatabase db = connection.Database();
     if (size.Demo) ExecSqlScript(db, DemoCatalogSql());
     const int artRows = int(scalar(db, QStringLiteral("SELECT COUNT(*) FROM FrnArt")));
     const int setRows = int(scalar(db, QStringLiteral("SELECT COUNT(*) FROM FrnSet")));
@@ -177,9 +152,29 @@ BenchCatalog::BenchCatalog(const TCatalogSize& size) : size_(size), dm_(std::mak
     if (dm_->OpenCatalogTables() > 0) throw TqxfError(Format("Каталог [%s] открыт не полностью!", dir_.path()));
 }
 
+namespace {
+
+// The one guard through which the benchmarks install a catalog: installing replaces it, so guards
+// never outlive each other out of turn.
+std::optional<ScopedDM>& installedCatalog() {
+    static std::optional<ScopedDM> installed;
+    return installed;
+}
+
+}  // namespace
+
 BenchCatalog::~BenchCatalog() {
-    if (HasDM() && &DM() == dm_.get()) SetDM(nullptr);
+    if (HasDM() && &DM() == dm_.get()) Uninstall();
     dm_.reset();
+}
+
+void BenchCatalog::Install() {
+    Uninstall();
+    installedCatalog().emplace(*dm_);
+}
+
+void BenchCatalog::Uninstall() {
+    installedCatalog().reset();
 }
 
 namespace {
@@ -268,30 +263,25 @@ void FillRegistry(TqxfOrderRegistry& registry, int rows, int first) {
                                             "Фёдоров", "Морозов",  "Волков",  "Алексеев", "Лебедев"};
     static const char* const kObjects[] = {"Квартира", "Коттедж", "Офис", "Склад", "Магазин", "Школа", "Дача"};
     const QDate start(2014, 1, 9);
-    registry.WriteTransaction([&] {
-        QSqlQuery q(registry.Database());
-        if (!q.prepare(QStringLiteral("INSERT INTO \"OrderLst\" (\"No\", \"RegDate\", \"Customer\", \"Object\", "
-                                      "\"Address\", \"Phone\", \"Cost\", \"Currency\", \"OrderFile\") VALUES (?, ?, "
-                                      "?, ?, ?, ?, ?, ?, ?)")))
-            throw TqxfError(q.lastError().text());
-        for (int i = first; i < first + rows; ++i) {
-            const QString no = RegistryNo(i);
-            const int customer = int((i * 7919LL) % 20011);
-            q.addBindValue(no);
-            q.addBindValue(start.addDays(i * 3650LL / std::max(rows, 1)).toString(Qt::ISODate));
-            q.addBindValue(QString::fromUtf8("%1 %2")
-                               .arg(QString::fromUtf8(kSurnames[customer % 15]))
-                               .arg(customer, 5, 10, QLatin1Char('0')));
-            q.addBindValue(QString::fromUtf8("%1 № %2").arg(QString::fromUtf8(kObjects[i % 7])).arg(i % 977));
-            q.addBindValue(QString::fromUtf8("г. Заречный, ул. Садовая, д. %1").arg(i % 211));
-            q.addBindValue(QStringLiteral("+7 900 %1").arg(i % 9999999, 7, 10, QLatin1Char('0')));
-            q.addBindValue(double(1000 + (i * 37) % 250000) + 0.25);
-            q.addBindValue(1 + i % 3);
-            q.addBindValue(QStringLiteral("%/") + no + QStringLiteral(".qfo370"));
-            if (!q.exec()) throw TqxfError(q.lastError().text());
-        }
-        return true;
-    });
+    std::vector<TRegRow> batch;
+    batch.reserve(size_t(std::max(rows, 0)));
+    for (int i = first; i < first + rows; ++i) {
+        TRegRow row;
+        row.No = RegistryNo(i);
+        const int customer = int((i * 7919LL) % 20011);
+        row.RegDate = start.addDays(i * 3650LL / std::max(rows, 1));
+        row.Customer = QString::fromUtf8("%1 %2")
+                           .arg(QString::fromUtf8(kSurnames[customer % 15]))
+                           .arg(customer, 5, 10, QLatin1Char('0'));
+        row.Object = QString::fromUtf8("%1 № %2").arg(QString::fromUtf8(kObjects[i % 7])).arg(i % 977);
+        row.Address = QString::fromUtf8("г. Заречный, ул. Садовая, д. %1").arg(i % 211);
+        row.Phone = QStringLiteral("+7 900 %1").arg(i % 9999999, 7, 10, QLatin1Char('0'));
+        row.Cost = RoundMoney(static_cast<long double>(1000 + (i * 37) % 250000) + 0.25L);
+        row.Currency = 1 + i % 3;
+        row.OrderFile = QStringLiteral("%/") + row.No + QStringLiteral(".qfo370");
+        batch.push_back(std::move(row));
+    }
+    registry.InsertRows(batch);
 }
 
 // --- Running ---
@@ -337,7 +327,7 @@ int RunBenchmarks(int argc, char** argv) {
         releases().pop_back();
         release();
     }
-    SetDM(nullptr);
+    BenchCatalog::Uninstall();
     BenchCatalog::ReleaseShared();
     return 0;
 }

@@ -62,8 +62,10 @@ public:
     TDM& dm() { return *dm_; }
     QString Dir() const { return dir_.path(); }
     const TCatalogSize& Size() const { return size_; }
-    // Makes this catalog DM() of the run.
-    void Install() { SetDM(dm_.get()); }
+    // Makes this catalog DM() of the run, in place of the one installed before.
+    void Install();
+    // Removes the installed catalog, if any.
+    static void Uninstall();
 
     // One catalog per size for the whole program.
     static BenchCatalog& Shared(const TCatalogSize& size);

@@ -10,6 +10,7 @@
 #include "construction/construction.h"
 #include "construction/furn_comp.h"
 #include "documents/order.h"
+#include "selection/hardware_selection.h"
 
 using namespace qx;
 
@@ -33,7 +34,7 @@ void BM_SelectSash(benchmark::State& state) {
     if (kits.empty()) state.SkipWithError("the demo orders hold no kit");
     for (auto _ : state)
         for (TqxfFurnComp* kit : kits) {
-            kit->Calculate();
+            kit->Calculate(SelectHardware);
             benchmark::DoNotOptimize(kit->Items.size());
         }
     // The selection must give what the orders were built with.

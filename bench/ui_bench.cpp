@@ -22,6 +22,7 @@
 #include "construction/flugel.h"
 #include "documents/order_json.h"
 #include "shell/paths.h"
+#include "shell/startup.h"
 #include "shell/user_settings.h"
 #include "ui/desktop_program.h"
 #include "ui/main_form.h"
@@ -75,7 +76,7 @@ void BM_StartDesktop(benchmark::State& state) {
         clock.start();
         InitializePaths({QStringLiteral("quarnix"), QStringLiteral("/nopresentation")});
         RunDesktopProgram(options);
-        FinalizePaths();
+        ShutdownPaths();
         if (seconds == 0) state.SkipWithError("the event loop was not reached");
         state.SetIterationTime(seconds);
         if (bench::Messages().FailOnMessage(state)) break;

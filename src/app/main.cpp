@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "shell/paths.h"
+#include "shell/startup.h"
 #include "ui/desktop_messages.h"
 #include "ui/desktop_program.h"
 
@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
     qx::ScopedMessageHandler handler(messages);
     qx::InitializePaths(qx::DesktopArguments(QApplication::arguments()));
     const int status = qx::RunDesktopProgram();
-    qx::FinalizePaths();
+    qx::ShutdownPaths();
     return status;
 }

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <atomic>
 
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/format.h"
 
@@ -19,34 +19,6 @@ static void initSchemaResource() {
 namespace qx {
 
 namespace {
-
-std::atomic<int> connectionCounter{0};
-
-// A private connection to one database file, removed when it goes out of scope.
-class ScopedConnection {
-  public:
-    explicit ScopedConnection(const QString& path) : name_(QStringLiteral("qx_admin#%1").arg(++connectionCounter)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        if (!db.open()) error_ = db.lastError().text();
-    }
-    ~ScopedConnection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            if (db.isValid()) db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    ScopedConnection(const ScopedConnection&) = delete;
-    ScopedConnection& operator=(const ScopedConnection&) = delete;
-
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-    const QString& error() const { return error_; }
-
-  private:
-    QString name_;
-    QString error_;
-};
 
 QString quoteIdent(const QString& name) {
     QString q = name;
@@ -68,7 +40,7 @@ QString DatabaseFileName(DatabaseKind kind) {
     return {};
 }
 
-QString SchemaText(DatabaseKind kind) {
+QString SchemaText(DatabaseKind kind, SqlDialect dialect) {
     static const bool initialised = (initSchemaResource(), true);
     (void)initialised;
     QString name;
@@ -83,6 +55,7 @@ QString SchemaText(DatabaseKind kind) {
             name = QStringLiteral("reports.sql");
             break;
     }
+    if (dialect == SqlDialect::PostgreSQL) name.replace(QStringLiteral(".sql"), QStringLiteral(".pg.sql"));
     QFile file(QStringLiteral(":/qx/schema/") + name);
     if (!file.open(QIODevice::ReadOnly)) throw TqxfError(Format("Не найдена схема базы данных [%s]!", name));
     return QString::fromUtf8(file.readAll());
@@ -193,9 +166,9 @@ QString CreateDatabase(DatabaseKind kind, const QString& directory) {
     if (QFileInfo::exists(path))
         throw TqxfError(Format("Файл базы данных [%s] уже существует!", QDir::toNativeSeparators(path)));
     try {
-        ScopedConnection connection(path);
-        if (!connection.error().isEmpty()) throw TqxfError(connection.error());
-        ExecSqlScript(connection.db(), schema);
+        const SqlConnection connection(QStringLiteral("qx_admin"), path);
+        if (!connection.IsOpen()) throw TqxfError(connection.Error());
+        ExecSqlScript(connection.Database(), schema);
     } catch (const TqxfError& e) {
         QFile::remove(path);
         throw TqxfError(
@@ -208,13 +181,11 @@ std::vector<TTableInfo> ListTables(const QString& databaseFile) {
     if (!QFileInfo(databaseFile).isFile())
         throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(databaseFile),
                                "файл не найден"));
-    ScopedConnection connection(databaseFile);
-    if (!connection.error().isEmpty())
-        throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(databaseFile),
-                               connection.error()));
+    const SqlConnection connection(QStringLiteral("qx_admin"), databaseFile);
+    connection.RequireOpen();
     std::vector<TTableInfo> tables;
     {
-        QSqlQuery q(connection.db());
+        QSqlQuery q(connection.Database());
         if (!q.exec(QStringLiteral(
                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid")))
             throw TqxfError(q.lastError().text());
@@ -222,7 +193,7 @@ std::vector<TTableInfo> ListTables(const QString& databaseFile) {
             tables.push_back({q.value(0).toString(), 0});
     }
     for (TTableInfo& t : tables) {
-        QSqlQuery q(connection.db());
+        QSqlQuery q(connection.Database());
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdent(t.Name))) || !q.next())
             throw TqxfError(Format("Ошибка чтения таблицы [%s]\r\n(%s)", t.Name, q.lastError().text()));
         t.Rows = q.value(0).toLongLong();

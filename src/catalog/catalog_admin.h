@@ -10,10 +10,14 @@ namespace qx {
 
 enum class DatabaseKind { Catalog, Registry, Reports };
 
+// The database engines a schema is written for: the embedded one, and a server for the registry.
+enum class SqlDialect { SQLite, PostgreSQL };
+
 // "catalog.sqlite", "registry.sqlite", "reports.sqlite".
 QString DatabaseFileName(DatabaseKind kind);
-// The schema script of a database (data/schema/*.sql as built into the program).
-QString SchemaText(DatabaseKind kind);
+// The schema script of a database (data/schema/*.sql as built into the program); only the
+// registry has a PostgreSQL script ("registry.pg.sql").
+QString SchemaText(DatabaseKind kind, SqlDialect dialect = SqlDialect::SQLite);
 
 // The statements of an SQL script, without comments; quoted texts and trigger bodies keep their
 // semicolons.

@@ -29,7 +29,7 @@ enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 // A table object is used from one thread at a time (the user-interface thread); its indexes and
 // compiled filters are built lazily inside const operations.
 class CatalogTable {
-  public:
+public:
     // name: the table in the database ("FrnSet"); objectName: the data module's object ("T_FrnSet").
     CatalogTable(QString name, QString objectName);
     ~CatalogTable();
@@ -127,7 +127,7 @@ class CatalogTable {
     int Post();
     void Cancel();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -15,7 +15,6 @@ namespace qx {
 namespace {
 
 std::atomic<int> instanceCounter{0};
-TDM* runModule = nullptr;
 
 const char* const kCatalogFile = "catalog.sqlite";
 const char* const kRegistryFile = "registry.sqlite";
@@ -75,7 +74,7 @@ TDM::TDM() : d(std::make_unique<Impl>()) {
 }
 
 TDM::~TDM() {
-    if (runModule == this) runModule = nullptr;
+    ScopedDM::Forget(*this);
     Close();
 }
 
@@ -149,16 +148,13 @@ std::vector<CatalogTable*> TDM::CatalogTables() {
 }
 
 TDM& DM() {
-    if (!runModule) throw TqxfError(QStringLiteral("Каталог не открыт!"));
-    return *runModule;
+    TDM* module = ScopedDM::Current();
+    if (!module) throw TqxfError(QStringLiteral("Каталог не открыт!"));
+    return *module;
 }
 
 bool HasDM() {
-    return runModule != nullptr;
-}
-
-void SetDM(TDM* dm) {
-    runModule = dm;
+    return ScopedDM::Current() != nullptr;
 }
 
 }  // namespace qx

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "catalog/catalog_table.h"
+#include "common/scoped_current.h"
 
 namespace qx {
 
 class TDM {
-  public:
+public:
     TDM();
     ~TDM();
     TDM(const TDM&) = delete;
@@ -67,15 +68,17 @@ class TDM {
     // The catalog tables in the start-up open order.
     std::vector<CatalogTable*> CatalogTables();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-// The run's data module (one per run, as the system has); raises TqxfError when none is set.
+// The run's data module (one per run, as the system has); raises TqxfError when none is installed.
 TDM& DM();
 bool HasDM();
-// Installs the run's data module (not owned); nullptr removes it.
-void SetDM(TDM* dm);
+
+// Makes a data module (not owned) the run's module while the guard lives; the one before comes back
+// when it ends (see ScopedCurrent).
+using ScopedDM = ScopedCurrent<TDM>;
 
 }  // namespace qx

@@ -7,9 +7,9 @@
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <atomic>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/format.h"
 
@@ -39,33 +39,6 @@ QStringList resourceFiles(const QString& folder) {
     QDir dir(QLatin1String(kDemoRoot) + folder);
     return dir.entryList(QDir::Files, QDir::Name);
 }
-
-std::atomic<int> connectionCounter{0};
-
-// A private connection to the new catalog database, removed when it goes out of scope.
-class DemoConnection {
-public:
-    explicit DemoConnection(const QString& path) : name_(QStringLiteral("qx_demo#%1").arg(++connectionCounter)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path),
-                                   db.lastError().text()));
-    }
-    ~DemoConnection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            if (db.isValid()) db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    DemoConnection(const DemoConnection&) = delete;
-    DemoConnection& operator=(const DemoConnection&) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    QString name_;
-};
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
@@ -128,8 +101,9 @@ TDemoCatalogFiles CreateDemoCatalog(const QString& directory) {
         CreateDatabase(DatabaseKind::Catalog, directory);
         written << files.CatalogFile;
         {
-            DemoConnection connection(files.CatalogFile);
-            ExecSqlScript(connection.db(), sql);
+            const SqlConnection connection(QStringLiteral("qx_demo"), files.CatalogFile);
+            connection.RequireOpen();
+            ExecSqlScript(connection.Database(), sql);
         }
         writeFile(files.SettingsFile, settings);
         written << files.SettingsFile;

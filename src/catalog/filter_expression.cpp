@@ -44,7 +44,7 @@ bool isDigit(QChar c) {
 }
 
 class Parser {
-  public:
+public:
     explicit Parser(const QString& text) : text_(text) {}
 
     FilterExpression parse() {
@@ -58,7 +58,7 @@ class Parser {
         return result;
     }
 
-  private:
+private:
     [[noreturn]] void fail(const QString& what) const {
         ThrowFilterError(text_, Format("%s, позиция %d", what, tok_.pos));
     }

@@ -8,8 +8,8 @@
 #include <QVariant>
 #include <cstdint>
 
-#include "catalog/currency_item.h"
 #include "common/amount_in_words.h"
+#include "common/currency_item.h"
 
 namespace qx {
 

@@ -17,10 +17,10 @@ extern "C" {
 #include <QTime>
 #include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/sql_connection.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -31,32 +31,6 @@ namespace {
 
 // Paradox dates count days from 1 January of year 1; pxlib's day numbers from the Julian epoch.
 constexpr long kParadoxDateToSdn = 1721425;
-
-std::atomic<int> connectionCounter{0};
-
-class ImportConnection {
-public:
-    explicit ImportConnection(const QString& path) : name_(QStringLiteral("qx_pximport#%1").arg(++connectionCounter)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path),
-                                   db.lastError().text()));
-    }
-    ~ImportConnection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            if (db.isValid()) db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    ImportConnection(const ImportConnection&) = delete;
-    ImportConnection& operator=(const ImportConnection&) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    QString name_;
-};
 
 // pxlib reports through a handler; the last message is kept for the table's report.
 void recordPxError(pxdoc_t*, int, const char* message, void* data) {
@@ -300,7 +274,8 @@ TParadoxImport ImportParadoxCatalog(const QString& sourceDir, const QString& tar
     TParadoxImport result;
     result.CatalogFile = CreateDatabase(DatabaseKind::Catalog, targetDir);
     const std::vector<TTableInfo> tables = ListTables(result.CatalogFile);
-    ImportConnection connection(result.CatalogFile);
+    const SqlConnection connection(QStringLiteral("qx_pximport"), result.CatalogFile);
+    connection.RequireOpen();
     for (const TTableInfo& info : tables) {
         TParadoxTableImport report;
         report.Table = info.Name;
@@ -309,7 +284,7 @@ TParadoxImport ImportParadoxCatalog(const QString& sourceDir, const QString& tar
             report.Error = Format("файл %s.DB не найден", info.Name);
         } else {
             try {
-                importTable(connection.db(), report.SourceFile, report);
+                importTable(connection.Database(), report.SourceFile, report);
             } catch (const TqxfError& e) {
                 report.Error = e.message();
                 report.RowsRead = 0;

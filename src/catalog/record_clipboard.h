@@ -20,7 +20,7 @@ struct TRecField {
 
 // A snapshot of the current row of a table object.
 class TRec {
-  public:
+public:
     TRec() = default;
     // Takes the dataset's current row (the pending values when it is editing). fieldNames null:
     // every column; exclude: every column except the listed names (exact letter case); otherwise
@@ -39,14 +39,14 @@ class TRec {
     const std::vector<TRecField>& Fields() const { return fields_; }
     int Count() const { return int(fields_.size()); }
 
-  private:
+private:
     const CatalogTable* dataSet_ = nullptr;
     std::vector<TRecField> fields_;
 };
 
 // Copied rows of one table object.
 class TRecClipBoard {
-  public:
+public:
     // Does nothing unless the dataset exists and has rows. Otherwise empties the clipboard,
     // remembers the dataset and takes snapshots: when selectedRows (the rows selected in the grid
     // showing the dataset, in selection order) holds more than one row, one per selected row in
@@ -65,7 +65,7 @@ class TRecClipBoard {
     int Count() const { return int(records_.size()); }
     const std::vector<TRec>& Records() const { return records_; }
 
-  private:
+private:
     const CatalogTable* dataSet_ = nullptr;
     std::vector<TRec> records_;
 };

@@ -1,6 +1,5 @@
 // cli_catalog.cpp — quarnix-cli commands on catalog databases: create, list, demo, check and
-// import from Paradox tables; and the tool's catalog data module.
-#include <QCoreApplication>
+// import from Paradox tables.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,33 +8,21 @@
 #include <memory>
 
 #include "catalog/catalog_admin.h"
-#include "catalog/catalog_check.h"
 #include "catalog/data_module.h"
 #include "catalog/demo_catalog.h"
 #include "catalog/paradox_import.h"
 #include "cli/cli_command.h"
+#include "cli/cli_session.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "reports/demo_reports.h"
+#include "selection/catalog_check.h"
 #include "shell/paths.h"
 
 namespace qx::cli {
 
 namespace {
-
-// The tool's one catalog data module, installed as the run's module by OpenCatalog. It goes with
-// the application object, while the database driver still exists.
-std::unique_ptr<TDM>& toolDataModule() {
-    static std::unique_ptr<TDM> dm;
-    return dm;
-}
-
-void releaseToolDataModule() {
-    std::unique_ptr<TDM>& dm = toolDataModule();
-    if (dm && HasDM() && &DM() == dm.get()) SetDM(nullptr);
-    dm.reset();
-}
 
 QString nativeAbsolute(const QString& path) {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
@@ -47,23 +34,6 @@ QJsonArray toJsonArray(const QStringList& list) {
         array.append(s);
     return array;
 }
-
-}  // namespace
-
-void CliContext::OpenCatalog() {
-    const TqxfPaths paths = ResolvePaths();
-    releaseToolDataModule();
-    std::unique_ptr<TDM>& dm = toolDataModule();
-    static const bool released = (qAddPostRoutine(releaseToolDataModule), true);
-    (void)released;
-    dm = std::make_unique<TDM>();
-    dm->ConnectCatalog(paths.CatalogDir);
-    if (dm->OpenCatalogTables() > 0)
-        throw TqxfError(Format("Справочник в каталоге \"%s\" открыт не полностью!", paths.CatalogDir));
-    SetDM(dm.get());
-}
-
-namespace {
 
 QX_CLI_COMMAND(InitCatalog, "catalog init", "DIR [--server DIR] [--reports DIR]",
                "создает пустой справочник DIR/catalog.sqlite (и реестр заказов, и список отчетов)") {
@@ -144,7 +114,7 @@ QX_CLI_COMMAND(CreateDemo, "catalog demo", "DIR",
 QX_CLI_COMMAND(CheckCatalogCommand, "catalog check", "[--json]",
                "проверяет справочник: что приведет к ошибке подбора или к пропуску фурнитуры; код 1 при ошибках") {
     CliArgs(ctx.Args, {}).ExpectPositional(0);
-    ctx.OpenCatalog();
+    CommandSession session(ctx, CommandSession::Catalog::Required);
     const std::vector<TCatalogFinding> findings = CheckCatalog(DM());
     const int errors = ErrorCount(findings);
     const int warnings = WarningCount(findings);

@@ -14,7 +14,7 @@ enum ExitCode : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2 };
 
 // Wrong usage: the tool prints the text and the short usage and ends with status 2.
 class CliUsageError {
-  public:
+public:
     explicit CliUsageError(QString message) : Message(std::move(message)) {}
     QString Message;
 };
@@ -32,7 +32,7 @@ struct CliGlobalOptions {
 // A command's own arguments: positional ones and "--option VALUE" / "--option=VALUE" / "--flag".
 // Options the command does not know, and a missing value, are wrong usage.
 class CliArgs {
-  public:
+public:
     CliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags = {});
     const QStringList& Positional() const { return positional_; }
     bool Has(const QString& option) const;
@@ -42,7 +42,7 @@ class CliArgs {
     // Wrong usage unless there are exactly `count` positional arguments.
     void ExpectPositional(int count, const QString& what = QString()) const;
 
-  private:
+private:
     QStringList positional_;
     QStringList names_;
     QStringList values_;
@@ -50,7 +50,7 @@ class CliArgs {
 
 // What a command runs with: the global options, its own arguments, output and the configuration.
 class CliContext {
-  public:
+public:
     CliGlobalOptions Options;
     QString CommandName;  // "config add"
     QStringList Args;     // the arguments after the command words
@@ -66,11 +66,6 @@ class CliContext {
     // when only they are given no configuration is read. Failures raise TqxfError with the
     // system's texts.
     TqxfPaths ResolvePaths() const;
-
-    // Binds the catalog data module to the configuration's directories and opens the catalog
-    // tables (document commands need only the catalog). Defined with the catalog data module's
-    // commands (cli_catalog.cpp); not yet part of the tool.
-    void OpenCatalog();
 };
 
 using CliHandler = int (*)(CliContext&);

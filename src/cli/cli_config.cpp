@@ -7,6 +7,7 @@
 #include "cli/cli_command.h"
 #include "common/error.h"
 #include "common/format.h"
+#include "registry/registry_url.h"
 #include "shell/paths.h"
 
 namespace qx::cli {
@@ -38,21 +39,32 @@ QX_CLI_COMMAND(ListConfigs, "config list", "[--json]",
                                    {"QXFServerName", config.ServerDir},
                                    {"QXFReportDir", config.ReportDir},
                                    {"QXFTempDir", config.TempDir},
+                                   {"RegistryURL", MaskRegistryURL(config.RegistryURL)},
                                    {"Default", isDefault(name)}});
     }
     ctx.PrintJson(QJsonObject{{"DefaultConfig", defaultConfig}, {"Configs", configs}});
     return kExitDone;
 }
 
-QX_CLI_COMMAND(AddConfig, "config add", "NAME --catalog DIR --server DIR --reports DIR [--temp DIR] [--default]",
-               "добавляет конфигурацию (или заменяет каталоги существующей)") {
-    const CliArgs args(ctx.Args, {"--catalog", "--server", "--reports", "--temp"}, {"--default"});
+QX_CLI_COMMAND(AddConfig, "config add",
+               "NAME --catalog DIR --server DIR --reports DIR [--temp DIR] [--registry-url URL] [--default]",
+               "добавляет конфигурацию (или заменяет существующую); --registry-url: реестр заказов на сервере "
+               "PostgreSQL (postgresql://ПОЛЬЗОВАТЕЛЬ[:ПАРОЛЬ]@СЕРВЕР[:ПОРТ]/БАЗА[?sslmode=…])") {
+    const CliArgs args(ctx.Args, {"--catalog", "--server", "--reports", "--temp", "--registry-url"}, {"--default"});
     args.ExpectPositional(1, QStringLiteral("имя конфигурации"));
     const QString name = args.Positional().front();
     if (name.trimmed().isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')))
         throw CliUsageError(QStringLiteral("Неверное имя конфигурации \"%1\"").arg(name));
     TqxfDBConfig config{name, storedDir(args.Required("--catalog")), storedDir(args.Required("--server")),
                         storedDir(args.Required("--reports")), storedDir(args.Value("--temp"))};
+    if (args.Has("--registry-url")) {
+        config.RegistryURL = args.Required("--registry-url").trimmed();
+        try {
+            TRegistryURL::Parse(config.RegistryURL);
+        } catch (const TqxfError& e) {
+            throw CliUsageError(e.message());
+        }
+    }
     WriteDBConfig(config, args.Has("--default"));
     return kExitDone;
 }

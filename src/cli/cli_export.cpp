@@ -11,32 +11,16 @@
 #include "common/messages.h"
 #include "documents/order.h"
 #include "documents/order_selection.h"
+#include "exports/export_formats.h"
 #include "exports/export_params.h"
-#include "exports/tbm_export.h"
-#include "exports/vbh_export.h"
-#include "exports/vorne_export.h"
 #include "shell/setup.h"
 
 namespace qx::cli {
 namespace {
 
-TExportFormat parseFormat(const QString& text) {
-    if (text == QLatin1String("tbm")) return TExportFormat::TBM;
-    if (text == QLatin1String("vorne")) return TExportFormat::Vorne;
-    if (text == QLatin1String("xml")) return TExportFormat::VBH;
+const TExportFormatInfo& parseFormat(const QString& text) {
+    if (const TExportFormatInfo* format = FindExportFormat(text)) return *format;
     throw CliUsageError(QString::fromUtf8("Неизвестный формат %1 (tbm, vorne или xml)").arg(text));
-}
-
-const char* formatName(TExportFormat format) {
-    switch (format) {
-        case TExportFormat::TBM:
-            return "tbm";
-        case TExportFormat::Vorne:
-            return "vorne";
-        case TExportFormat::VBH:
-            break;
-    }
-    return "xml";
 }
 
 void refuseOptions(const CliArgs& args, const QStringList& options, const char* format) {
@@ -66,18 +50,6 @@ void applyOptions(const CliArgs& args, TExportFormat format, TqxfExportParams& p
     if (args.Has("--upload")) params.Upload = true;
 }
 
-bool runExport(TExportFormat format, const TqxfExportParams& params, const TMatListBuilder& materials) {
-    switch (format) {
-        case TExportFormat::TBM:
-            return RunTbmExport(params, materials);
-        case TExportFormat::Vorne:
-            return RunVorneExport(params, materials);
-        case TExportFormat::VBH:
-            break;
-    }
-    return RunVbhExport(params, materials);
-}
-
 QX_CLI_COMMAND(
     ExportRequest, "export",
     "tbm|vorne|xml (--order FILE | --selection FILE) [--firm-id X] [--firm-name Y] [--request-no N] [--request-name S] "
@@ -90,11 +62,11 @@ QX_CLI_COMMAND(
                         "--order-list", "--comment", "--date", "--out"},
                        {"--upload", "--yes"});
     args.ExpectPositional(1, QString::fromUtf8("формат (tbm, vorne или xml)"));
-    const TExportFormat format = parseFormat(args.Positional().front());
-    if (format == TExportFormat::VBH)
-        refuseOptions(args, {"--request-name"}, formatName(format));
+    const TExportFormatInfo& format = parseFormat(args.Positional().front());
+    if (format.XmlHead)
+        refuseOptions(args, {"--request-name"}, format.Word);
     else
-        refuseOptions(args, {"--order-list", "--comment", "--upload"}, formatName(format));
+        refuseOptions(args, {"--order-list", "--comment", "--upload"}, format.Word);
     if (args.Has("--order") == args.Has("--selection"))
         throw CliUsageError(QString::fromUtf8("Укажите один из параметров --order или --selection"));
     const bool isSelection = args.Has("--selection");
@@ -109,12 +81,12 @@ QX_CLI_COMMAND(
     bool converted = false;
     if (isSelection ? !selection.LoadFromFile(documentFile, &converted) : !order.LoadFromFile(documentFile, &converted))
         return kExitFailed;
-    TqxfExportParams params = ProposeExportParams(format, isSelection ? selection.No : order.No);
-    applyOptions(args, format, params);
-    if (!runExport(format, params, isSelection ? SelectionMaterials(selection) : OrderMaterials(order)))
+    TqxfExportParams params = ProposeExportParams(format.Format, isSelection ? selection.No : order.No);
+    applyOptions(args, format.Format, params);
+    if (!RunExport(format.Format, params, isSelection ? SelectionMaterials(selection) : OrderMaterials(order)))
         return kExitFailed;
     if (ctx.Options.Json)
-        ctx.PrintJson(QJsonObject{{"Format", formatName(format)},
+        ctx.PrintJson(QJsonObject{{"Format", format.Word},
                                   {"FileName", params.FileName},
                                   {"OrderNo", params.OrderNo},
                                   {"Uploaded", params.Upload}});

@@ -8,6 +8,7 @@
 
 #include "catalog/data_module.h"
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "cli/cli_command.h"
 #include "cli/cli_session.h"
 #include "common/error.h"
@@ -15,10 +16,10 @@
 #include "common/messages.h"
 #include "construction/construction.h"
 #include "construction/sketch.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/order_json.h"
-#include "documents/pricing.h"
 #include "shell/setup.h"
 
 namespace qx::cli {
@@ -41,6 +42,14 @@ std::unique_ptr<CommandSession> optionalEnvironment(const CliContext& ctx) {
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// The lock of the order file a command writes, taken before the file is read: a file open on
+// another workstation is refused ("Заказ открыт на другом рабочем месте: …", exit 1) unless --force.
+std::unique_ptr<TqxfDocumentLock> lockForWrite(const CliArgs& args, const QString& fileName) {
+    auto lock = std::make_unique<TqxfDocumentLock>(fileName, TDocumentKind::Order);
+    lock->AcquireForWrite(args.Has(QStringLiteral("--force")));
+    return lock;
 }
 
 // Loads the order file; the older-stamp question is answered by --yes. False after the reader's
@@ -165,12 +174,13 @@ QStringList orderSummary(const TqxfOrder& order, const QString& fileName, bool w
     return out;
 }
 
-QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370",
+QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370 [--force]",
                "создает заказ по описанию JSON (шапка, курсы, позиции с размерами и фурнитурой створок) и "
-               "сохраняет его") {
-    const CliArgs args = orderArgs(ctx, {"--output"});
+               "сохраняет его; файл, открытый на другом рабочем месте, заменяется только с --force") {
+    const CliArgs args = orderArgs(ctx, {"--output"}, {"--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл описания заказа"));
     const QString output = args.Required(QStringLiteral("--output"));
+    const auto lock = lockForWrite(args, output);
     const QString specFile = args.Positional().front();
     QFile file(specFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -201,12 +211,14 @@ QX_CLI_COMMAND(ShowOrder, "order show", "FILE [--json]",
     return kExitDone;
 }
 
-QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT]",
-               "подбирает фурнитуру всех створок заново по текущему справочнику и пересчитывает цены") {
-    const CliArgs args = orderArgs(ctx, {"--output"});
+QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT] [--force]",
+               "подбирает фурнитуру всех створок заново по текущему справочнику и пересчитывает цены; файл, "
+               "открытый на другом рабочем месте, переписывается только с --force") {
+    const CliArgs args = orderArgs(ctx, {"--output"}, {"--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
     const QString output = args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName;
+    const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
     if (!loadOrder(order, fileName)) return kExitFailed;
@@ -215,10 +227,11 @@ QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT]",
     return reportSaved(ctx, order, output);
 }
 
-QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--rate ID=КУРС ...]",
+QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--rate ID=КУРС ...] [--force]",
                "пересчитывает цены включенных позиций в валюте и по курсам заказа (--current-rates: взять "
-               "текущие курсы справочника, --rate: задать курс валюты заказа)") {
-    const CliArgs args = orderArgs(ctx, {"--output", "--rate"}, {"--current-rates"});
+               "текущие курсы справочника, --rate: задать курс валюты заказа); файл, открытый на другом "
+               "рабочем месте, переписывается только с --force") {
+    const CliArgs args = orderArgs(ctx, {"--output", "--rate"}, {"--current-rates", "--force"});
     args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
     const QString fileName = args.Positional().front();
     const QString output = args.Has(QStringLiteral("--output")) ? args.Required(QStringLiteral("--output")) : fileName;
@@ -241,6 +254,7 @@ QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--
         rates.append(TqxfCurrencyItem{id, rate});
     }
 
+    const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
     if (!loadOrder(order, fileName)) return kExitFailed;

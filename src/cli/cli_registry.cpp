@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/cli_command.h"
+#include "cli/cli_session.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -23,26 +24,18 @@ namespace {
 // The configuration's paths and settings made the run's, and its registry opened.
 class RegistrySession {
 public:
-    // `create`: a data directory without a registry gets an empty one.
-    RegistrySession(const CliContext& ctx, bool create) {
-        Paths() = ctx.ResolvePaths();
-        setup_ = std::make_unique<TqxfSetup>(Paths());
-        setup_->AutoSave = false;  // the tool never writes the settings
-        SetSetup(setup_.get());
-        if (create && !Paths().RegistryDir.isEmpty()) TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
-        registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
+    // `create`: a data directory without registry.sqlite gets an empty one (a server's registry
+    // is made on first use anyway).
+    RegistrySession(const CliContext& ctx, bool create) : session_(ctx, CommandSession::Catalog::None) {
+        if (create && Paths().RegistryURL.isEmpty() && !Paths().RegistryDir.isEmpty())
+            TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
+        registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir, Paths().RegistryURL);
     }
-    ~RegistrySession() {
-        registry_.reset();
-        SetSetup(nullptr);
-    }
-    RegistrySession(const RegistrySession&) = delete;
-    RegistrySession& operator=(const RegistrySession&) = delete;
 
     TqxfOrderRegistry& registry() { return *registry_; }
 
 private:
-    std::unique_ptr<TqxfSetup> setup_;
+    CommandSession session_;
     std::unique_ptr<TqxfOrderRegistry> registry_;
 };
 

@@ -98,6 +98,16 @@ void prepareReport(TqxfReport& report, const ReportDocument& document, const QSt
     report.PrepareReport();
 }
 
+// Opens the document of --order or --selection and fills the template the first argument names with
+// it; false after the document's own error message. *file gets the template's path.
+bool prepareDocumentReport(CommandSession& session, const CliArgs& args, TqxfReport& report, QString* file) {
+    ReportDocument document;
+    if (!document.Load(args)) return false;
+    *file = templateFile(session, document, args.Positional().front());
+    prepareReport(report, document, *file);
+    return true;
+}
+
 QX_CLI_COMMAND(ListReports, "report list", "(--order FILE | --selection FILE) [--all] [--json]",
                "шаблоны отчетов для заказа (группа 11) или выборки (12); --all: и не используемые") {
     const CliArgs args(ctx.Args, {"--order", "--selection"}, {"--all"});
@@ -145,11 +155,9 @@ QX_CLI_COMMAND(RenderReport, "report render", "TEMPLATE_NAME_OR_FILE (--order FI
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
     const QString pdf = args.Required(QStringLiteral("--pdf"));
     CommandSession session(ctx, CommandSession::Catalog::Required);
-    ReportDocument document;
-    if (!document.Load(args)) return kExitFailed;
-    const QString file = templateFile(session, document, args.Positional().front());
     TqxfReport report;
-    prepareReport(report, document, file);
+    QString file;
+    if (!prepareDocumentReport(session, args, report, &file)) return kExitFailed;
     report.ExportToPdf(pdf);
     if (ctx.Options.Json)
         ctx.PrintJson(QJsonObject{{"Template", file}, {"Pdf", absoluteFile(pdf)}, {"Pages", report.PageCount()}});
@@ -170,11 +178,9 @@ QX_CLI_COMMAND(PrintReport, "report print",
         if (!ok || copies < 1 || copies > 999) throw CliUsageError(QStringLiteral("--copies: число от 1 до 999"));
     }
     CommandSession session(ctx, CommandSession::Catalog::Required);
-    ReportDocument document;
-    if (!document.Load(args)) return kExitFailed;
-    const QString file = templateFile(session, document, args.Positional().front());
     TqxfReport report;
-    prepareReport(report, document, file);
+    QString file;
+    if (!prepareDocumentReport(session, args, report, &file)) return kExitFailed;
     PrintReportOnPrinter(report, args.Value(QStringLiteral("--printer")), copies);
     ctx.Print(Format(
         "%s: %d стр. x %d -> %s", report.Title(), report.PageCount(), copies,

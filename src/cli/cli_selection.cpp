@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "documents/document_lock.h"
 #include "documents/order_json.h"
 #include "documents/order_selection.h"
 #include "shell/paths.h"
@@ -103,12 +104,15 @@ QX_CLI_COMMAND(NewSelection, "selection new", "FILE --no N [--name TEXT]",
     return kExitDone;
 }
 
-QX_CLI_COMMAND(AddToSelection, "selection add", "SELFILE ORDERFILE...",
-               "добавляет позиции файлов заказов в выборку (уже взятые позиции обновляются)") {
-    const CliArgs args(ctx.Args, {});
+QX_CLI_COMMAND(AddToSelection, "selection add", "SELFILE ORDERFILE... [--force]",
+               "добавляет позиции файлов заказов в выборку (уже взятые позиции обновляются); выборка, открытая на "
+               "другом рабочем месте, переписывается только с --force") {
+    const CliArgs args(ctx.Args, {}, {"--force"});
     if (args.Positional().size() < 2) throw CliUsageError(QStringLiteral("Нужны файл выборки и файлы заказов"));
     CommandSession session(ctx, CommandSession::Catalog::None);
     const QString file = absoluteFile(args.Positional().front());
+    TqxfDocumentLock lock(file, TDocumentKind::Selection);
+    lock.AcquireForWrite(args.Has("--force"));
     TqxfOrderSelection selection;
     if (!selection.LoadFromFile(file)) return kExitFailed;
     std::vector<int> added, updated;
@@ -121,12 +125,15 @@ QX_CLI_COMMAND(AddToSelection, "selection add", "SELFILE ORDERFILE...",
     return allLoaded ? kExitDone : kExitFailed;
 }
 
-QX_CLI_COMMAND(RefreshSelection, "selection refresh", "SELFILE",
-               "перечитывает строки выборки из файлов заказов (с их отметками)") {
-    const CliArgs args(ctx.Args, {});
+QX_CLI_COMMAND(RefreshSelection, "selection refresh", "SELFILE [--force]",
+               "перечитывает строки выборки из файлов заказов (с их отметками); выборка, открытая на другом "
+               "рабочем месте, переписывается только с --force") {
+    const CliArgs args(ctx.Args, {}, {"--force"});
     args.ExpectPositional(1, QStringLiteral("файл выборки"));
     CommandSession session(ctx, CommandSession::Catalog::None);
     const QString file = absoluteFile(args.Positional().front());
+    TqxfDocumentLock lock(file, TDocumentKind::Selection);
+    lock.AcquireForWrite(args.Has("--force"));
     TqxfOrderSelection selection;
     if (!selection.LoadFromFile(file)) return kExitFailed;
     selection.RefreshItems(true);

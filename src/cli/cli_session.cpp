@@ -1,19 +1,15 @@
 // cli_session.cpp — the settings, catalog and report table of one command of the tool.
 #include "cli/cli_session.h"
 
-#include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/format.h"
-#include "shell/paths.h"
-#include "shell/setup.h"
 
 namespace qx::cli {
 
-CommandSession::CommandSession(const CliContext& ctx, Catalog catalog) {
-    Paths() = ctx.ResolvePaths();
+CommandSession::CommandSession(const CliContext& ctx, Catalog catalog) : paths_(ctx.ResolvePaths()) {
+    // The tool never writes the settings: nothing calls ShutdownSettings.
     setup_ = std::make_unique<TqxfSetup>(Paths());
-    setup_->AutoSave = false;  // the tool never writes the settings
-    SetSetup(setup_.get());
+    setupScope_.emplace(*setup_);
     if (catalog == Catalog::None) return;
     const QString catalogDir = Paths().CatalogDir;
     if (catalogDir.isEmpty())
@@ -25,11 +21,7 @@ CommandSession::CommandSession(const CliContext& ctx, Catalog catalog) {
     install();
 }
 
-CommandSession::~CommandSession() {
-    if (dm_ && HasDM() && &DM() == dm_.get()) SetDM(nullptr);
-    dm_.reset();
-    SetSetup(nullptr);
-}
+CommandSession::~CommandSession() = default;
 
 void CommandSession::ConnectReports() {
     if (Paths().ReportDir.isEmpty())
@@ -40,7 +32,7 @@ void CommandSession::ConnectReports() {
 }
 
 void CommandSession::install() {
-    if (!HasDM() || &DM() != dm_.get()) SetDM(dm_.get());
+    if (!dmScope_) dmScope_.emplace(*dm_);
 }
 
 }  // namespace qx::cli

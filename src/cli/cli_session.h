@@ -1,14 +1,14 @@
-// cli_session.h — what a document command runs in: the configuration's paths and settings made the
-// run's (never saved by the tool) and, when the command needs them, its catalog and report table.
+// cli_session.h — what a command runs in: the configuration's paths and settings made the run's
+// (never saved by the tool) and, when the command needs them, its catalog and report table; all of
+// it put back as it was when the command ends.
 #pragma once
 #include <memory>
+#include <optional>
 
+#include "catalog/data_module.h"
 #include "cli/cli_command.h"
-
-namespace qx {
-class TDM;
-class TqxfSetup;
-}  // namespace qx
+#include "shell/paths.h"
+#include "shell/setup.h"
 
 namespace qx::cli {
 
@@ -30,8 +30,11 @@ public:
 private:
     void install();
 
+    ScopedPaths paths_;
     std::unique_ptr<TqxfSetup> setup_;
+    std::optional<ScopedSetup> setupScope_;
     std::unique_ptr<TDM> dm_;
+    std::optional<ScopedDM> dmScope_;
 };
 
 }  // namespace qx::cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "registry/registry_url.h"
 #include "shell/ini_file.h"
 #include "shell/setup.h"
 
@@ -98,8 +99,9 @@ QX_CLI_COMMAND(ShowSettings, "settings show", "[--json]",
     CliArgs(ctx.Args, {}).ExpectPositional(0);
     const TqxfPaths paths = ctx.ResolvePaths();
     TqxfSetup setup(paths);
-    setup.AutoSave = false;  // showing never writes the INI file or the user's store
-    std::vector<Field> fields{{"ConfigName", paths.ConfigName}, {"IniFileName", paths.IniFileName}};
+    std::vector<Field> fields{{"ConfigName", paths.ConfigName},
+                              {"IniFileName", paths.IniFileName},
+                              {"RegistryURL", MaskRegistryURL(paths.RegistryURL)}};
     for (Field& field : settingsFields(setup))
         fields.push_back(std::move(field));
     if (ctx.Options.Json) {

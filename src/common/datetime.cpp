@@ -9,7 +9,9 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 }
 
-TDateTime DateFromQt(const QDate& d) { return d.isValid() ? static_cast<double>(kEpoch.daysTo(d)) : 0.0; }
+TDateTime DateFromQt(const QDate& d) {
+    return d.isValid() ? static_cast<double>(kEpoch.daysTo(d)) : 0.0;
+}
 
 TDateTime DateTimeFromQt(const QDateTime& dt) {
     if (!dt.isValid()) return 0.0;
@@ -19,7 +21,9 @@ TDateTime DateTimeFromQt(const QDateTime& dt) {
     return days >= 0 ? days + frac : days - frac;
 }
 
-QDate DateToQt(TDateTime value) { return kEpoch.addDays(static_cast<qint64>(std::trunc(value))); }
+QDate DateToQt(TDateTime value) {
+    return kEpoch.addDays(static_cast<qint64>(std::trunc(value)));
+}
 
 QDateTime DateTimeToQt(TDateTime value) {
     QDate d = DateToQt(value);
@@ -29,10 +33,16 @@ QDateTime DateTimeToQt(TDateTime value) {
     return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
 }
 
-TDateTime Now() { return DateTimeFromQt(QDateTime::currentDateTime()); }
-TDateTime Today() { return DateFromQt(QDate::currentDate()); }
+TDateTime Now() {
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}
+TDateTime Today() {
+    return DateFromQt(QDate::currentDate());
+}
 
-QString FormatShortDate(TDateTime value) { return DateToQt(value).toString(QStringLiteral("dd.MM.yyyy")); }
+QString FormatShortDate(TDateTime value) {
+    return DateToQt(value).toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 bool ParseShortDate(const QString& text, TDateTime& value) {
     QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));

@@ -20,4 +20,10 @@ private:
     std::string utf8_;
 };
 
+// The text of an exception as the system shows it: a TqxfError's own message, else what() as UTF-8.
+inline QString ExceptionText(const std::exception& e) {
+    if (auto error = dynamic_cast<const TqxfError*>(&e)) return error->Message;
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace qx

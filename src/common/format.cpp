@@ -32,7 +32,8 @@ QString FormatArg::text() const {
 
 QString FixedDigits(long double value, int decimals, bool* negative) {
     if (negative) *negative = false;
-    if (std::isnan(value) || std::isinf(value)) return std::isnan(value) ? QStringLiteral("NAN") : QStringLiteral("INF");
+    if (std::isnan(value) || std::isinf(value))
+        return std::isnan(value) ? QStringLiteral("NAN") : QStringLiteral("INF");
     if (decimals < 0) decimals = 0;
     if (decimals > 18) decimals = 18;
     // 18 significant digits in scientific form: d.ddddddddddddddddde±XX
@@ -77,7 +78,8 @@ QString FixedDigits(long double value, int decimals, bool* negative) {
     QByteArray fracPart = digits.right(decimals);
     // strip leading zeros of the integer part
     int nz = 0;
-    while (nz < intPart.size() - 1 && intPart[nz] == '0') ++nz;
+    while (nz < intPart.size() - 1 && intPart[nz] == '0')
+        ++nz;
     intPart = intPart.mid(nz);
     bool allZero = true;
     for (char c : intPart + fracPart)
@@ -179,14 +181,16 @@ QString FormatWith(QChar decimalSeparator, const QString& format, std::initializ
                 bool neg = v < 0;
                 uint64_t magnitude = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
                 QString digits = QString::number(magnitude);
-                if (precision > 0 && digits.size() < precision) digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
+                if (precision > 0 && digits.size() < precision)
+                    digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
                 piece = neg ? QLatin1Char('-') + digits : digits;
                 break;
             }
             case 'x': {
                 uint64_t v = static_cast<uint64_t>(a.integer());
                 QString digits = QString::number(v, 16).toUpper();
-                if (precision > 0 && digits.size() < precision) digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
+                if (precision > 0 && digits.size() < precision)
+                    digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
                 piece = digits;
                 break;
             }

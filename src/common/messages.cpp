@@ -31,10 +31,14 @@ void writeStderr(const QString& text) {
 
 const char* kindCaption(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Warning: return "Предупреждение";
-        case MessageKind::Error: return "Ошибка";
-        case MessageKind::Info: return "Информация";
-        default: return "Вопрос";
+        case MessageKind::Warning:
+            return "Предупреждение";
+        case MessageKind::Error:
+            return "Ошибка";
+        case MessageKind::Info:
+            return "Информация";
+        default:
+            return "Вопрос";
     }
 }
 
@@ -46,7 +50,9 @@ MessageHandler* SetMessageHandler(MessageHandler* handler) {
     return previous;
 }
 
-MessageHandler& CurrentMessageHandler() { return g_handler ? *g_handler : defaultHandler(); }
+MessageHandler& CurrentMessageHandler() {
+    return g_handler ? *g_handler : defaultHandler();
+}
 
 void ConsoleMessageHandler::Show(MessageKind kind, const QString& text) {
     writeStderr(QString::fromUtf8(kindCaption(kind)) + QStringLiteral(": ") + text);
@@ -54,7 +60,8 @@ void ConsoleMessageHandler::Show(MessageKind kind, const QString& text) {
 
 bool ConsoleMessageHandler::Confirm(const QString& text, bool abortButton) {
     writeStderr(QStringLiteral("Вопрос: ") + text);
-    writeStderr(answerYes_ ? QStringLiteral("  -> OK") : (abortButton ? QStringLiteral("  -> Abort") : QStringLiteral("  -> Cancel")));
+    writeStderr(answerYes_ ? QStringLiteral("  -> OK")
+                           : (abortButton ? QStringLiteral("  -> Abort") : QStringLiteral("  -> Cancel")));
     return answerYes_;
 }
 
@@ -64,9 +71,13 @@ int ConsoleMessageHandler::Buttons(const QString& text, const QString& first, co
     return answerYes_ ? 1 : 2;
 }
 
-int ConsoleMessageHandler::ChooseRow(const ChoiceRequest& request) { return request.Rows.isEmpty() ? -1 : 0; }
+int ConsoleMessageHandler::ChooseRow(const ChoiceRequest& request) {
+    return request.Rows.isEmpty() ? -1 : 0;
+}
 
-void RecordingMessageHandler::Show(MessageKind kind, const QString& text) { Records.push_back({kind, text}); }
+void RecordingMessageHandler::Show(MessageKind kind, const QString& text) {
+    Records.push_back({kind, text});
+}
 
 bool RecordingMessageHandler::Confirm(const QString& text, bool abortButton) {
     Records.push_back({abortButton ? MessageKind::ConfirmAbort : MessageKind::Confirm, text});
@@ -93,7 +104,9 @@ int RecordingMessageHandler::ChooseRow(const ChoiceRequest& request) {
     return answer;
 }
 
-void RecordingMessageHandler::SetWaitCursor(bool wait) { WaitDepth += wait ? 1 : -1; }
+void RecordingMessageHandler::SetWaitCursor(bool wait) {
+    WaitDepth += wait ? 1 : -1;
+}
 
 QStringList RecordingMessageHandler::texts(MessageKind kind) const {
     QStringList result;
@@ -103,25 +116,39 @@ QStringList RecordingMessageHandler::texts(MessageKind kind) const {
 }
 
 // The boxes show the arrow while open; the handler owns the visual side of that.
-void ShowWarning(const QString& text) { CurrentMessageHandler().Show(MessageKind::Warning, text); }
-void ShowError(const QString& text) { CurrentMessageHandler().Show(MessageKind::Error, text); }
+void ShowWarning(const QString& text) {
+    CurrentMessageHandler().Show(MessageKind::Warning, text);
+}
+void ShowError(const QString& text) {
+    CurrentMessageHandler().Show(MessageKind::Error, text);
+}
 void ShowErrorDetail(const QString& text, const QString& detail) {
     CurrentMessageHandler().Show(MessageKind::Error, text + QStringLiteral(" [") + detail + QStringLiteral("]!"));
 }
-void ShowInfo(const QString& text) { CurrentMessageHandler().Show(MessageKind::Info, text); }
-bool AskConfirm(const QString& text) { return CurrentMessageHandler().Confirm(text, false); }
-bool AskConfirmAbort(const QString& text) { return CurrentMessageHandler().Confirm(text, true); }
+void ShowInfo(const QString& text) {
+    CurrentMessageHandler().Show(MessageKind::Info, text);
+}
+bool AskConfirm(const QString& text) {
+    return CurrentMessageHandler().Confirm(text, false);
+}
+bool AskConfirmAbort(const QString& text) {
+    return CurrentMessageHandler().Confirm(text, true);
+}
 int AskButtons(const QString& text, const QString& first, const QString& second, const QString& caption) {
     return CurrentMessageHandler().Buttons(text, first, second, caption);
 }
-int ChooseRow(const ChoiceRequest& request) { return CurrentMessageHandler().ChooseRow(request); }
+int ChooseRow(const ChoiceRequest& request) {
+    return CurrentMessageHandler().ChooseRow(request);
+}
 
 void SetWaitCursor() {
     if (g_cursorWaiting) CurrentMessageHandler().SetWaitCursor(false);
     g_cursorWaiting = true;
     CurrentMessageHandler().SetWaitCursor(true);
 }
-void SetSQLWaitCursor() { SetWaitCursor(); }
+void SetSQLWaitCursor() {
+    SetWaitCursor();
+}
 void RestoreCursor() {
     if (!g_cursorWaiting) return;
     g_cursorWaiting = false;

@@ -77,7 +77,10 @@ public:
 
     QStringList texts(MessageKind kind) const;
     QString lastText() const { return Records.empty() ? QString() : Records.back().Text; }
-    void clear() { Records.clear(); Choices.clear(); }
+    void clear() {
+        Records.clear();
+        Choices.clear();
+    }
 };
 
 // Installs a handler for the lifetime of the object.

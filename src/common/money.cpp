@@ -29,8 +29,8 @@ QString MoneyToText(Money m) {
 }
 
 QString MoneyToDisplay(Money m, int decimals) {
-    return FormatWith(Formats().DecimalSeparator, QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"),
-                      {m.Units()});
+    return FormatWith(Formats().DecimalSeparator,
+                      QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"), {m.Units()});
 }
 
 }  // namespace qx

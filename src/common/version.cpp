@@ -5,6 +5,8 @@
 
 namespace qx {
 
-QString GetExeVersion() { return QStringLiteral(QX_VERSION_STRING); }
+QString GetExeVersion() {
+    return QStringLiteral(QX_VERSION_STRING);
+}
 
 }  // namespace qx

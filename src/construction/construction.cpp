@@ -1,8 +1,6 @@
 // construction.cpp — a position: geometry from the dialog's sizes, hardware, price, materials, image.
 #include "construction/construction.h"
 
-#include <exception>
-
 #include "catalog/lookups.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -10,20 +8,8 @@
 
 namespace qx {
 
-namespace {
-
-QString ErrorText(const std::exception& e) {
-    if (auto qe = dynamic_cast<const TqxfError*>(&e)) return qe->Message;
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
-
-TqxfConstruction::TqxfConstruction(TqxfOrder* order, const TqxfOrderLink* link)
-    : Flugel1(std::make_unique<TqxfFlugel>(this)),
-      Flugel2(std::make_unique<TqxfFlugel>(this)),
-      Order(order),
-      OrderLink(link) {}
+TqxfConstruction::TqxfConstruction(const TqxfOrderLink* link)
+    : Flugel1(std::make_unique<TqxfFlugel>(this)), Flugel2(std::make_unique<TqxfFlugel>(this)), OrderLink(link) {}
 
 TqxfConstruction::~TqxfConstruction() = default;
 
@@ -69,7 +55,8 @@ void TqxfConstruction::GetSize(int32_t& width, int32_t& height) const {
 
 void TqxfConstruction::SetFurniture(const QString& furnSys, const QString& profSys, const TFurnChoice& left,
                                     const TFurnChoice& right, const QString& furnColor, int32_t falz, int32_t stulpType,
-                                    int32_t openType, float profWidth, float profThickness) {
+                                    int32_t openType, float profWidth, float profThickness,
+                                    const HardwareSelection& select) {
     FurnSys = furnSys;
     ProfSys = profSys;
     FurnColor = furnColor;
@@ -79,14 +66,14 @@ void TqxfConstruction::SetFurniture(const QString& furnSys, const QString& profS
     ProfWidth = profWidth;
     ProfThickness = profThickness;
     if (FlugelMode == kOneSash) {
-        Flugel1->SetFurniture(furnSys, profSys, furnColor, left);
+        Flugel1->SetFurniture(furnSys, profSys, furnColor, left, select);
         ClearFurniture(2);
     } else if (FlugelMode == kTwoSashesRightActive) {
-        Flugel2->SetFurniture(furnSys, profSys, furnColor, right);
-        Flugel1->SetFurniture(furnSys, profSys, furnColor, left);
+        Flugel2->SetFurniture(furnSys, profSys, furnColor, right, select);
+        Flugel1->SetFurniture(furnSys, profSys, furnColor, left, select);
     } else {
-        Flugel1->SetFurniture(furnSys, profSys, furnColor, left);
-        Flugel2->SetFurniture(furnSys, profSys, furnColor, right);
+        Flugel1->SetFurniture(furnSys, profSys, furnColor, left, select);
+        Flugel2->SetFurniture(furnSys, profSys, furnColor, right, select);
     }
     CalcPrice();
 }
@@ -205,7 +192,7 @@ void TqxfConstruction::Backup(TSpecStream& stream) const {
     try {
         SaveToStream(stream);
     } catch (const std::exception& e) {
-        throw TqxfError(Format("Ошибка создания резервной копии объекта!\r\n(%s)", ErrorText(e)));
+        throw TqxfError(Format("Ошибка создания резервной копии объекта!\r\n(%s)", ExceptionText(e)));
     }
 }
 
@@ -214,7 +201,26 @@ void TqxfConstruction::Restore(TSpecStream& stream) {
         stream.SetPosition(0);
         LoadFromStream(stream, kCurrentStamp);
     } catch (const std::exception& e) {
-        throw TqxfError(Format("Ошибка восстановления объекта из резервной копии!\r\n(%s)", ErrorText(e)));
+        throw TqxfError(Format("Ошибка восстановления объекта из резервной копии!\r\n(%s)", ExceptionText(e)));
+    }
+}
+
+QString TqxfConstruction::ChangeOrRestore(const std::function<void()>& change) {
+    TSpecStream snapshot;
+    bool saved = false;
+    try {
+        Backup(snapshot);
+        saved = true;
+        change();
+        return {};
+    } catch (const std::exception& e) {
+        QString failure = ExceptionText(e);
+        try {
+            if (saved) Restore(snapshot);
+        } catch (const std::exception& restore) {
+            failure += QStringLiteral("\r\n") + ExceptionText(restore);
+        }
+        return failure;
     }
 }
 
@@ -226,7 +232,7 @@ void TqxfConstruction::Assign(const TqxfConstruction& source) {
         stream.SetPosition(0);
         LoadFromStream(stream, kCurrentStamp);
     } catch (const std::exception& e) {
-        throw TqxfError(Format("Ошибка копирования позиции!\r\n(%s)", ErrorText(e)));
+        throw TqxfError(Format("Ошибка копирования позиции!\r\n(%s)", ExceptionText(e)));
     }
 }
 

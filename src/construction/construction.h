@@ -4,21 +4,20 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "common/money.h"
 #include "common/spec_stream.h"
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 
-class TqxfOrder;
-
 // What a position reads from the order that owns it (the order document implements it).
 class TqxfOrderLink {
-  public:
+public:
     virtual ~TqxfOrderLink() = default;
     virtual QString LinkOuterProfColor() const = 0;
     virtual QString LinkInnerProfColor() const = 0;
@@ -41,8 +40,8 @@ enum : uint8_t { kObjWindow = 0, kObjDoorWithThreshold = 1 };
 enum : uint8_t { kTwoSashesLeftActive = 0, kTwoSashesRightActive = 1, kOneSash = 2 };
 
 class TqxfConstruction {
-  public:
-    explicit TqxfConstruction(TqxfOrder* order = nullptr, const TqxfOrderLink* link = nullptr);
+public:
+    explicit TqxfConstruction(const TqxfOrderLink* link = nullptr);
     ~TqxfConstruction();
     TqxfConstruction(const TqxfConstruction&) = delete;
     TqxfConstruction& operator=(const TqxfConstruction&) = delete;
@@ -63,15 +62,11 @@ class TqxfConstruction {
     Money Price;  // one unit: the sum of the sashes' material totals
     QStringList Notes;
     uint8_t FlugelMode = kOneSash;
-    std::unique_ptr<TqxfFlugel> Flugel1;  // the only sash, or the left one
-    std::unique_ptr<TqxfFlugel> Flugel2;  // the right sash; empty with one sash
-    TqxfOrder* Order = nullptr;
-    const TqxfOrderLink* OrderLink = nullptr;
+    std::unique_ptr<TqxfFlugel> Flugel1;       // the only sash, or the left one
+    std::unique_ptr<TqxfFlugel> Flugel2;       // the right sash; empty with one sash
+    const TqxfOrderLink* OrderLink = nullptr;  // the owning order; none for a loose position
 
-    void SetOrder(TqxfOrder* order, const TqxfOrderLink* link) {
-        Order = order;
-        OrderLink = link;
-    }
+    void SetOrderLink(const TqxfOrderLink* link) { OrderLink = link; }
     // The owning order's profile colours; empty without an order.
     QString OuterProfColor() const;
     QString InnerProfColor() const;
@@ -84,10 +79,11 @@ class TqxfConstruction {
     // Width and height, mm.
     void GetSize(int32_t& width, int32_t& height) const;
 
-    // Hands the dialog's choices to the sashes (the active sash first), then CalcPrice.
+    // Hands the dialog's choices to the sashes (the active sash first), each running `select`, then
+    // CalcPrice.
     void SetFurniture(const QString& furnSys, const QString& profSys, const TFurnChoice& left, const TFurnChoice& right,
                       const QString& furnColor, int32_t falz, int32_t stulpType, int32_t openType, float profWidth,
-                      float profThickness);
+                      float profThickness, const HardwareSelection& select);
     void ApplyComplect(const TFurnChoice& left, const TFurnChoice& right);
     // Frees the kit of Flugel1 (1) or Flugel2 (any other number).
     void ClearFurniture(int flugelNo);
@@ -105,9 +101,13 @@ class TqxfConstruction {
     void LoadFromStream(TSpecStream& stream, const QString& stamp);
     void Backup(TSpecStream& stream) const;
     void Restore(TSpecStream& stream);
+    // Runs `change` on a backup of the image: on an error the construction is read back and the
+    // error's text returned (with the read-back's own error after it when that fails too); empty
+    // when the change went through.
+    QString ChangeOrRestore(const std::function<void()>& change);
     void Assign(const TqxfConstruction& source);
 
-  private:
+private:
     mutable bool nextKitArmed_ = false;
 };
 

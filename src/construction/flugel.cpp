@@ -321,7 +321,7 @@ bool TqxfFlugel::KitFits(const QString& kitID) const {
 }
 
 void TqxfFlugel::SetFurniture(const QString& furnSys, const QString& profSys, const QString& color,
-                              const TFurnChoice& choice) {
+                              const TFurnChoice& choice, const HardwareSelection& select) {
     if (choice.IsEmpty()) {
         ClearFurniture();
         return;
@@ -330,7 +330,7 @@ void TqxfFlugel::SetFurniture(const QString& furnSys, const QString& profSys, co
     if (created) FurnComp = std::make_unique<TqxfFurnComp>(this);
     try {
         Dorn = choice.Dorn;
-        FurnComp->SetFurniture(furnSys, profSys, color, choice);
+        FurnComp->SetFurniture(furnSys, profSys, color, choice, select);
         ApplyPassiveRule();
     } catch (...) {
         if (created) FurnComp.reset();

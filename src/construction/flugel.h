@@ -9,7 +9,7 @@
 #include "common/geometry.h"
 #include "common/spec_stream.h"
 #include "construction/furn_comp.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 
@@ -18,7 +18,7 @@ class TqxfConstruction;
 
 // A sash corner, internal units (0.1 mm, Y downwards).
 class TqxfPoint {
-  public:
+public:
     explicit TqxfPoint(TqxfFlugel* owner = nullptr, int32_t x = 0, int32_t y = 0) : X(x), Y(y), Flugel(owner) {}
     int32_t X = 0;
     int32_t Y = 0;
@@ -29,7 +29,7 @@ class TqxfPoint {
 
 // A sash side from its start corner to its end corner.
 class TqxfLine {
-  public:
+public:
     explicit TqxfLine(TqxfFlugel* owner = nullptr) : Flugel(owner) {}
 
     float R1 = 0;  // 0 for a straight side
@@ -77,7 +77,7 @@ struct TFigureRec {
 
 // A sash.
 class TqxfFlugel {
-  public:
+public:
     explicit TqxfFlugel(TqxfConstruction* owner = nullptr);
     ~TqxfFlugel();
     TqxfFlugel(const TqxfFlugel&) = delete;
@@ -126,7 +126,8 @@ class TqxfFlugel {
     bool KitFits(const QString& kitID) const;
 
     // Sets the kit choices and runs the hardware selection; a kit created here is dropped on failure.
-    void SetFurniture(const QString& furnSys, const QString& profSys, const QString& color, const TFurnChoice& choice);
+    void SetFurniture(const QString& furnSys, const QString& profSys, const QString& color, const TFurnChoice& choice,
+                      const HardwareSelection& select);
     // Sets the kit IDs and the side flags without the hardware selection.
     void ApplyComplect(const TFurnChoice& choice);
     // Frees the kit and resets the side flags, then applies the passive sash rule.
@@ -139,7 +140,7 @@ class TqxfFlugel {
     void SaveToStream(TSpecStream& stream) const;
     void LoadFromStream(TSpecStream& stream, const QString& stamp);
 
-  private:
+private:
     void ApplyPassiveRule();
 };
 

@@ -7,7 +7,6 @@
 #include "common/geometry.h"
 #include "construction/flugel.h"
 #include "construction/stream_counts.h"
-#include "selection/hardware_selection.h"
 
 namespace qx {
 
@@ -118,25 +117,22 @@ void TqxfFurnComp::ClearItems() {
 }
 
 void TqxfFurnComp::SetFurniture(const QString& furnSys, const QString& profSys, const QString& color,
-                                const TFurnChoice& choice) {
+                                const TFurnChoice& choice, const HardwareSelection& select) {
     FurnSys = furnSys;
     ProfSys = profSys;
     Color = color;
-    ComplectID = choice.ComplectID;
-    HingeID = choice.HingeID;
-    HandleID = choice.HandleID;
-    LockID = choice.LockID;
-    CylinderID = choice.CylinderID;
-    DriveID = choice.DriveID;
-    LatchID = choice.LatchID;
-    HandleHeight = choice.HandleHeight;
-    UserHandleHeight = choice.UserHandleHeight;
+    assignElements(choice);
     Props = choice.Props;
     DopComplects = choice.DopComplects;
-    Recalculate();
+    Recalculate(select);
 }
 
 void TqxfFurnComp::ApplyComplect(const TFurnChoice& choice) {
+    assignElements(choice);
+    ApplySides();
+}
+
+void TqxfFurnComp::assignElements(const TFurnChoice& choice) {
     ComplectID = choice.ComplectID;
     HingeID = choice.HingeID;
     HandleID = choice.HandleID;
@@ -146,18 +142,17 @@ void TqxfFurnComp::ApplyComplect(const TFurnChoice& choice) {
     LatchID = choice.LatchID;
     HandleHeight = choice.HandleHeight;
     UserHandleHeight = choice.UserHandleHeight;
-    ApplySides();
 }
 
-void TqxfFurnComp::Recalculate() {
+void TqxfFurnComp::Recalculate(const HardwareSelection& select) {
     ApplySides();
-    Calculate();
+    Calculate(select);
 }
 
-void TqxfFurnComp::Calculate() {
+void TqxfFurnComp::Calculate(const HardwareSelection& select) {
     ClearItems();
     try {
-        SelectHardware(*this);
+        select(*this);
     } catch (...) {
         ClearItems();
         throw;

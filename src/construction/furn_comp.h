@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,11 @@ namespace qx {
 
 class TqxfFlugel;
 class TqxfFurnComp;
+
+// The hardware selection of a kit record: fills its items from its choices and the catalog's rules,
+// raising TqxfError with the catalog's fault named. The selection layer provides it (`SelectHardware`)
+// and the caller above hands it in: the construction only calls it.
+using HardwareSelection = std::function<bool(TqxfFurnComp& kit)>;
 
 // The kit choices for one sash as the sash hardware dialog hands them over.
 struct TFurnChoice {
@@ -37,7 +43,7 @@ struct TFurnChoice {
 
 // One resolved article of a kit.
 class TqxfFurnItem {
-  public:
+public:
     explicit TqxfFurnItem(TqxfFurnComp* owner = nullptr) : FurnComp(owner) {}
 
     QString Article;
@@ -65,7 +71,7 @@ class TqxfFurnItem {
 
 // The kit record of a sash.
 class TqxfFurnComp {
-  public:
+public:
     explicit TqxfFurnComp(TqxfFlugel* owner = nullptr);
     ~TqxfFurnComp();
     TqxfFurnComp(const TqxfFurnComp&) = delete;
@@ -106,13 +112,14 @@ class TqxfFurnComp {
     void ClearItems();
 
     // Stores the choices and systems, then Recalculate.
-    void SetFurniture(const QString& furnSys, const QString& profSys, const QString& color, const TFurnChoice& choice);
+    void SetFurniture(const QString& furnSys, const QString& profSys, const QString& color, const TFurnChoice& choice,
+                      const HardwareSelection& select);
     // Stores the seven element IDs and the handle height, then ApplySides only.
     void ApplyComplect(const TFurnChoice& choice);
     // ApplySides, then Calculate.
-    void Recalculate();
+    void Recalculate(const HardwareSelection& select);
     // Frees the items and runs the hardware selection; on failure the items are freed again.
-    void Calculate();
+    void Calculate(const HardwareSelection& select);
     // Assigns the owning sash's side flags from the main kit's side rows.
     void ApplySides();
 
@@ -126,6 +133,10 @@ class TqxfFurnComp {
 
     void SaveToStream(TSpecStream& stream) const;
     void LoadFromStream(TSpecStream& stream, const QString& stamp);
+
+private:
+    // The seven element IDs and the handle height of the choice.
+    void assignElements(const TFurnChoice& choice);
 };
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
+#include "common/messages.h"
 
 namespace qx {
 
@@ -42,6 +43,27 @@ QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize) {
     fileSize = content.size();
     content.append(QByteArray(kImageGuardBytes, '\xFF'));
     return content;
+}
+
+bool LoadImageFile(const QString& fileName, const TImageFileTexts& texts,
+                   const std::function<bool(TSpecStream&)>& load) {
+    TSpecStream stream;
+    int64_t fileSize = 0;
+    auto truncated = [&] {
+        return Format(texts.Truncated, QDir::toNativeSeparators(fileName), static_cast<long long>(fileSize));
+    };
+    try {
+        stream = TSpecStream(ReadImageFile(fileName, fileSize));
+        const bool loaded = load(stream);
+        if (loaded && stream.Position() > fileSize) throw TqxfError(truncated());
+        return loaded;
+    } catch (const std::exception& e) {
+        QString text = ExceptionText(e);
+        // A value read from beyond the end is the reason, whatever it then made the reader say.
+        if (stream.Size() > 0 && stream.Position() > fileSize) text = truncated();
+        ShowError(Format(texts.LoadError, text));
+        return false;
+    }
 }
 
 }  // namespace qx

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "common/spec_stream.h"
 
 namespace qx {
 
@@ -21,5 +24,18 @@ void WriteImageFile(const QString& fileName, const QByteArray& image);
 // The whole file followed by kImageGuardBytes guard bytes; fileSize gets the file's own size.
 // Raises TqxfError naming the file.
 QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize);
+
+// The texts of one kind of document file: the load error ("%s" the fault) and the fault of a file
+// cut short ("%s" the file, "%d" its size in bytes).
+struct TImageFileTexts {
+    const char* LoadError;
+    const char* Truncated;
+};
+
+// Reads a document file whole and hands its image to `load`, whose result it gives. A reader that
+// ran past the end of the file is told as the file being cut short, whatever the reader said; any
+// failure shows the load error and gives false.
+bool LoadImageFile(const QString& fileName, const TImageFileTexts& texts,
+                   const std::function<bool(TSpecStream&)>& load);
 
 }  // namespace qx

@@ -5,20 +5,16 @@
 #include <exception>
 
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "documents/order_file.h"
-#include "documents/pricing.h"
+#include "selection/hardware_selection.h"
 #include "shell/setup.h"
 
 namespace qx {
-
-QString ExceptionText(const std::exception& e) {
-    if (auto error = dynamic_cast<const TqxfError*>(&e)) return error->Message;
-    return QString::fromUtf8(e.what());
-}
 
 TqxfOrder::TqxfOrder() : Created(Now()), Changed(Created), RegDate(Today()) {}
 
@@ -30,7 +26,7 @@ TqxfOrder::~TqxfOrder() {
 }
 
 std::unique_ptr<TqxfConstruction> TqxfOrder::NewPosition() {
-    return std::make_unique<TqxfConstruction>(this, this);
+    return std::make_unique<TqxfConstruction>(this);
 }
 
 TqxfConstruction* TqxfOrder::AddPosition(std::unique_ptr<TqxfConstruction> position) {
@@ -39,7 +35,7 @@ TqxfConstruction* TqxfOrder::AddPosition(std::unique_ptr<TqxfConstruction> posit
 
 TqxfConstruction* TqxfOrder::InsertPosition(int index, std::unique_ptr<TqxfConstruction> position) {
     if (!position) return nullptr;
-    position->SetOrder(this, this);
+    position->SetOrderLink(this);
     index = std::clamp(index, 0, Count());
     TqxfConstruction* raw = position.get();
     positions_.insert(positions_.begin() + index, std::move(position));
@@ -49,7 +45,7 @@ TqxfConstruction* TqxfOrder::InsertPosition(int index, std::unique_ptr<TqxfConst
 std::unique_ptr<TqxfConstruction> TqxfOrder::TakePosition(int i) {
     std::unique_ptr<TqxfConstruction> position = std::move(positions_.at(i));
     positions_.erase(positions_.begin() + i);
-    position->SetOrder(nullptr, nullptr);
+    position->SetOrderLink(nullptr);
     return position;
 }
 
@@ -121,25 +117,10 @@ namespace {
 // Runs `change` on the position with a backup: a failure restores the position, shows
 // "%s\r\n[Позиция: %s]" and gives false.
 bool changeGuarded(TqxfConstruction& position, const std::function<void()>& change) {
-    TSpecStream backup;
-    bool backedUp = false;
-    try {
-        position.Backup(backup);
-        backedUp = true;
-        change();
-        return true;
-    } catch (const std::exception& e) {
-        QString text = ExceptionText(e);
-        if (backedUp) {
-            try {
-                position.Restore(backup);
-            } catch (const std::exception& restoreError) {
-                text = ExceptionText(restoreError);
-            }
-        }
-        ShowError(Format("%s\r\n[Позиция: %s]", text, position.PosNo));
-        return false;
-    }
+    const QString failure = position.ChangeOrRestore(change);
+    if (failure.isEmpty()) return true;
+    ShowError(Format("%s\r\n[Позиция: %s]", failure, position.PosNo));
+    return false;
 }
 
 }  // namespace
@@ -167,7 +148,7 @@ bool TqxfOrder::ReselectHardware(const TRecalcProgress& progress) {
         TqxfFlugel* second = rightFirst ? position.Flugel1.get() : position.Flugel2.get();
         const bool changed = changeGuarded(position, [&] {
             for (TqxfFlugel* flugel : {first, second})
-                if (flugel->Exists() && flugel->FurnComp) flugel->FurnComp->Recalculate();
+                if (flugel->Exists() && flugel->FurnComp) flugel->FurnComp->Recalculate(SelectHardware);
             position.CalcPrice();
         });
         if (!changed) return false;
@@ -210,23 +191,6 @@ bool TqxfOrder::SaveToFile(const QString& fileName) {
 bool TqxfOrder::LoadFromFile(const QString& fileName, bool* converted) {
     bool scratch = false;
     return LoadOrderFromFile(*this, fileName, converted ? *converted : scratch);
-}
-
-PricingContextScope::PricingContextScope(const TqxfOrder& order) {
-    TqxfSetup& setup = Setup();
-    previousCurrencies_ = setup.PriceCurrencies;
-    previousCurrency_ = setup.PriceCurrency;
-    previousNDSTax_ = setup.PriceNDSTax;
-    setup.PriceCurrencies = &order.Currencies;
-    setup.PriceCurrency = order.Currency;
-    setup.PriceNDSTax = order.NDSTax;
-}
-
-PricingContextScope::~PricingContextScope() {
-    TqxfSetup& setup = Setup();
-    setup.PriceCurrencies = previousCurrencies_;
-    setup.PriceCurrency = previousCurrency_;
-    setup.PriceNDSTax = previousNDSTax_;
 }
 
 }  // namespace qx

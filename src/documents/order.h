@@ -7,12 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/currency_item.h"
+#include "catalog/pricing.h"
+#include "common/currency_item.h"
 #include "common/datetime.h"
 #include "common/money.h"
 #include "common/spec_stream.h"
 #include "construction/construction.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 
@@ -139,23 +140,5 @@ private:
     std::vector<std::unique_ptr<TqxfConstruction>> positions_;
     int includedCursor_ = 0;
 };
-
-// Makes an order's currency, rates and VAT the pricing context of the settings for the lifetime
-// of the object and puts the previous context back afterwards.
-class PricingContextScope {
-public:
-    explicit PricingContextScope(const TqxfOrder& order);
-    ~PricingContextScope();
-    PricingContextScope(const PricingContextScope&) = delete;
-    PricingContextScope& operator=(const PricingContextScope&) = delete;
-
-private:
-    const TqxfCurrencyList* previousCurrencies_;
-    int32_t previousCurrency_;
-    float previousNDSTax_;
-};
-
-// The text of an exception as the system shows it.
-QString ExceptionText(const std::exception& e);
 
 }  // namespace qx

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <exception>
 
+#include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -15,7 +16,6 @@
 #include "construction/stream_counts.h"
 #include "documents/image_file.h"
 #include "documents/order.h"
-#include "documents/pricing.h"
 #include "shell/paths.h"
 
 namespace qx {
@@ -32,10 +32,8 @@ constexpr int64_t kMinPositionImage = 10 * kRecordBytes + 6 * kTextBytes + 2 * 4
 constexpr int kLastOrderNoBytes = 31;
 constexpr int kLastOrderNoMax = kLastOrderNoBytes - 1;
 
-QString truncatedText(const QString& fileName, int64_t fileSize) {
-    return Format("Файл заказа \"%s\" поврежден: данные обрываются после %d байт!", QDir::toNativeSeparators(fileName),
-                  static_cast<long long>(fileSize));
-}
+const TImageFileTexts kOrderFileTexts{"Ошибка загрузки заказа!\r\n(%s)",
+                                      "Файл заказа \"%s\" поврежден: данные обрываются после %d байт!"};
 
 // A stamp later in the calendar than the current one comes from a newer version. The stamp key
 // alone would take "01.01.2020" for an older stamp and offer to convert a file it cannot know.
@@ -185,20 +183,8 @@ bool SaveOrderToFile(TqxfOrder& order, const QString& fileName) {
 bool LoadOrderFromFile(TqxfOrder& order, const QString& fileName, bool& converted) {
     converted = false;
     if (fileName.isEmpty()) return false;
-    TSpecStream stream;
-    int64_t fileSize = 0;
-    try {
-        stream = TSpecStream(ReadImageFile(fileName, fileSize));
-        const bool loaded = LoadOrderFromStream(order, stream, converted);
-        if (stream.Position() > fileSize) throw TqxfError(truncatedText(fileName, fileSize));
-        return loaded;
-    } catch (const std::exception& e) {
-        QString text = ExceptionText(e);
-        // A value read from beyond the end is the reason, whatever it then made the reader say.
-        if (stream.Size() > 0 && stream.Position() > fileSize) text = truncatedText(fileName, fileSize);
-        ShowError(Format("Ошибка загрузки заказа!\r\n(%s)", text));
-        return false;
-    }
+    return LoadImageFile(fileName, kOrderFileTexts,
+                         [&](TSpecStream& stream) { return LoadOrderFromStream(order, stream, converted); });
 }
 
 QString LastOrderNoFilePath() {

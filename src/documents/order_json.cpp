@@ -10,6 +10,7 @@
 #include <set>
 
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -18,7 +19,7 @@
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
 #include "documents/order.h"
-#include "documents/pricing.h"
+#include "selection/hardware_selection.h"
 #include "shell/setup.h"
 
 namespace qx {
@@ -315,7 +316,7 @@ void buildPosition(TqxfOrder& order, TqxfConstruction& position, const SpecObjec
 
     position.BuildGeometry(readSizes(p, figure, objType), choices[0].Dorn);
     position.SetFurniture(furnSys, profSys, choices[0], choices[1], furnColor, falz, stulpType, openType, profWidth,
-                          profThickness);
+                          profThickness, SelectHardware);
 }
 
 // --- Writing ---

@@ -7,7 +7,7 @@
 #include <QJsonValue>
 #include <QString>
 
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -18,7 +19,6 @@
 #include "documents/image_file.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
-#include "documents/pricing.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
 
@@ -34,10 +34,8 @@ constexpr int64_t kLineImage = 4 * kRecordBytes + 4 * kTextBytes;
 
 const char* const kNotSelectionFileText = "Данный файл не является файлом Tarkon Dravento!";
 
-QString truncatedText(const QString& fileName, int64_t fileSize) {
-    return Format("Файл выборки \"%s\" поврежден: данные обрываются после %d байт!", QDir::toNativeSeparators(fileName),
-                  static_cast<long long>(fileSize));
-}
+const TImageFileTexts kSelectionFileTexts{"Ошибка загрузки выборки!\r\n(%s)",
+                                          "Файл выборки \"%s\" поврежден: данные обрываются после %d байт!"};
 
 // The order file of a line as it lies on disk.
 QString lineFilePath(const QString& orderFile) {
@@ -204,7 +202,7 @@ void TqxfOrderSelection::CollectSelMaterials(TqxfMatList* target) const {
         if (const TqxfConstruction* position = order->FindPosition(line->PosNo)) position->CollectMaterials(*target);
     }
     SortMatListByID(*target);
-    SelectionPricingScope context(*this);
+    PricingContextScope context(*this);
     RepriceMatList(*target);
 }
 
@@ -370,39 +368,11 @@ bool TqxfOrderSelection::SaveToFile(const QString& fileName) {
 
 bool TqxfOrderSelection::LoadFromFile(const QString& fileName, bool* converted) {
     if (converted) *converted = false;
-    TSpecStream stream;
-    int64_t fileSize = 0;
-    try {
-        stream = TSpecStream(ReadImageFile(fileName, fileSize));
-        bool wasConverted = false;
-        const bool loaded = LoadFromStream(stream, wasConverted);
-        if (loaded && stream.Position() > fileSize) throw TqxfError(truncatedText(fileName, fileSize));
-        if (converted) *converted = wasConverted;
-        return loaded;
-    } catch (const std::exception& e) {
-        QString text = ExceptionText(e);
-        // A value read from beyond the end is the reason, whatever it then made the reader say.
-        if (stream.Size() > 0 && stream.Position() > fileSize) text = truncatedText(fileName, fileSize);
-        ShowError(Format("Ошибка загрузки выборки!\r\n(%s)", text));
-        return false;
-    }
-}
-
-SelectionPricingScope::SelectionPricingScope(const TqxfOrderSelection& selection) {
-    TqxfSetup& setup = Setup();
-    previousCurrencies_ = setup.PriceCurrencies;
-    previousCurrency_ = setup.PriceCurrency;
-    previousNDSTax_ = setup.PriceNDSTax;
-    setup.PriceCurrencies = &selection.Currencies;
-    setup.PriceCurrency = selection.Currency;
-    setup.PriceNDSTax = selection.NDSTax;
-}
-
-SelectionPricingScope::~SelectionPricingScope() {
-    TqxfSetup& setup = Setup();
-    setup.PriceCurrencies = previousCurrencies_;
-    setup.PriceCurrency = previousCurrency_;
-    setup.PriceNDSTax = previousNDSTax_;
+    bool wasConverted = false;
+    const bool loaded = LoadImageFile(fileName, kSelectionFileTexts,
+                                      [&](TSpecStream& stream) { return LoadFromStream(stream, wasConverted); });
+    if (loaded && converted) *converted = wasConverted;
+    return loaded;
 }
 
 }  // namespace qx

@@ -7,10 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/currency_item.h"
+#include "catalog/pricing.h"
+#include "common/currency_item.h"
 #include "common/datetime.h"
 #include "common/spec_stream.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 
@@ -129,21 +130,6 @@ private:
     void sortBy(QStringList (*keys)(const TqxfOrderSelectionItem&));
 
     std::vector<std::unique_ptr<TqxfOrderSelectionItem>> items_;
-};
-
-// Makes a selection's currency, rates and VAT the pricing context of the settings for the lifetime
-// of the object and puts the previous context back afterwards.
-class SelectionPricingScope {
-public:
-    explicit SelectionPricingScope(const TqxfOrderSelection& selection);
-    ~SelectionPricingScope();
-    SelectionPricingScope(const SelectionPricingScope&) = delete;
-    SelectionPricingScope& operator=(const SelectionPricingScope&) = delete;
-
-private:
-    const TqxfCurrencyList* previousCurrencies_;
-    int32_t previousCurrency_;
-    float previousNDSTax_;
 };
 
 }  // namespace qx

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 
 namespace qx {
 

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "documents/order.h"
 #include "documents/order_selection.h"
+#include "exports/export_formats.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "shell/user_settings.h"
@@ -40,25 +41,17 @@ TMatListBuilder SelectionMaterials(const TqxfOrderSelection& selection) {
 }
 
 QString ExportParamsKey(TExportFormat format) {
-    switch (format) {
-        case TExportFormat::TBM:
-            return QString::fromUtf8(kTbmParamsKey);
-        case TExportFormat::Vorne:
-            return QString::fromUtf8(kVorneParamsKey);
-        case TExportFormat::VBH:
-            break;
-    }
-    return QString::fromUtf8(kDBConfigKey);
+    return QString::fromUtf8(ExportFormatInfo(format).ParamsKey);
 }
 
 QString ExportFileName(TExportFormat format, const QString& firmId, int32_t orderNo) {
-    const QString name = Format(format == TExportFormat::VBH ? "Z%s%.4d.xml" : "Z%s%.4d.txt", firmId, orderNo);
+    const QString name = Format("Z%s%.4d", firmId, orderNo) + QLatin1String(ExportFormatInfo(format).Extension);
     const QString& dir = Paths().ExportDir;
     return dir.isEmpty() ? name : dir + PathSeparator() + name;
 }
 
 void LoadExportParams(TExportFormat format, TqxfExportParams& params) {
-    const bool vbh = format == TExportFormat::VBH;
+    const bool vbh = ExportFormatInfo(format).XmlHead;
     try {
         UserSettings store;
         store.OpenKey(ExportParamsKey(format), true);
@@ -83,7 +76,7 @@ void LoadExportParams(TExportFormat format, TqxfExportParams& params) {
 TqxfExportParams ProposeExportParams(TExportFormat format, const QString& documentNo) {
     TqxfExportParams params;
     params.Date = Now();
-    if (format == TExportFormat::VBH) {
+    if (ExportFormatInfo(format).XmlHead) {
         params.Upload = Setup().ftpUpload;
         params.OrderList = documentNo;
     } else {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "common/datetime.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 

@@ -12,7 +12,6 @@
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
-#include "documents/order.h"
 #include "shell/setup.h"
 
 namespace qx {

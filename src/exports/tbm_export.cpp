@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/text_utils.h"
 #include "documents/order.h"
+#include "exports/export_formats.h"
 
 namespace qx {
 
@@ -72,24 +73,25 @@ bool WriteTextExportFile(const TTextExportLayout& layout, const TqxfExportParams
     }
 }
 
-QString TbmLine(const TqxfMatListItem& line) {
-    const QString article = GetMakerArticle(line.ID, 2, true);
+QString TextExportColumns(const TqxfMatListItem& line, int makerArticle) {
+    const QString article = GetMakerArticle(line.ID, makerArticle, true);
     const QString name = GetArticleName(line.ID, false);
     const QString unit = GetArticleUnit(line.ID);
     return PadRight(article, 16, true) + PadRight(name, 45, true) + PadLeft(Format("%.0f", line.Number), 7, true) +
            PadLeft(unit, 9, true);
 }
 
+QString TbmLine(const TqxfMatListItem& line) {
+    return TextExportColumns(line, 2);
+}
+
 TTextExportLayout TbmLayout() {
-    TTextExportLayout layout;
-    layout.Width = 80;
-    layout.ColumnHead =
-        QString::fromUtf8("    Артикул                       Название                      Кол.  Ед.изм.   ");
-    layout.SignatureIndent = 20;
-    layout.WriteErrorText = QString::fromUtf8(kTbmWriteErrorText);
-    layout.SortByID = false;
-    layout.Line = TbmLine;
-    return layout;
+    return {.Width = 80,
+            .ColumnHead = QString::fromUtf8(kTextExportColumnHead) + QStringLiteral("   "),
+            .SignatureIndent = 20,
+            .WriteErrorText = QString::fromUtf8(kTbmWriteErrorText),
+            .SortByID = false,
+            .Line = TbmLine};
 }
 
 bool WriteTbmFile(const TqxfExportParams& params, const TMatListBuilder& buildList) {
@@ -97,8 +99,7 @@ bool WriteTbmFile(const TqxfExportParams& params, const TMatListBuilder& buildLi
 }
 
 bool RunTbmExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {
-    StoreExportParams(TExportFormat::TBM, params);
-    return WriteTbmFile(params, buildList);
+    return RunExport(TExportFormat::TBM, params, buildList);
 }
 
 }  // namespace qx

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 #include "exports/export_params.h"
 
 namespace qx {
@@ -24,6 +24,14 @@ struct TTextExportLayout {
 
 // The five head lines (without line ends): customer code, name, request number, request name, date.
 QStringList TextExportHead(const TqxfExportParams& params);
+
+// The column head the text formats share (Vorne adds its money columns).
+inline constexpr const char* kTextExportColumnHead =
+    "    Артикул                       Название                      Кол.  Ед.изм.";
+// The four columns the text formats share: maker article number `makerArticle` (16, left; empty
+// for an article the catalog lacks), name (45, left), quantity "%.0f" (7, right), unit (9, right);
+// each trimmed and cut. An article without name or unit raises TqxfError.
+QString TextExportColumns(const TqxfMatListItem& line, int makerArticle);
 
 // Writes the file params.FileName line by line after PrepareExportFile: the file is created anew,
 // then the list is built and the lines written. An error (a missing article, a write error) shows

@@ -12,7 +12,7 @@
 #include "common/geometry.h"
 #include "common/messages.h"
 #include "documents/order.h"
-#include "exports/ftp_upload.h"
+#include "exports/export_formats.h"
 
 namespace qx {
 
@@ -101,10 +101,7 @@ bool WriteVbhFile(const TqxfExportParams& params, const TMatListBuilder& buildLi
 }
 
 bool RunVbhExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {
-    StoreExportParams(TExportFormat::VBH, params);
-    const bool written = WriteVbhFile(params, buildList);
-    if (!params.Upload) return written;
-    return UploadExportFile(params.FileName) && written;
+    return RunExport(TExportFormat::VBH, params, buildList);
 }
 
 }  // namespace qx

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 #include "exports/export_params.h"
 
 namespace qx {

@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/money.h"
 #include "common/text_utils.h"
+#include "exports/export_formats.h"
 
 namespace qx {
 
@@ -17,25 +18,18 @@ QString moneyColumn(Money value) {
 }  // namespace
 
 QString VorneLine(const TqxfMatListItem& line) {
-    const QString article = GetMakerArticle(line.ID, 1, true);
-    const QString name = GetArticleName(line.ID, false);
-    const QString unit = GetArticleUnit(line.ID);
-    return PadRight(article, 16, true) + PadRight(name, 45, true) + PadLeft(Format("%.0f", line.Number), 7, true) +
-           PadLeft(unit, 9, true) + moneyColumn(line.Price) + moneyColumn(line.Reserved2) +
+    return TextExportColumns(line, 1) + moneyColumn(line.Price) + moneyColumn(line.Reserved2) +
            moneyColumn(line.ListPrice) + moneyColumn(line.Cost);
 }
 
 TTextExportLayout VorneLayout() {
-    TTextExportLayout layout;
-    layout.Width = 148;
-    layout.ColumnHead = QString::fromUtf8(
-        "    Артикул                       Название                      Кол.  Ед.изм. Цена без скидки      Скидка  "
-        "     Цена со скидкой        Сумма        ");
-    layout.SignatureIndent = 64;
-    layout.WriteErrorText = QString::fromUtf8(kVorneWriteErrorText);
-    layout.SortByID = true;
-    layout.Line = VorneLine;
-    return layout;
+    return {.Width = 148,
+            .ColumnHead = QString::fromUtf8(kTextExportColumnHead) +
+                          QString::fromUtf8(" Цена без скидки      Скидка       Цена со скидкой        Сумма        "),
+            .SignatureIndent = 64,
+            .WriteErrorText = QString::fromUtf8(kVorneWriteErrorText),
+            .SortByID = true,
+            .Line = VorneLine};
 }
 
 bool WriteVorneFile(const TqxfExportParams& params, const TMatListBuilder& buildList) {
@@ -43,8 +37,7 @@ bool WriteVorneFile(const TqxfExportParams& params, const TMatListBuilder& build
 }
 
 bool RunVorneExport(const TqxfExportParams& params, const TMatListBuilder& buildList) {
-    StoreExportParams(TExportFormat::Vorne, params);
-    return WriteVorneFile(params, buildList);
+    return RunExport(TExportFormat::Vorne, params, buildList);
 }
 
 }  // namespace qx

@@ -2,7 +2,7 @@
 #pragma once
 #include <QString>
 
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 #include "exports/export_params.h"
 #include "exports/tbm_export.h"
 

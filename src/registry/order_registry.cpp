@@ -4,16 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <unordered_map>
 #include <vector>
 
-#include "catalog/catalog_admin.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -21,6 +17,7 @@
 #include "common/messages.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
+#include "registry/registry_connection.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
 
@@ -38,10 +35,6 @@ namespace qx {
 
 namespace {
 
-std::atomic<int> connectionCounter{0};
-
-// A writer waits this long for another process's transaction before it gives up.
-constexpr int kBusyTimeoutMs = 10000;
 // The highest "~n" tried for a free name in the recycle or archive folder.
 constexpr int kMaxCollisionIndex = 10000;
 
@@ -75,21 +68,6 @@ const char* const kClearFailedText = "Ошибка очистки реестра
 
 QString shortDate(const QDate& date) {
     return date.isValid() ? FormatShortDate(DateFromQt(date)) : QString();
-}
-
-QString errorText(const QSqlQuery& q) {
-    const QSqlError e = q.lastError();
-    return e.text().trimmed().isEmpty() ? QStringLiteral("ошибка базы данных") : e.text();
-}
-
-QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw TqxfError(errorText(q));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) throw TqxfError(errorText(q));
-    return q;
 }
 
 QString textOf(const QVariant& v) {
@@ -134,65 +112,6 @@ int compareText(const QString& a, const QString& b) {
 
 bool sameNo(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The characters that compare equal to a character ignoring letter case (its case-folding class,
-// more than one member); empty for a character without other spellings.
-const std::vector<char16_t>& caseSpellings(char16_t c) {
-    static const std::unordered_map<char16_t, std::vector<char16_t>> classes = [] {
-        std::unordered_map<char32_t, std::vector<char16_t>> byFolding;
-        for (char32_t u = 0; u <= 0xFFFF; ++u)
-            if (!QChar::isSurrogate(u)) byFolding[QChar::toCaseFolded(u)].push_back(char16_t(u));
-        std::unordered_map<char16_t, std::vector<char16_t>> result;
-        for (const auto& [folded, members] : byFolding)
-            if (members.size() > 1)
-                for (char16_t member : members)
-                    result[member] = members;
-        return result;
-    }();
-    static const std::vector<char16_t> none;
-    const auto it = classes.find(c);
-    return it == classes.end() ? none : it->second;
-}
-
-// At most this many spellings of a number are looked up through the key.
-constexpr qsizetype kMaxNumberSpellings = 64;
-
-// Every spelling of a number that compares equal to it ignoring letter case (complete), or, for a
-// number with too many letters, every spelling of its longest beginning that stays within the
-// limit. Nothing for an empty number or one outside the Basic Multilingual Plane: those are
-// compared row by row.
-std::optional<QStringList> numberSpellings(const QString& no, bool& complete) {
-    complete = false;
-    if (no.isEmpty()) return std::nullopt;
-    QStringList spellings{QString()};
-    for (const QChar c : no) {
-        if (c.isSurrogate()) return std::nullopt;
-        const std::vector<char16_t>& others = caseSpellings(c.unicode());
-        if (others.empty()) {
-            for (QString& spelling : spellings)
-                spelling += c;
-            continue;
-        }
-        if (spellings.size() * qsizetype(others.size()) > kMaxNumberSpellings) return spellings;
-        QStringList longer;
-        for (const QString& spelling : spellings)
-            for (char16_t other : others)
-                longer << spelling + QChar(other);
-        spellings = longer;
-    }
-    complete = true;
-    return spellings;
-}
-
-// The smallest text above every text that begins with `prefix` (the database orders texts by
-// their UTF-8 bytes, that is by code points): its last character raised by one.
-QString prefixEnd(const QString& prefix) {
-    QString end = prefix;
-    const char16_t last = end.back().unicode();
-    end.chop(1);
-    if (last == 0xFFFF) return end + QString::fromUcs4(U"\U00010000", 1);
-    return end + QChar(char16_t(last + 1 == 0xD800 ? 0xE000 : last + 1));
 }
 
 // Moves a file without ever replacing an existing one; 0 or the system's error code.
@@ -244,62 +163,49 @@ enum class MoveKind { Recycle, Archive };
 // --- The table ---
 
 QString TqxfOrderRegistry::DatabaseFile(const QString& registryDir) {
-    return QDir(registryDir).filePath(DatabaseFileName(DatabaseKind::Registry));
+    return TqxfRegistryConnection::SQLiteFile(registryDir);
 }
 
 void TqxfOrderRegistry::CreateIfMissing(const QString& registryDir) {
-    if (QFileInfo(DatabaseFile(registryDir)).isFile()) return;
-    try {
-        CreateDatabase(DatabaseKind::Registry, registryDir);
-    } catch (const TqxfError&) {
-        // Another process may have created it meanwhile.
-        if (!QFileInfo(DatabaseFile(registryDir)).isFile()) throw;
-    }
+    TqxfRegistryConnection::CreateSQLiteIfMissing(registryDir);
 }
 
-TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir)
-    : connection_(QStringLiteral("QX_OrderRegistry#%1").arg(++connectionCounter)) {
-    const QString path = DatabaseFile(registryDir);
-    if (registryDir.isEmpty() || !QFileInfo(path).isFile())
-        throw TqxfError(
-            Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path), "файл не найден"));
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!db.open()) error = db.lastError().text();
-    }
-    if (!error.isEmpty()) {
-        QSqlDatabase::removeDatabase(connection_);
-        throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path), error));
-    }
-}
+TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir, const QString& registryURL)
+    : connection_(std::make_unique<TqxfRegistryConnection>(registryDir, registryURL)) {}
 
-TqxfOrderRegistry::~TqxfOrderRegistry() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
+TqxfOrderRegistry::~TqxfOrderRegistry() = default;
 
 QSqlDatabase TqxfOrderRegistry::Database() const {
-    return QSqlDatabase::database(connection_, false);
+    return connection_->Database();
+}
+
+SqlDialect TqxfOrderRegistry::Dialect() const {
+    return connection_->Dialect();
+}
+
+QString TqxfOrderRegistry::Description() const {
+    return connection_->Description();
 }
 
 int TqxfOrderRegistry::Count() const {
-    QSqlQuery q = runQuery(Database(), QStringLiteral("SELECT COUNT(*) FROM \"OrderLst\""));
+    QSqlQuery q = connection_->Run(QStringLiteral("SELECT COUNT(*) FROM \"OrderLst\""));
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
+bool TqxfOrderRegistry::IsEmpty() const {
+    return !connection_->Run(QStringLiteral("SELECT 1 FROM \"OrderLst\" LIMIT 1")).next();
+}
+
+std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
     std::vector<TRegRow> rows;
-    {
-        QSqlQuery q = runQuery(Database(), QString::fromLatin1(kSelectColumns));
-        while (q.next())
-            rows.push_back(rowFromQuery(q));
-    }
+    QSqlQuery q = connection_->Run(QString::fromLatin1(kSelectColumns) + QStringLiteral(" ORDER BY rowid"));
+    while (q.next())
+        rows.push_back(rowFromQuery(q));
+    return rows;
+}
+
+std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
+    std::vector<TRegRow> rows = Rows();
     const auto byNo = [](const TRegRow& a, const TRegRow& b) { return compareText(a.No, b.No) < 0; };
     switch (order) {
         case TRegSortOrder::ByNo:
@@ -328,53 +234,23 @@ std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
 }
 
 int64_t TqxfOrderRegistry::RowIdOf(const QString& no) const {
-    {
-        QSqlQuery q =
-            runQuery(Database(), QStringLiteral("SELECT rowid FROM \"OrderLst\" WHERE \"No\" = ? LIMIT 1"), {no});
-        if (q.next()) return q.value(0).toLongLong();
-    }
-    // The database compares texts byte for byte: the other spellings of the number are looked up
-    // through the key, all of them, or those of its first letters with the rest compared here.
-    bool complete = false;
-    const std::optional<QStringList> spellings = numberSpellings(no, complete);
-    if (!spellings) {
-        QSqlQuery q = runQuery(Database(), QStringLiteral("SELECT rowid, \"No\" FROM \"OrderLst\" ORDER BY rowid"));
-        while (q.next())
-            if (sameNo(textOf(q.value(1)), no)) return q.value(0).toLongLong();
-        return -1;
-    }
-    if (complete) {
-        if (spellings->size() < 2) return -1;  // no letters: the exact look-up was the only one
-        QStringList marks;
-        QVariantList values;
-        for (const QString& spelling : *spellings) {
-            marks << QStringLiteral("?");
-            values << spelling;
-        }
-        QSqlQuery q = runQuery(Database(),
-                               QStringLiteral("SELECT rowid FROM \"OrderLst\" WHERE \"No\" IN (%1) ORDER BY rowid "
-                                              "LIMIT 1")
-                                   .arg(marks.join(QStringLiteral(", "))),
-                               values);
-        return q.next() ? q.value(0).toLongLong() : -1;
-    }
+    // Every spelling of the number shares its key; a row without a key (written by an older
+    // program meanwhile) is compared here.
+    QSqlQuery q = connection_->Run(QStringLiteral("SELECT rowid, \"No\" FROM \"OrderLst\" WHERE \"NoKey\" = ? OR "
+                                                  "\"NoKey\" IS NULL ORDER BY rowid"),
+                                   {RegistryNumberKey(no)});
     int64_t found = -1;
-    for (const QString& prefix : *spellings) {
-        QSqlQuery q = runQuery(Database(),
-                               QStringLiteral("SELECT rowid, \"No\" FROM \"OrderLst\" WHERE \"No\" >= ? AND "
-                                              "\"No\" < ?"),
-                               {prefix, prefixEnd(prefix)});
-        while (q.next()) {
-            const int64_t id = q.value(0).toLongLong();
-            if ((found < 0 || id < found) && sameNo(textOf(q.value(1)), no)) found = id;
-        }
+    while (q.next()) {
+        const QString stored = textOf(q.value(1));
+        if (stored == no) return q.value(0).toLongLong();  // the exact spelling first
+        if (found < 0 && sameNo(stored, no)) found = q.value(0).toLongLong();
     }
     return found;
 }
 
 std::optional<TRegRow> TqxfOrderRegistry::RowById(int64_t rowId) const {
-    QSqlQuery q = runQuery(Database(), QString::fromLatin1(kSelectColumns) + QStringLiteral(" WHERE rowid = ?"),
-                           {QVariant::fromValue<qlonglong>(rowId)});
+    QSqlQuery q = connection_->Run(QString::fromLatin1(kSelectColumns) + QStringLiteral(" WHERE rowid = ?"),
+                                   {QVariant::fromValue<qlonglong>(rowId)});
     if (!q.next()) return std::nullopt;
     return rowFromQuery(q);
 }
@@ -386,52 +262,58 @@ std::optional<TRegRow> TqxfOrderRegistry::Find(const QString& no) const {
 }
 
 bool TqxfOrderRegistry::WriteTransaction(const std::function<bool()>& work) {
-    if (transactionDepth_ > 0) return work();
-    const QSqlDatabase db = Database();
-    // Taking the write lock at the start: a reader that later wants to write could meet another
-    // writer halfway and fail at once instead of waiting.
-    runQuery(db, QStringLiteral("BEGIN IMMEDIATE"));
-    ++transactionDepth_;
+    if (connection_->InTransaction()) return work();
+    connection_->BeginWrite();
     bool commit = false;
     try {
         commit = work();
     } catch (...) {
-        --transactionDepth_;
-        try {
-            runQuery(db, QStringLiteral("ROLLBACK"));
-        } catch (const TqxfError&) {
-        }
+        connection_->Rollback();
         throw;
     }
-    --transactionDepth_;
     if (!commit) {
-        runQuery(db, QStringLiteral("ROLLBACK"));
+        connection_->Rollback();
         return false;
     }
     try {
-        runQuery(db, QStringLiteral("COMMIT"));
-    } catch (const TqxfError&) {
-        try {
-            runQuery(db, QStringLiteral("ROLLBACK"));
-        } catch (const TqxfError&) {
-        }
+        connection_->Commit();
+    } catch (...) {
+        connection_->Rollback();
         throw;
     }
     return true;
 }
 
 void TqxfOrderRegistry::InsertRow(const TRegRow& row) {
-    QStringList names, marks;
-    QVariantList values;
-    for (const QString& column : kRegisterColumns + QStringList{QStringLiteral("Note")}) {
-        if (column == QLatin1String("Note") && row.Note.isEmpty()) continue;
+    InsertRows({row});
+}
+
+void TqxfOrderRegistry::InsertRows(const std::vector<TRegRow>& rows) {
+    const QStringList columns = kRegisterColumns + QStringList{QStringLiteral("Note")};
+    QStringList names;
+    for (const QString& column : columns)
         names << QLatin1Char('"') + column + QLatin1Char('"');
-        marks << QStringLiteral("?");
-        values << columnValue(row, column);
-    }
-    runQuery(Database(),
-             QStringLiteral("INSERT INTO \"OrderLst\" (%1) VALUES (%2)").arg(names.join(", "), marks.join(", ")),
-             values);
+    names << QStringLiteral("\"NoKey\"");
+    const QString marks =
+        QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(", ") + QLatin1Char(')');
+    WriteTransaction([&] {
+        // Several rows per statement: one round trip to a server for each batch (SQLite looks its
+        // parameters up one by one, so a batch stays small).
+        constexpr size_t kBatchRows = 50;
+        for (size_t first = 0; first < rows.size(); first += kBatchRows) {
+            const size_t count = std::min(kBatchRows, rows.size() - first);
+            QVariantList values;
+            for (size_t i = first; i < first + count; ++i) {
+                for (const QString& column : columns)
+                    values << columnValue(rows[i], column);
+                values << RegistryNumberKey(rows[i].No);
+            }
+            connection_->Run(QStringLiteral("INSERT INTO \"OrderLst\" (%1) VALUES %2")
+                                 .arg(names.join(", "), QStringList(qsizetype(count), marks).join(", ")),
+                             values);
+        }
+        return true;
+    });
 }
 
 void TqxfOrderRegistry::UpdateRow(int64_t rowId, const TRegRow& row, const QStringList& columns) {
@@ -441,18 +323,33 @@ void TqxfOrderRegistry::UpdateRow(int64_t rowId, const TRegRow& row, const QStri
         sets << QLatin1Char('"') + column + QStringLiteral("\" = ?");
         values << columnValue(row, column);
     }
+    if (columns.contains(QLatin1String("No"))) {
+        sets << QStringLiteral("\"NoKey\" = ?");
+        values << RegistryNumberKey(row.No);
+    }
     values << QVariant::fromValue<qlonglong>(rowId);
-    runQuery(Database(), QStringLiteral("UPDATE \"OrderLst\" SET %1 WHERE rowid = ?").arg(sets.join(", ")), values);
+    WriteTransaction([&] {
+        connection_->Run(QStringLiteral("UPDATE \"OrderLst\" SET %1 WHERE rowid = ?").arg(sets.join(", ")), values);
+        return true;
+    });
 }
 
 bool TqxfOrderRegistry::DeleteRow(int64_t rowId) {
-    QSqlQuery q = runQuery(Database(), QStringLiteral("DELETE FROM \"OrderLst\" WHERE rowid = ?"),
-                           {QVariant::fromValue<qlonglong>(rowId)});
-    return q.numRowsAffected() > 0;
+    bool deleted = false;
+    WriteTransaction([&] {
+        QSqlQuery q = connection_->Run(QStringLiteral("DELETE FROM \"OrderLst\" WHERE rowid = ?"),
+                                       {QVariant::fromValue<qlonglong>(rowId)});
+        deleted = q.numRowsAffected() > 0;
+        return true;
+    });
+    return deleted;
 }
 
 void TqxfOrderRegistry::DeleteAll() {
-    runQuery(Database(), QStringLiteral("DELETE FROM \"OrderLst\""));
+    WriteTransaction([&] {
+        connection_->Run(QStringLiteral("DELETE FROM \"OrderLst\""));
+        return true;
+    });
 }
 
 // --- Paths and rows ---
@@ -492,6 +389,12 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
         return false;
     }
     return true;
+}
+
+std::unique_ptr<TqxfOrderRegistry> OpenConfiguredRegistry() {
+    const TqxfPaths& paths = Paths();
+    if (paths.RegistryURL.isEmpty() && paths.RegistryDir.isEmpty()) return nullptr;
+    return std::make_unique<TqxfOrderRegistry>(paths.RegistryDir, paths.RegistryURL);
 }
 
 bool CheckEditedOrderNo(TqxfOrderRegistry& registry, const QString& no, const QString& openingNo) {

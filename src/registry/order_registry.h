@@ -8,14 +8,17 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "catalog/catalog_admin.h"
 #include "common/money.h"
 
 namespace qx {
 
 class TqxfOrder;
+class TqxfRegistryConnection;
 
 // One row of the registry table, under the table's column names.
 struct TRegRow {
@@ -35,42 +38,54 @@ struct TRegRow {
 // The four display orders: primary index, "Date", "CustName", "ObjName".
 enum class TRegSortOrder { ByNo, ByDate, ByCustName, ByObjName };
 
-// The registry table of one data directory. Every call is one short transaction of its own with
-// bound values, so that several processes may share the file: nothing is held in memory, a
-// listing re-reads the table, and a writer waits (busy timeout) instead of failing while another
-// one writes. Database errors raise TqxfError with the database's text.
+// The registry table of one installation: registry.sqlite in the registry folder, or a database on
+// a PostgreSQL server when the configuration names one (RegistryURL). Every call is one short
+// transaction of its own with bound values, so that several workstations may share the table:
+// nothing is held in memory, a listing re-reads the table, and a writer waits for another one
+// instead of failing. Database errors raise TqxfError with the database's text (on a server also
+// naming server and database).
 class TqxfOrderRegistry {
 public:
     // The registry file in a directory.
     static QString DatabaseFile(const QString& registryDir);
-    // Creates an empty registry database in the directory (made when missing) unless one exists;
-    // another process creating it at the same time is no error.
+    // Creates registry.sqlite with its table in the directory (made when missing) unless it
+    // exists; several processes doing so at once is safe.
     static void CreateIfMissing(const QString& registryDir);
 
-    // Opens its own connection to registry.sqlite in the directory; a missing file raises
-    // "Ошибка открытия базы данных [%s]\r\n(файл не найден)".
-    explicit TqxfOrderRegistry(const QString& registryDir);
+    // Opens its own connection: without an address to registry.sqlite in the directory (a missing
+    // file raises "Ошибка открытия базы данных [%s]\r\n(файл не найден)"), with one to the
+    // server's database. The table is made on first use, and brought up to date, on either.
+    explicit TqxfOrderRegistry(const QString& registryDir, const QString& registryURL = QString());
     ~TqxfOrderRegistry();
     TqxfOrderRegistry(const TqxfOrderRegistry&) = delete;
     TqxfOrderRegistry& operator=(const TqxfOrderRegistry&) = delete;
 
     QSqlDatabase Database() const;
+    SqlDialect Dialect() const;
+    // The file, or the server and database, as messages name the registry.
+    QString Description() const;
 
     int Count() const;
-    bool IsEmpty() const { return Count() == 0; }
+    bool IsEmpty() const;
+    // Every row in the order the rows were added.
+    std::vector<TRegRow> Rows() const;
     // Every row in a display order; ties by the number. Texts compare ignoring letter case.
     std::vector<TRegRow> List(TRegSortOrder order = TRegSortOrder::ByNo) const;
-    // The row whose number equals `no` ignoring letter case (Cyrillic too).
+    // The row whose number equals `no` ignoring letter case (Cyrillic too): the exact spelling
+    // when there is one, else the earliest row.
     std::optional<TRegRow> Find(const QString& no) const;
 
-    // Runs `work` inside one write transaction (taken at once, so that two writers never meet
-    // halfway); `work` returns whether to commit. An exception rolls back and propagates.
+    // Runs `work` inside one write transaction that holds the registry's write lock from its start
+    // (two writers never meet halfway: the second waits); `work` returns whether to commit. An
+    // exception rolls back and propagates.
     bool WriteTransaction(const std::function<bool()>& work);
 
     // --- Row operations, each its own transaction unless called inside WriteTransaction ---
     // The rowid of the row with the number (letter case ignored); -1 when none.
     int64_t RowIdOf(const QString& no) const;
     void InsertRow(const TRegRow& row);
+    // Inserts many rows in a few statements (all or none).
+    void InsertRows(const std::vector<TRegRow>& rows);
     // Writes the fields named (column names) of `row` into the row `rowId`.
     void UpdateRow(int64_t rowId, const TRegRow& row, const QStringList& columns);
     // True when the row existed and was removed.
@@ -80,11 +95,14 @@ public:
     std::optional<TRegRow> RowById(int64_t rowId) const;
 
 private:
-    QString connection_;
-    int transactionDepth_ = 0;
+    std::unique_ptr<TqxfRegistryConnection> connection_;
 };
 
 // The registry row of an order: its header, OrderTotal and the file in registry form.
+// The registry of the run's configuration (RegistryURL, else RegistryDir); nullptr when the
+// configuration names none. Opening errors raise TqxfError.
+std::unique_ptr<TqxfOrderRegistry> OpenConfiguredRegistry();
+
 TRegRow RegRowFromOrder(const TqxfOrder& order, const QString& fileName);
 
 // The registry form of an order file's path and back (OrdersDir of the run's paths); the

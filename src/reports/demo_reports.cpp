@@ -6,9 +6,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/file_utils.h"
 #include "common/format.h"
@@ -38,12 +38,11 @@ void copyResource(const QString& name, const QString& reportDir) {
 }
 
 void registerRows(const QString& databaseFile) {
-    const QString connection = QStringLiteral("qx_demo_reports_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const SqlConnection connection(QStringLiteral("qx_demo_reports"), databaseFile);
+    if (!connection.IsOpen())
+        throw TqxfError(Format("Ошибка открытия базы отчетов [%s]!\r\n(%s)", databaseFile, connection.Error()));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(databaseFile);
-        if (!db.open())
-            throw TqxfError(Format("Ошибка открытия базы отчетов [%s]!\r\n(%s)", databaseFile, db.lastError().text()));
+        QSqlDatabase db = connection.Database();
         db.transaction();
         QSqlQuery query(db);
         auto run = [&](const QString& file, const TDemoReport* report) {
@@ -73,9 +72,7 @@ void registerRows(const QString& databaseFile) {
         }
         if (!db.commit())
             throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", databaseFile, db.lastError().text()));
-        db.close();
     }
-    QSqlDatabase::removeDatabase(connection);
 }
 
 }  // namespace

@@ -272,204 +272,180 @@ struct TDM_Report::Impl {
     void loadLogo() const;
 };
 
-bool TDM_Report::Impl::firmVariable(const QString& name, ExprValue& value) const {
-    const TqxfSetup& s = Setup();
-    if (name == QLatin1String("_QXF_CONFIGNAME"))
-        value = textValue(Paths().ConfigName);
-    else if (name == QLatin1String("_QXF_FIRMNAME"))
-        value = textValue(s.Name);
-    else if (name == QLatin1String("_QXF_ADDRESS"))
-        value = textValue(s.Address);
-    else if (name == QLatin1String("_QXF_JUSTADDRESS"))
-        value = textValue(s.JustAddress);
-    else if (name == QLatin1String("_QXF_ZIPCODE"))
-        value = textValue(s.ZipCode);
-    else if (name == QLatin1String("_QXF_PHONE_1"))
-        value = textValue(s.Phone1);
-    else if (name == QLatin1String("_QXF_PHONE_2"))
-        value = textValue(s.Phone2);
-    else if (name == QLatin1String("_QXF_PHONE_3"))
-        value = textValue(s.Phone3);
-    else if (name == QLatin1String("_QXF_FAX"))
-        value = textValue(s.Fax);
-    else if (name == QLatin1String("_QXF_PHONES"))
-        value = textValue(s.GetPhones());
-    else if (name == QLatin1String("_QXF_EMAIL"))
-        value = textValue(s.EMail);
-    else if (name == QLatin1String("_QXF_INTERNET"))
-        value = textValue(s.Internet);
-    else if (name == QLatin1String("_QXF_INN"))
-        value = textValue(s.INN);
-    else if (name == QLatin1String("_QXF_ACCOUNT"))
-        value = textValue(s.Account);
-    else if (name == QLatin1String("_QXF_DIRECTOR"))
-        value = textValue(s.Director);
-    else if (name == QLatin1String("_QXF_BOOKKEEPER"))
-        value = textValue(s.BookKeeper);
-    else
-        return false;
+namespace {
+
+// The variables of one kind of record: name → the getter of its value.
+template <class Record>
+using VariableTable = QHash<QString, ExprValue (*)(const Record&)>;
+
+template <class Record>
+bool lookUpVariable(const VariableTable<Record>& table, const QString& name, const Record& record, ExprValue& value) {
+    const auto getter = table.constFind(name);
+    if (getter == table.constEnd()) return false;
+    value = (*getter)(record);
     return true;
 }
 
-bool TDM_Report::Impl::orderVariable(const QString& name, ExprValue& value) const {
-    const TqxfOrder& o = *order;
-    if (name == QLatin1String("_ORDER_NO"))
-        value = textValue(o.No);
-    else if (name == QLatin1String("_ORDER_ALTNO"))
-        value = textValue(o.AltNo);
-    else if (name == QLatin1String("_ORDER_CUSTOMER"))
-        value = textValue(o.Customer);
-    else if (name == QLatin1String("_ORDER_OBJ"))
-        value = textValue(o.ObjectName);
-    else if (name == QLatin1String("_ORDER_ADDRESS"))
-        value = textValue(o.Address);
-    else if (name == QLatin1String("_ORDER_PHONE"))
-        value = textValue(o.Phone);
-    else if (name == QLatin1String("_ORDER_REMARK"))
-        value = textValue(o.Remark);
-    else if (name == QLatin1String("_ORDER_DATE"))
-        value = dateValue(o.RegDate, o.RegDateSet);
-    else if (name == QLatin1String("_ORDER_FURNSYS"))
-        value = textValue(GetSystemName(o.FurnSys));
-    else if (name == QLatin1String("_ORDER_FURNCOLOR"))
-        value = textValue(GetColorName(o.FurnColor));
-    else if (name == QLatin1String("_ORDER_PROFSYS"))
-        value = textValue(GetKeeperSystemName(o.ProfSys));
-    else if (name == QLatin1String("_ORDER_PRICEGROUPNO"))
-        value = integerValue(o.PriceGroupNo);
-    else if (name == QLatin1String("_ORDER_GETTOTALNDS"))
-        value = ExprValue::Boolean(o.TotalNDS);
-    else if (name == QLatin1String("_ORDER_SHOWINCLUDENDS"))
-        value = ExprValue::Boolean(o.ShowIncludingNDS);
-    else if (name == QLatin1String("_ORDER_NDSTAX"))
-        value = singleValue(o.NDSTax);
-    else if (name == QLatin1String("_ORDER_CURRENCY"))
-        value = textValue(GetCurrencyName(o.Currency));
-    else if (name == QLatin1String("_ORDER_SUM"))
-        value = moneyValue(o.OrderSum());
-    else if (name == QLatin1String("_ORDER_NDS"))
-        value = moneyValue(o.OrderNDS());
-    else if (name == QLatin1String("_ORDER_TOTAL"))
-        value = moneyValue(o.OrderTotal());
-    else
-        return false;
+// The fields of the catalog row of an article, by variable name: name → catalog field.
+bool lookUpCatalogField(const QHash<QString, QString>& fields, const QString& name, const QString& article,
+                        ExprValue& value) {
+    const auto field = fields.constFind(name);
+    if (field == fields.constEnd()) return false;
+    value = catalogField(article, field.value());
     return true;
+}
+
+int32_t positionSize(const TqxfConstruction& p, bool width) {
+    int32_t w = 0, h = 0;
+    p.GetSize(w, h);
+    return width ? w : h;
+}
+
+int32_t rebateSize(const TqxfFurnComp& kit, bool width) {
+    int32_t w = 0, h = 0;
+    if (kit.Flugel) kit.Flugel->GetSize(w, h);
+    return width ? w : h;
+}
+
+QString kitPrintName(const TqxfFurnComp& kit, bool* printable) {
+    bool ok = false;
+    const QString name = GetKitPrintName(kit.ComplectID, ok);
+    if (printable) *printable = ok;
+    return name;
+}
+
+// A kit item with its index in the kit.
+struct KitItemRecord {
+    const TqxfFurnItem& Item;
+    int Index;
+};
+
+}  // namespace
+
+bool TDM_Report::Impl::firmVariable(const QString& name, ExprValue& value) const {
+    static const VariableTable<TqxfSetup> variables = {
+        {"_QXF_CONFIGNAME", [](const TqxfSetup&) { return textValue(Paths().ConfigName); }},
+        {"_QXF_FIRMNAME", [](const TqxfSetup& s) { return textValue(s.Name); }},
+        {"_QXF_ADDRESS", [](const TqxfSetup& s) { return textValue(s.Address); }},
+        {"_QXF_JUSTADDRESS", [](const TqxfSetup& s) { return textValue(s.JustAddress); }},
+        {"_QXF_ZIPCODE", [](const TqxfSetup& s) { return textValue(s.ZipCode); }},
+        {"_QXF_PHONE_1", [](const TqxfSetup& s) { return textValue(s.Phone1); }},
+        {"_QXF_PHONE_2", [](const TqxfSetup& s) { return textValue(s.Phone2); }},
+        {"_QXF_PHONE_3", [](const TqxfSetup& s) { return textValue(s.Phone3); }},
+        {"_QXF_FAX", [](const TqxfSetup& s) { return textValue(s.Fax); }},
+        {"_QXF_PHONES", [](const TqxfSetup& s) { return textValue(s.GetPhones()); }},
+        {"_QXF_EMAIL", [](const TqxfSetup& s) { return textValue(s.EMail); }},
+        {"_QXF_INTERNET", [](const TqxfSetup& s) { return textValue(s.Internet); }},
+        {"_QXF_INN", [](const TqxfSetup& s) { return textValue(s.INN); }},
+        {"_QXF_ACCOUNT", [](const TqxfSetup& s) { return textValue(s.Account); }},
+        {"_QXF_DIRECTOR", [](const TqxfSetup& s) { return textValue(s.Director); }},
+        {"_QXF_BOOKKEEPER", [](const TqxfSetup& s) { return textValue(s.BookKeeper); }},
+    };
+    return lookUpVariable(variables, name, Setup(), value);
+}
+
+bool TDM_Report::Impl::orderVariable(const QString& name, ExprValue& value) const {
+    static const VariableTable<TqxfOrder> variables = {
+        {"_ORDER_NO", [](const TqxfOrder& o) { return textValue(o.No); }},
+        {"_ORDER_ALTNO", [](const TqxfOrder& o) { return textValue(o.AltNo); }},
+        {"_ORDER_CUSTOMER", [](const TqxfOrder& o) { return textValue(o.Customer); }},
+        {"_ORDER_OBJ", [](const TqxfOrder& o) { return textValue(o.ObjectName); }},
+        {"_ORDER_ADDRESS", [](const TqxfOrder& o) { return textValue(o.Address); }},
+        {"_ORDER_PHONE", [](const TqxfOrder& o) { return textValue(o.Phone); }},
+        {"_ORDER_REMARK", [](const TqxfOrder& o) { return textValue(o.Remark); }},
+        {"_ORDER_DATE", [](const TqxfOrder& o) { return dateValue(o.RegDate, o.RegDateSet); }},
+        {"_ORDER_FURNSYS", [](const TqxfOrder& o) { return textValue(GetSystemName(o.FurnSys)); }},
+        {"_ORDER_FURNCOLOR", [](const TqxfOrder& o) { return textValue(GetColorName(o.FurnColor)); }},
+        {"_ORDER_PROFSYS", [](const TqxfOrder& o) { return textValue(GetKeeperSystemName(o.ProfSys)); }},
+        {"_ORDER_PRICEGROUPNO", [](const TqxfOrder& o) { return integerValue(o.PriceGroupNo); }},
+        {"_ORDER_GETTOTALNDS", [](const TqxfOrder& o) { return ExprValue::Boolean(o.TotalNDS); }},
+        {"_ORDER_SHOWINCLUDENDS", [](const TqxfOrder& o) { return ExprValue::Boolean(o.ShowIncludingNDS); }},
+        {"_ORDER_NDSTAX", [](const TqxfOrder& o) { return singleValue(o.NDSTax); }},
+        {"_ORDER_CURRENCY", [](const TqxfOrder& o) { return textValue(GetCurrencyName(o.Currency)); }},
+        {"_ORDER_SUM", [](const TqxfOrder& o) { return moneyValue(o.OrderSum()); }},
+        {"_ORDER_NDS", [](const TqxfOrder& o) { return moneyValue(o.OrderNDS()); }},
+        {"_ORDER_TOTAL", [](const TqxfOrder& o) { return moneyValue(o.OrderTotal()); }},
+    };
+    return lookUpVariable(variables, name, *order, value);
 }
 
 // The position variables other than _POS_ORDERNO, of the current position.
 bool TDM_Report::Impl::positionVariable(const QString& name, ExprValue& value) const {
-    const TqxfConstruction& p = *currentPosition;
-    if (name == QLatin1String("_POS_NO"))
-        value = textValue(p.PosNo);
-    else if (name == QLatin1String("_POS_NAME"))
-        value = textValue(p.PosName);
-    else if (name == QLatin1String("_POS_NUMBER"))
-        value = integerValue(p.Quantity);
-    else if (name == QLatin1String("_POS_OBJECTTYPE"))
-        value = integerValue(p.ObjType);
-    else if (name == QLatin1String("_POS_NOTE"))
-        value = textValue(p.Notes.join(QStringLiteral("\r\n")));
-    else if (name == QLatin1String("_POS_PROFSYS"))
-        value = textValue(GetKeeperSystemName(p.ProfSys));
-    else if (name == QLatin1String("_POS_FURNSYS"))
-        value = textValue(GetSystemName(p.FurnSys));
-    else if (name == QLatin1String("_POS_COLOR"))
-        value = textValue(GetColorName(p.FurnColor));
-    else if (name == QLatin1String("_POS_WIDTH") || name == QLatin1String("_POS_HEIGHT")) {
-        int32_t width = 0, height = 0;
-        p.GetSize(width, height);
-        value = integerValue(name == QLatin1String("_POS_WIDTH") ? width : height);
-    } else if (name == QLatin1String("_POS_PRICE"))
-        value = moneyValue(p.Price);
-    else if (name == QLatin1String("_POS_COST"))
-        value = moneyValue(p.TotalPrice());
-    else
-        return false;
-    return true;
+    static const VariableTable<TqxfConstruction> variables = {
+        {"_POS_NO", [](const TqxfConstruction& p) { return textValue(p.PosNo); }},
+        {"_POS_NAME", [](const TqxfConstruction& p) { return textValue(p.PosName); }},
+        {"_POS_NUMBER", [](const TqxfConstruction& p) { return integerValue(p.Quantity); }},
+        {"_POS_OBJECTTYPE", [](const TqxfConstruction& p) { return integerValue(p.ObjType); }},
+        {"_POS_NOTE", [](const TqxfConstruction& p) { return textValue(p.Notes.join(QStringLiteral("\r\n"))); }},
+        {"_POS_PROFSYS", [](const TqxfConstruction& p) { return textValue(GetKeeperSystemName(p.ProfSys)); }},
+        {"_POS_FURNSYS", [](const TqxfConstruction& p) { return textValue(GetSystemName(p.FurnSys)); }},
+        {"_POS_COLOR", [](const TqxfConstruction& p) { return textValue(GetColorName(p.FurnColor)); }},
+        {"_POS_WIDTH", [](const TqxfConstruction& p) { return integerValue(positionSize(p, true)); }},
+        {"_POS_HEIGHT", [](const TqxfConstruction& p) { return integerValue(positionSize(p, false)); }},
+        {"_POS_PRICE", [](const TqxfConstruction& p) { return moneyValue(p.Price); }},
+        {"_POS_COST", [](const TqxfConstruction& p) { return moneyValue(p.TotalPrice()); }},
+    };
+    return lookUpVariable(variables, name, *currentPosition, value);
 }
 
 bool TDM_Report::Impl::selectionVariable(const QString& name, ExprValue& value) const {
-    const TqxfOrderSelection& s = *selection;
-    if (name == QLatin1String("_SEL_NO"))
-        value = textValue(s.No);
-    else if (name == QLatin1String("_SEL_DATE"))
-        value = dateValue(s.SelDate);
-    else if (name == QLatin1String("_SEL_NAME"))
-        value = textValue(s.SelName);
-    else if (name == QLatin1String("_SEL_NOTE"))
-        value = textValue(s.Notes.join(QStringLiteral("\r\n")));
-    else if (name == QLatin1String("_SEL_ORDERLIST"))
-        value = textValue(s.OrderNoList());
-    else if (name == QLatin1String("_SEL_PRICEGROUPNO"))
-        value = integerValue(s.PriceGroupNo);
-    else if (name == QLatin1String("_SEL_NDSTAX"))
-        value = singleValue(s.NDSTax);
-    else if (name == QLatin1String("_SEL_CURRENCY"))
-        value = textValue(GetCurrencyName(s.Currency));
-    else
-        return false;
-    return true;
+    static const VariableTable<TqxfOrderSelection> variables = {
+        {"_SEL_NO", [](const TqxfOrderSelection& s) { return textValue(s.No); }},
+        {"_SEL_DATE", [](const TqxfOrderSelection& s) { return dateValue(s.SelDate); }},
+        {"_SEL_NAME", [](const TqxfOrderSelection& s) { return textValue(s.SelName); }},
+        {"_SEL_NOTE", [](const TqxfOrderSelection& s) { return textValue(s.Notes.join(QStringLiteral("\r\n"))); }},
+        {"_SEL_ORDERLIST", [](const TqxfOrderSelection& s) { return textValue(s.OrderNoList()); }},
+        {"_SEL_PRICEGROUPNO", [](const TqxfOrderSelection& s) { return integerValue(s.PriceGroupNo); }},
+        {"_SEL_NDSTAX", [](const TqxfOrderSelection& s) { return singleValue(s.NDSTax); }},
+        {"_SEL_CURRENCY", [](const TqxfOrderSelection& s) { return textValue(GetCurrencyName(s.Currency)); }},
+    };
+    return lookUpVariable(variables, name, *selection, value);
 }
 
 bool TDM_Report::Impl::materialVariable(const QString& name, ExprValue& value) const {
     const TqxfMatListItem& row = *materialList->at(materialRowIndex);
-    if (name == QLatin1String("_OMS_ID"))
-        value = textValue(row.ID);
-    else if (name == QLatin1String("_OMS_ARTICLE"))
-        value = catalogField(row.ID, QStringLiteral("Article"));
-    else if (name == QLatin1String("_OMS_PRODARTICLE"))
-        value = catalogField(row.ID, QStringLiteral("ProdArticle"));
-    else if (name == QLatin1String("_OMS_PRODARTICLE1"))
-        value = catalogField(row.ID, QStringLiteral("ProdArticle1"));
-    else if (name == QLatin1String("_OMS_PRODARTICLE2"))
-        value = catalogField(row.ID, QStringLiteral("ProdArticle2"));
-    else if (name == QLatin1String("_OMS_PRODARTICLE3"))
-        value = catalogField(row.ID, QStringLiteral("ProdArticle3"));
-    else if (name == QLatin1String("_OMS_NAME"))
-        value = textValue(GetArticleName(row.ID, false));
-    else if (name == QLatin1String("_OMS_UNIT"))
-        value = textValue(GetArticleUnit(row.ID));
-    else if (name == QLatin1String("_OMS_NUMBER"))
-        value = singleValue(row.Number);
-    else if (name == QLatin1String("_OMS_PRICE"))
-        value = moneyValue(row.ListPrice);
-    else if (name == QLatin1String("_OMS_COST"))
-        value = moneyValue(row.Cost);
-    else
-        return false;
-    return true;
+    static const QHash<QString, QString> catalogFields = {{"_OMS_ARTICLE", "Article"},
+                                                          {"_OMS_PRODARTICLE", "ProdArticle"},
+                                                          {"_OMS_PRODARTICLE1", "ProdArticle1"},
+                                                          {"_OMS_PRODARTICLE2", "ProdArticle2"},
+                                                          {"_OMS_PRODARTICLE3", "ProdArticle3"}};
+    static const VariableTable<TqxfMatListItem> variables = {
+        {"_OMS_ID", [](const TqxfMatListItem& m) { return textValue(m.ID); }},
+        {"_OMS_NAME", [](const TqxfMatListItem& m) { return textValue(GetArticleName(m.ID, false)); }},
+        {"_OMS_UNIT", [](const TqxfMatListItem& m) { return textValue(GetArticleUnit(m.ID)); }},
+        {"_OMS_NUMBER", [](const TqxfMatListItem& m) { return singleValue(m.Number); }},
+        {"_OMS_PRICE", [](const TqxfMatListItem& m) { return moneyValue(m.ListPrice); }},
+        {"_OMS_COST", [](const TqxfMatListItem& m) { return moneyValue(m.Cost); }},
+    };
+    return lookUpCatalogField(catalogFields, name, row.ID, value) || lookUpVariable(variables, name, row, value);
 }
 
 bool TDM_Report::Impl::kitVariable(const QString& name, ExprValue& value) const {
-    const TqxfFurnComp& kit = *currentKit;
-    if (name == QLatin1String("_CFCS_FALZSIZE_WIDTH") || name == QLatin1String("_CFCS_FALZSIZE_HEIGHT")) {
-        int32_t width = 0, height = 0;
-        if (kit.Flugel) kit.Flugel->GetSize(width, height);
-        value = integerValue(name == QLatin1String("_CFCS_FALZSIZE_WIDTH") ? width : height);
-    } else if (name == QLatin1String("_CFCS_HANDLEHEIGHT"))
-        value = integerValue(kit.Flugel ? kit.Flugel->HandleHeightOf() : 0);
-    else if (name == QLatin1String("_CFCS_FURNSYS"))
-        value = textValue(GetSystemName(kit.FurnSys));
-    else if (name == QLatin1String("_CFCS_PROFSYS"))
-        value = textValue(GetKeeperSystemName(kit.ProfSys));
-    else if (name == QLatin1String("_CFCS_FURNCOLOR"))
-        value = textValue(GetColorName(kit.Color));
-    else if (name == QLatin1String("_CFCS_COMPLECTNAME") || name == QLatin1String("_CFCS_PRINTABLE")) {
-        bool printable = false;
-        const QString printName = GetKitPrintName(kit.ComplectID, printable);
-        value = name == QLatin1String("_CFCS_PRINTABLE") ? ExprValue::Boolean(printable) : textValue(printName);
-    } else if (name == QLatin1String("_CFCS_PROPERTY"))
-        value = textValue(KitPropertyList(kit, true));
-    else if (name == QLatin1String("_CFCS_ALLPROPERTY"))
-        value = textValue(KitPropertyList(kit, false));
-    else if (name == QLatin1String("_CFCS_COMPLECTID"))
-        value = textValue(kit.ComplectID);
-    else if (name == QLatin1String("_CFCS_SASH")) {
-        const TqxfConstruction* position = kit.Flugel ? kit.Flugel->Construction : nullptr;
-        value = integerValue(position && position->Flugel2 && kit.Flugel == position->Flugel2.get() ? 2 : 1);
-    } else
-        return false;
-    return true;
+    static const VariableTable<TqxfFurnComp> variables = {
+        {"_CFCS_FALZSIZE_WIDTH", [](const TqxfFurnComp& k) { return integerValue(rebateSize(k, true)); }},
+        {"_CFCS_FALZSIZE_HEIGHT", [](const TqxfFurnComp& k) { return integerValue(rebateSize(k, false)); }},
+        {"_CFCS_HANDLEHEIGHT",
+         [](const TqxfFurnComp& k) { return integerValue(k.Flugel ? k.Flugel->HandleHeightOf() : 0); }},
+        {"_CFCS_FURNSYS", [](const TqxfFurnComp& k) { return textValue(GetSystemName(k.FurnSys)); }},
+        {"_CFCS_PROFSYS", [](const TqxfFurnComp& k) { return textValue(GetKeeperSystemName(k.ProfSys)); }},
+        {"_CFCS_FURNCOLOR", [](const TqxfFurnComp& k) { return textValue(GetColorName(k.Color)); }},
+        {"_CFCS_COMPLECTNAME", [](const TqxfFurnComp& k) { return textValue(kitPrintName(k, nullptr)); }},
+        {"_CFCS_PRINTABLE",
+         [](const TqxfFurnComp& k) {
+             bool printable = false;
+             kitPrintName(k, &printable);
+             return ExprValue::Boolean(printable);
+         }},
+        {"_CFCS_PROPERTY", [](const TqxfFurnComp& k) { return textValue(KitPropertyList(k, true)); }},
+        {"_CFCS_ALLPROPERTY", [](const TqxfFurnComp& k) { return textValue(KitPropertyList(k, false)); }},
+        {"_CFCS_COMPLECTID", [](const TqxfFurnComp& k) { return textValue(k.ComplectID); }},
+        {"_CFCS_SASH",
+         [](const TqxfFurnComp& k) {
+             const TqxfConstruction* position = k.Flugel ? k.Flugel->Construction : nullptr;
+             return integerValue(position && position->Flugel2 && k.Flugel == position->Flugel2.get() ? 2 : 1);
+         }},
+    };
+    return lookUpVariable(variables, name, *currentKit, value);
 }
 
 bool TDM_Report::Impl::kitItemVariable(const QString& name, ExprValue& value) const {
@@ -484,30 +460,19 @@ bool TDM_Report::Impl::kitItemVariable(const QString& name, ExprValue& value) co
                                                           {"_FCIS_GOST", "GOST"},
                                                           {"_FCIS_UNIT", "Unit"},
                                                           {"_FCIS_PRINTABLE", "Printable"}};
-    const auto field = catalogFields.constFind(name);
-    if (field != catalogFields.constEnd())
-        value = catalogField(item.Article, field.value());
-    else if (name == QLatin1String("_FCIS_INDEX"))
-        value = integerValue(kitItemIndex);
-    else if (name == QLatin1String("_FCIS_ID"))
-        value = textValue(item.Article);
-    else if (name == QLatin1String("_FCIS_SIDENO"))
-        value = integerValue(item.SideNo);
-    else if (name == QLatin1String("_FCIS_PARENTCOMPLECT"))
-        value = textValue(item.ComplectID);
-    else if (name == QLatin1String("_FCIS_PARENTCOMPLECT_NAME"))
-        value = textValue(GetKitName(item.ComplectID));
-    else if (name == QLatin1String("_FCIS_LENGTH"))
-        value = singleValue(item.Length);
-    else if (name == QLatin1String("_FCIS_COUNT"))
-        value = integerValue(item.Count);
-    else if (name == QLatin1String("_FCIS_HISTORY"))
-        value = textValue(item.Origin);
-    else if (name == QLatin1String("_FCIS_COMMENT"))
-        value = textValue(item.Note);
-    else
-        return false;
-    return true;
+    static const VariableTable<KitItemRecord> variables = {
+        {"_FCIS_INDEX", [](const KitItemRecord& r) { return integerValue(r.Index); }},
+        {"_FCIS_ID", [](const KitItemRecord& r) { return textValue(r.Item.Article); }},
+        {"_FCIS_SIDENO", [](const KitItemRecord& r) { return integerValue(r.Item.SideNo); }},
+        {"_FCIS_PARENTCOMPLECT", [](const KitItemRecord& r) { return textValue(r.Item.ComplectID); }},
+        {"_FCIS_PARENTCOMPLECT_NAME", [](const KitItemRecord& r) { return textValue(GetKitName(r.Item.ComplectID)); }},
+        {"_FCIS_LENGTH", [](const KitItemRecord& r) { return singleValue(r.Item.Length); }},
+        {"_FCIS_COUNT", [](const KitItemRecord& r) { return integerValue(r.Item.Count); }},
+        {"_FCIS_HISTORY", [](const KitItemRecord& r) { return textValue(r.Item.Origin); }},
+        {"_FCIS_COMMENT", [](const KitItemRecord& r) { return textValue(r.Item.Note); }},
+    };
+    return lookUpCatalogField(catalogFields, name, item.Article, value) ||
+           lookUpVariable(variables, name, KitItemRecord{item, kitItemIndex}, value);
 }
 
 void TDM_Report::Impl::initMaterialList(bool fromSelection, const QString& mode) {

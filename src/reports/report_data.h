@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "common/expression.h"
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 namespace qx {
 

@@ -64,47 +64,45 @@ void appendClause(QString& filter, const char* first, const char* next, const A&
     filter += FormatDot(QLatin1String(filter.isEmpty() ? first : next), args...);
 }
 
+// The sash's value of a measure, as the request carries it.
+long double measureValue(const TArticleRequest& r, TRuleMeasure measure) {
+    switch (measure) {
+        case TRuleMeasure::FFB:
+            return r.FFB;
+        case TRuleMeasure::FFH:
+            return r.FFH;
+        case TRuleMeasure::FFL1:
+            return r.L1;
+        case TRuleMeasure::FFL2:
+            return r.L2;
+        case TRuleMeasure::FFA:
+            return r.Angle;
+        case TRuleMeasure::FFR1:
+            return r.R1;
+        case TRuleMeasure::FFR2:
+            break;
+    }
+    return r.R2;
+}
+
 // The range clause of the computation principle followed by the attribute clauses: everything of
 // an article filter but the element and colour clauses.
 QString rangeAndAttributes(const TArticleRequest& r, const TElementFlags& flags) {
     QString f;
-    switch (r.Condition) {
-        case 1:
-            f = FormatDot("FFBMin <= %d and FFBMax >= %d ", r.FFB, r.FFB);
-            break;
-        case 2:
-            f = FormatDot("FFHMin <= %d and FFHMax >= %d ", r.FFH, r.FFH);
-            break;
-        case 3:
-            f = FormatDot("FFBMin <= %d and FFBMax >= %d and FFHMin <= %d and FFHMax >= %d ", r.FFB, r.FFB, r.FFH,
-                          r.FFH);
-            break;
-        case 4:
-            f = FormatDot("FFL1Min <= %.0f and FFL1Max >= %.0f ", r.L1, r.L1);
-            break;
-        case 5:
-            f = FormatDot("FFL2Min <= %.0f and FFL2Max >= %.0f ", r.L2, r.L2);
-            break;
-        case 6:
-            f = FormatDot("FFL1Min <= %.0f and FFL1Max >= %.0f and FFL2Min <= %.0f and FFL2Max >= %.0f ", r.L1, r.L1,
-                          r.L2, r.L2);
-            break;
-        case 7:
-            f = FormatDot("FFAMin <= %.2f and FFAMax >= %.2f ", r.Angle, r.Angle);
-            break;
-        case 8:
-            f = FormatDot("FFR1Min <= %.0f and FFR1Max >= %.0f ", r.R1, r.R1);
-            break;
-        case 9:
-            f = FormatDot("FFR2Min <= %.0f and FFR2Max >= %.0f ", r.R2, r.R2);
-            break;
-        case 10:
-            f = FormatDot("FFR1Min <= %.0f and FFR1Max >= %.0f and FFR2Min <= %.0f and FFR2Max >= %.0f ", r.R1, r.R1,
-                          r.R2, r.R2);
-            break;
-        default:
-            break;
+    QStringList ranges;
+    for (TRuleMeasure measure : PrincipleMeasures(r.Condition)) {
+        const long double value = measureValue(r, measure);
+        const int decimals = MeasureDecimals(measure);
+        const QString format = decimals < 0 ? QStringLiteral("%sMin <= %d and %sMax >= %d")
+                                            : QStringLiteral("%sMin <= %.") + QString::number(decimals) +
+                                                  QStringLiteral("f and %sMax >= %.") + QString::number(decimals) +
+                                                  QStringLiteral("f");
+        const QLatin1String name(MeasureName(measure));
+        ranges << (decimals < 0
+                       ? FormatDot(format, name, static_cast<int32_t>(value), name, static_cast<int32_t>(value))
+                       : FormatDot(format, name, value, name, value));
     }
+    if (!ranges.isEmpty()) f = ranges.join(QStringLiteral(" and ")) + QLatin1Char(' ');
 
     const TSashParams& p = r.Params;
     if (flags.HasFalzLuft) appendClause(f, "FalzLuft = %d ", "and FalzLuft = %d ", p.FalzLuft);
@@ -132,7 +130,8 @@ QString rangeAndAttributes(const TArticleRequest& r, const TElementFlags& flags)
 // Everything the range and attribute clauses depend on. The rules of a sash repeat few of these, so
 // their texts are kept (a pure function of the key) instead of being formatted again.
 struct ClauseKey {
-    int32_t Condition, FFB, FFH;
+    TRuleCondition Condition;
+    int32_t FFB, FFH;
     long double L1, L2, Angle, R1, R2;
     TSashParams Params;
     double Weight, ProfWidth;
@@ -162,22 +161,40 @@ const QString& cachedRangeAndAttributes(const TArticleRequest& r, const TElement
 
 // The value a handle height in the middle is half of.
 long double handleValue(const TArticleRequest& r) {
-    switch (r.Condition) {
-        case 1:
+    switch (HandleMeasure(r.Condition)) {
+        case THandleMeasure::Width:
             return r.WidthMm;
-        case 2:
+        case THandleMeasure::Height:
             return r.HeightMm;
-        case 4:
-        case 6:
+        case THandleMeasure::Side1Length:
             return r.L1;
-        case 5:
+        case THandleMeasure::Side2Length:
             return r.L2;
-        default:
-            return 0;
+        case THandleMeasure::None:
+            break;
     }
+    return 0;
 }
 
 }  // namespace
+
+TElementFlags ReadElementFlags(const CatalogTable& items, int row, TColumnCache& columns) {
+    const int* ic = columns.Resolve(items, kItemColumns, kItemColumnCount);
+    auto flag = [&](int column) { return items.Int(row, ic[column]) == 1; };
+    TElementFlags flags;
+    flags.HasFalzLuft = flag(kHasFalzLuft);
+    flags.HasFalzSize = flag(kHasFalzSize);
+    flags.HasFalzPos = flag(kHasFalzPos);
+    flags.CheckWeight = flag(kCheckWeight);
+    flags.HasDornMass = flag(kHasDornMass);
+    flags.CheckThickness = flag(kCheckThickness);
+    flags.CheckProfWidth = flag(kCheckProfWidth);
+    flags.HasProfSys = flag(kHasProfSys);
+    flags.CheckStulpType = flag(kCheckStulpType);
+    flags.CheckDirect = flag(kCheckDirect);
+    flags.HasColor = flag(kHasColor);
+    return flags;
+}
 
 TArticleFilter BuildArticleFilter(const TArticleRequest& r, const TElementFlags& flags) {
     if (flags.HasProfSys && r.KeeperSystem.isEmpty())
@@ -214,19 +231,7 @@ TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns) {
     if (itemRow < 0) throw TqxfError(Format("Элемент фурнитуры [%s] не найден в документации!", r.Element));
     const int* ic = columns->Resolve(items, kItemColumns, kItemColumnCount);
     const QString elementName = items.Text(itemRow, ic[kItemName]);
-    auto flag = [&](int column) { return items.Int(itemRow, ic[column]) == 1; };
-    TElementFlags flags;
-    flags.HasFalzLuft = flag(kHasFalzLuft);
-    flags.HasFalzSize = flag(kHasFalzSize);
-    flags.HasFalzPos = flag(kHasFalzPos);
-    flags.CheckWeight = flag(kCheckWeight);
-    flags.HasDornMass = flag(kHasDornMass);
-    flags.CheckThickness = flag(kCheckThickness);
-    flags.CheckProfWidth = flag(kCheckProfWidth);
-    flags.HasProfSys = flag(kHasProfSys);
-    flags.CheckStulpType = flag(kCheckStulpType);
-    flags.CheckDirect = flag(kCheckDirect);
-    flags.HasColor = flag(kHasColor);
+    const TElementFlags flags = ReadElementFlags(items, itemRow, *columns);
 
     const TArticleFilter filter = BuildArticleFilter(r, flags);
     const CatalogTable& articles = dm.T_FrnArt;
@@ -310,7 +315,7 @@ void ExpandComposite(const TSelectionContext& context, const QString& element, c
         request.Direct = context.Direct;
         request.StulpType = context.StulpType;
         request.ProfWidth = context.ProfWidth;
-        request.Color = ElementColor(context, parts.Int(row, pc[kPartColorCondition]));
+        request.Color = ElementColor(context, ToColorCondition(parts.Int(row, pc[kPartColorCondition])));
         request.Weight = context.Weight;
         request.Params = context.Params;
         const TArticleResult found = ResolveArticle(request, &context.Columns);

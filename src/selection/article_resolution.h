@@ -29,7 +29,7 @@ struct TArticleRequest {
     long double L1 = 0;
     int32_t FFH = 0;
     int32_t FFB = 0;
-    int32_t Condition = 0;  // computation principle 0 to 10
+    TRuleCondition Condition = TRuleCondition::None;  // computation principle
     // The rebate sizes in mm behind FFB and FFH: a handle in the middle of the sash is placed by them.
     int32_t WidthMm = 0;
     int32_t HeightMm = 0;
@@ -50,6 +50,10 @@ struct TElementFlags {
     bool HasColor = false;
     friend bool operator==(const TElementFlags&, const TElementFlags&) = default;
 };
+
+// The flags of the element in row `row` of the FrnItem table object, its columns found through
+// `columns`; a column the table lacks raises TqxfError.
+TElementFlags ReadElementFlags(const CatalogTable& items, int row, TColumnCache& columns);
 
 // The article filter of an element: the full text, the text for articles of every colour (used when
 // no article has the asked colour; empty without HasColor), and the value a handle height is half of.

@@ -86,7 +86,8 @@ bool SelectHardware(TqxfFurnComp& kit) {
     context.OuterColor = construction.OuterProfColor();
     context.InnerColor = construction.InnerProfColor();
     context.FurnColor = kit.Color;
-    context.StulpType = construction.FlugelMode == kOneSash ? 6 : GetStulpType(construction.StulpType, false);
+    context.StulpType =
+        construction.FlugelMode == kOneSash ? kSingleSashMullionType : GetStulpType(construction.StulpType, false);
     sash->GetSize(context.WidthMm, context.HeightMm);
     context.FFB = RoundHalfUp(static_cast<long double>(context.WidthMm) / 10);
     context.FFH = RoundHalfUp(static_cast<long double>(context.HeightMm) / 10);

@@ -21,7 +21,7 @@ QString IniFloatText(float value);
 // Values are trimmed when read and one pair of enclosing quotes is removed; values that would lose
 // blanks or quotes that way are written enclosed in double quotes.
 class IniFile {
-  public:
+public:
     enum class Encoding { Utf8, Utf8Bom, Cp1251 };
 
     // Reads the file when it exists (UTF-8 when its bytes are valid UTF-8, else Windows-1251).
@@ -62,7 +62,7 @@ class IniFile {
     // Writes the file atomically (temporary file, then rename); raises TqxfError on failure.
     void Save() const;
 
-  private:
+private:
     struct Line {
         QString Raw;  // the line as it stands in the file
         QString Key;  // empty for comments, blank lines and other text

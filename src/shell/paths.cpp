@@ -19,6 +19,7 @@ namespace {
 
 const QString kLastTempDirValue = QStringLiteral("QXFLastTempDir");
 const QString kDefaultConfigValue = QStringLiteral("DefaultConfig");
+const QString kRegistryURLValue = QStringLiteral("RegistryURL");
 
 QString configKey(const QString& name) {
     return QString::fromUtf8(kDBConfigKey) + QLatin1Char('\\') + name;
@@ -42,6 +43,16 @@ bool validConfigName(const QString& name) {
 TqxfPaths& Paths() {
     static TqxfPaths paths;
     return paths;
+}
+
+ScopedPaths::ScopedPaths() : previous_(Paths()) {}
+
+ScopedPaths::ScopedPaths(const TqxfPaths& paths) : previous_(Paths()) {
+    Paths() = paths;
+}
+
+ScopedPaths::~ScopedPaths() {
+    Paths() = previous_;
 }
 
 void InitializePaths(const QStringList& args) {
@@ -131,6 +142,7 @@ bool LoadDBConfig(const ConfigChooser& chooser) {
         const QString serverDir = reg.ReadString(QStringLiteral("QXFServerName"));
         const QString reportDir = reg.ReadString(QStringLiteral("QXFReportDir"));
         const QString tempRoot = reg.ReadString(QStringLiteral("QXFTempDir"));
+        p.RegistryURL = reg.ReadString(kRegistryURLValue).trimmed();
         SetConfigDirs(p, catalogDir, serverDir, reportDir);
         p.TempDir = NewRunTempDir(tempRoot);
         if (!QFileInfo::exists(p.TempDir) && !ForceDirectories(p.TempDir))
@@ -169,6 +181,7 @@ bool ReadDBConfig(const QString& name, TqxfDBConfig& config) {
     config.ServerDir = reg.ReadString(QStringLiteral("QXFServerName"));
     config.ReportDir = reg.ReadString(QStringLiteral("QXFReportDir"));
     config.TempDir = reg.ReadString(QStringLiteral("QXFTempDir"));
+    config.RegistryURL = reg.ReadString(kRegistryURLValue);
     return true;
 }
 
@@ -180,6 +193,10 @@ void WriteDBConfig(const TqxfDBConfig& config, bool makeDefault) {
     reg.WriteString(QStringLiteral("QXFServerName"), config.ServerDir);
     reg.WriteString(QStringLiteral("QXFReportDir"), config.ReportDir);
     reg.WriteString(QStringLiteral("QXFTempDir"), config.TempDir);
+    if (!config.RegistryURL.trimmed().isEmpty())
+        reg.WriteString(kRegistryURLValue, config.RegistryURL.trimmed());
+    else if (reg.ValueExists(kRegistryURLValue))
+        reg.DeleteValue(kRegistryURLValue);
     if (makeDefault) {
         const QString stored = reg.CurrentPath().section(QLatin1Char('\\'), -1);
         reg.OpenKey(kDBConfigKey, true);
@@ -200,6 +217,7 @@ TqxfPaths DBConfigPaths(const TqxfDBConfig& config) {
     TqxfPaths paths;
     SetConfigDirs(paths, config.CatalogDir, config.ServerDir, config.ReportDir);
     paths.ConfigName = config.Name;
+    paths.RegistryURL = config.RegistryURL.trimmed();
     return paths;
 }
 

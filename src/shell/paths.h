@@ -20,6 +20,9 @@ struct TqxfPaths {
     QString ExportDir;
     QString IniFileName;
     QString ConfigName;
+    // The order registry on a database server ("RegistryURL" of the configuration); empty:
+    // registry.sqlite in RegistryDir.
+    QString RegistryURL;
     QString LastTempDir;  // the previous run's temporary directory, then this run's
     bool DeveloperMode = false;
     bool ShowPresentations = true;
@@ -27,6 +30,20 @@ struct TqxfPaths {
 
 // The process-wide path values; empty until LoadDBConfig succeeds.
 TqxfPaths& Paths();
+
+// Puts the path values back as they were when the object was made, when it goes: what the scope
+// changes in Paths() (or installs with the second form) does not outlive it. Guards nest.
+class ScopedPaths {
+public:
+    ScopedPaths();
+    explicit ScopedPaths(const TqxfPaths& paths);
+    ~ScopedPaths();
+    ScopedPaths(const ScopedPaths&) = delete;
+    ScopedPaths& operator=(const ScopedPaths&) = delete;
+
+private:
+    TqxfPaths previous_;
+};
 
 inline constexpr const char* kSettingsFileName = "QXFurniture.ini";
 
@@ -77,6 +94,8 @@ struct TqxfDBConfig {
     QString ServerDir;   // "QXFServerName"
     QString ReportDir;   // "QXFReportDir"
     QString TempDir;     // "QXFTempDir"
+    // "RegistryURL": postgresql://… for a registry on a server; empty: registry.sqlite
+    QString RegistryURL = {};
 };
 
 // The configuration names in the store's order; *defaultConfig gets "DefaultConfig" (may be empty).
@@ -86,8 +105,8 @@ QStringList ListDBConfigs(QString* defaultConfig = nullptr);
 int PreselectedDBConfig(const QStringList& names, const QString& defaultConfig);
 // Reads a configuration's four values as stored (missing ones empty); false when it does not exist.
 bool ReadDBConfig(const QString& name, TqxfDBConfig& config);
-// Writes (or replaces) a configuration; makeDefault also sets "DefaultConfig". An empty name or
-// one with a separator raises TqxfError.
+// Writes (or replaces) a configuration, "RegistryURL" only when it is set; makeDefault also sets
+// "DefaultConfig". An empty name or one with a separator raises TqxfError.
 void WriteDBConfig(const TqxfDBConfig& config, bool makeDefault);
 // Deletes a configuration (and "DefaultConfig" when it named it); false when it does not exist.
 bool RemoveDBConfig(const QString& name);

@@ -25,8 +25,6 @@ const QString kDefaults = QStringLiteral("Defaults");
 const QString kReport = QStringLiteral("Report");
 const QString kFtp = QStringLiteral("FTP");
 
-TqxfSetup* g_setup = nullptr;
-
 int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9') return u - u'0';
@@ -93,12 +91,7 @@ TqxfSetup::TqxfSetup(const TqxfPaths& paths) : paths_(paths) {
 }
 
 TqxfSetup::~TqxfSetup() {
-    if (!Loaded || !AutoSave) return;
-    try {
-        Save();
-    } catch (const TqxfError& e) {
-        ShowError(e.message());
-    }
+    ScopedSetup::Forget(*this);
 }
 
 void TqxfSetup::buildPriceGroupNames() {
@@ -261,17 +254,13 @@ QString TqxfSetup::GetPhones() const {
 }
 
 TqxfSetup& Setup() {
-    if (g_setup) return *g_setup;
+    if (TqxfSetup* setup = ScopedSetup::Current()) return *setup;
     static TqxfSetup fallback;
     return fallback;
 }
 
 bool HasSetup() {
-    return g_setup != nullptr;
-}
-
-void SetSetup(TqxfSetup* setup) {
-    g_setup = setup;
+    return ScopedSetup::Current() != nullptr;
 }
 
 }  // namespace qx

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
+#include "common/scoped_current.h"
 #include "shell/paths.h"
 
 namespace qx {
@@ -22,13 +23,13 @@ inline constexpr const char* kUserRegistryWriteErrorText = "Ошибка зап�
 // [Defaults], [Report], [FTP]) and of the user's store (window states, behaviour switches), with
 // the run-time pricing context. Fields marked read only are read but never written.
 class TqxfSetup {
-  public:
+public:
     // Every field at its default, not loaded; reads and writes nothing.
     TqxfSetup();
     // Builds the price-group list and loads the configuration's settings; Loaded tells whether
     // the INI file existed. An "NDSTax" that is not a number raises TqxfError.
     explicit TqxfSetup(const TqxfPaths& paths);
-    // Saves when Loaded (and AutoSave): a run without an INI file never creates one.
+    // Writes nothing: the settings are saved by an explicit step of the run's end (ShutdownSettings).
     ~TqxfSetup();
     TqxfSetup(const TqxfSetup&) = delete;
     TqxfSetup& operator=(const TqxfSetup&) = delete;
@@ -106,11 +107,7 @@ class TqxfSetup {
     QString ftpDir;
     bool ftpUpload = false;
 
-    // Whether freeing a loaded object saves it. The desktop program's settings object does; a
-    // reader that must leave the files as they are (the command-line tool) turns it off.
-    bool AutoSave = true;
-
-  private:
+private:
     void buildPriceGroupNames();
     void readIni();
     void readRegistry();
@@ -132,7 +129,9 @@ QString DecodeHexText(const QString& hex);
 // that reads the pricing context works in tools and tests that have no settings.
 TqxfSetup& Setup();
 bool HasSetup();
-// Installs the run's settings object (not owned); nullptr removes it.
-void SetSetup(TqxfSetup* setup);
+
+// Makes a settings object (not owned) the run's while the guard lives; the one before comes back when
+// it ends (see ScopedCurrent).
+using ScopedSetup = ScopedCurrent<TqxfSetup>;
 
 }  // namespace qx

@@ -45,4 +45,13 @@ void ShutdownPaths() {
     FinalizePaths();
 }
 
+void ShutdownSettings(TqxfSetup& setup) {
+    if (!setup.Loaded) return;
+    try {
+        setup.Save();
+    } catch (const TqxfError& e) {
+        ShowError(e.message());
+    }
+}
+
 }  // namespace qx

@@ -23,4 +23,8 @@ bool CheckSettingsLoaded(const TqxfSetup& setup);
 // The end after the event loop: writes this run's temporary directory for the next start to delete.
 void ShutdownPaths();
 
+// The end after the event loop for the settings: saves them when they were loaded from the INI file
+// (a run without one never creates it). A failure is shown with its own text; the run still ends.
+void ShutdownSettings(TqxfSetup& setup);
+
 }  // namespace qx

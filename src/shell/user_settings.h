@@ -25,7 +25,7 @@ inline constexpr const char* kUserSettingsEnv = "QUARNIX_USER_SETTINGS";
 // Key and value names are matched with letter case ignored, as in the registry. Failures raise
 // TqxfError.
 class UserSettings {
-  public:
+public:
     UserSettings();
     ~UserSettings();
     UserSettings(const UserSettings&) = delete;
@@ -64,7 +64,7 @@ class UserSettings {
     // Deletes the key with all its subkeys and values; false when it does not exist.
     bool DeleteKey(const QString& key);
 
-  private:
+private:
     // The store's group of a key as it exists (letter case of the store), or empty when missing
     // and not created; *found tells whether it exists.
     QString resolveGroup(const QString& key, bool* found) const;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "banner/banner_thread.h"
 #include "catalog/data_module.h"
@@ -32,6 +33,7 @@ int RunDesktopProgram(const TDesktopOptions& options) {
 
     std::unique_ptr<TDM_Report> reports;
     std::unique_ptr<TDM> dm;
+    std::optional<ScopedDM> dmGuard;
     std::unique_ptr<TMainForm> frame;
     const ConfigChooser chooser = options.Chooser ? options.Chooser : TConfigListDlg::Chooser();
     if (StartupLoadConfiguration(chooser)) {
@@ -44,7 +46,7 @@ int RunDesktopProgram(const TDesktopOptions& options) {
             splash->SetProgress(2);
             reports = std::make_unique<TDM_Report>();
             dm = std::make_unique<TDM>();
-            SetDM(dm.get());
+            dmGuard.emplace(*dm);
             splash->SetProgress(20);
             {
                 WaitCursorGuard wait;
@@ -54,10 +56,8 @@ int RunDesktopProgram(const TDesktopOptions& options) {
             splash->SetProgress(40);
             frame->Startup();
             splash->SetProgress(100);
-        } catch (const TqxfError& e) {
-            ShowError(e.message());
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(ExceptionText(e));
         }
         splash.reset();
 
@@ -74,7 +74,7 @@ int RunDesktopProgram(const TDesktopOptions& options) {
 
     if (frame) frame->Shutdown();
     frame.reset();
-    SetDM(nullptr);
+    dmGuard.reset();
     dm.reset();
     reports.reset();
     banners.Terminate();

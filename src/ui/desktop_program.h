@@ -24,7 +24,7 @@ struct TDesktopOptions {
 QStringList DesktopArguments(const QStringList& args);
 
 // Runs the program inside an existing QApplication, after InitializePaths and with the message
-// handler installed; the caller runs FinalizePaths after it. Returns the process's exit status:
+// handler installed; the caller runs ShutdownPaths after it. Returns the process's exit status:
 // 0 also when the user cancelled the choice or the settings file was missing (their messages have
 // been shown).
 //

@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "construction/construction.h"
 #include "documents/order.h"
-#include "documents/pricing.h"
 #include "ui/change_furn_dlg.h"
 #include "ui/select_complect_dlg.h"
 

@@ -120,7 +120,7 @@ TMainForm::~TMainForm() {
     // The child windows go before the frame's own parts they report to.
     delete mdi_;
     mdi_ = nullptr;
-    if (settings_ && HasSetup() && &Setup() == settings_.get()) SetSetup(nullptr);
+    settingsGuard_.reset();
 }
 
 QAction* TMainForm::makeAction(const QString& objectName, const QString& text, const QString& hint,
@@ -406,9 +406,9 @@ void TMainForm::Startup() {
     dm.Connect(paths.CatalogDir, paths.RegistryDir, paths.ReportDir);
     dm.OpenCatalogTables();
 
+    settingsGuard_.reset();
     settings_ = std::make_unique<TqxfSetup>(paths);
-    settings_->AutoSave = false;  // Shutdown writes the settings
-    SetSetup(settings_.get());
+    settingsGuard_.emplace(*settings_);
     if (!CheckSettingsLoaded(*settings_)) {
         terminateRequested_ = true;
         return;
@@ -431,12 +431,7 @@ void TMainForm::Shutdown() {
     if (HasDM()) DM().Close();
     if (!settings_) return;
     settings_->MainWinState = WindowStateOf(*this);
-    if (!settings_->Loaded) return;  // a run without its INI file never creates one
-    try {
-        settings_->Save();
-    } catch (const TqxfError& e) {
-        ShowError(e.message());
-    }
+    ShutdownSettings(*settings_);  // a run without its INI file never creates one
 }
 
 void TMainForm::post(void (TMainForm::*command)()) {

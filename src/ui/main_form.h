@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/setup.h"
 #include "ui/mdi_child_form.h"
@@ -57,7 +58,8 @@ public:
     void Startup();
     bool TerminateRequested() const { return terminateRequested_; }
     // The end of the run, before the frame is freed: stops following the child windows, closes the
-    // databases, stores MainWinState and writes the settings (the one place they are saved).
+    // databases, stores MainWinState and writes the settings with ShutdownSettings (the one place
+    // they are saved).
     void Shutdown();
 
     // --- Command states and tool bars ---
@@ -166,6 +168,7 @@ private:
 
     TMainFormContext context_;
     std::unique_ptr<TqxfSetup> settings_;
+    std::optional<ScopedSetup> settingsGuard_;  // settings_ as the run's settings while the frame lives
     std::deque<void (TMainForm::*)()> deferred_;
     bool deferredPosted_ = false;
     bool deferredRunning_ = false;

@@ -30,6 +30,7 @@
 #include "common/messages.h"
 #include "construction/construction.h"
 #include "construction/size_grid.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/position_transfer.h"
@@ -56,10 +57,6 @@ namespace {
 const QColor kPanelColor(255, 255, 174);
 
 enum Column { ColCheck, ColPosNo, ColWidth, ColHeight, ColQuantity, ColName, ColPrice, ColTotal, ColumnCount };
-
-std::unique_ptr<TqxfOrderRegistry> openRegistry() {
-    return std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
-}
 
 // Target in OrdersDir when it is set: orders are always stored there.
 QString inOrdersDir(const QString& fileName) {
@@ -180,7 +177,9 @@ std::function<void(TOrderForm&, TqxfOrder&)> TOrderForm::PrintOrder = [](TOrderF
 };
 
 TOrderForm::TOrderForm(TMainForm& frame)
-    : TMdiChildForm(frame, TChildKind::Order), order_(std::make_unique<TqxfOrder>()) {
+    : TMdiChildForm(frame, TChildKind::Order),
+      order_(std::make_unique<TqxfOrder>()),
+      lock_(std::make_unique<TqxfDocumentLock>(QString(), TDocumentKind::Order)) {
     setObjectName(QStringLiteral("OrderForm"));
     undo_ = new QUndoStack(this);
     connect(undo_, &QUndoStack::cleanChanged, this, [this] { UpdateCommands(); });
@@ -403,6 +402,10 @@ bool TOrderForm::OpenOrderFile(const QString& fileName) {
     bool loaded = true;
     bool converted = false;
     if (!fileName.isEmpty()) {
+        lock_ = std::make_unique<TqxfDocumentLock>(fileName, TDocumentKind::Order);
+        const TDocumentAccess access = lock_->Open();
+        if (access == TDocumentAccess::None) return false;
+        readOnly_ = access == TDocumentAccess::ReadOnly;
         loaded = order_->LoadFromFile(fileName, &converted);
         fileName_ = fileName;
         untitled_ = false;
@@ -433,8 +436,7 @@ bool TOrderForm::SaveDocumentFile(const QString& fileName) {
 
 bool TOrderForm::SaveOrder(const QString& fileName) {
     try {
-        if (!Paths().RegistryDir.isEmpty()) {
-            auto registry = openRegistry();
+        if (auto registry = OpenConfiguredRegistry()) {
             if (!CheckOrderNo(*registry, *order_, untitled_)) {
                 QTimer::singleShot(0, this, &TOrderForm::OpenProperties);
                 return false;
@@ -452,10 +454,11 @@ bool TOrderForm::SaveOrder(const QString& fileName) {
     if (!fileName.isEmpty()) {
         const QString target = inOrdersDir(fileName);
         forceFolderOf(target);
-        if (!order_->SaveToFile(target)) return false;
+        if (!lock_->PrepareSave(target) || !order_->SaveToFile(target)) return false;
         fileName_ = target;
         untitled_ = false;
         readIncomplete_ = false;
+        readOnly_ = false;
         WriteLastOrderNo(order_->No);
     } else {
         QString target = fileName_;
@@ -471,17 +474,23 @@ bool TOrderForm::SaveOrder(const QString& fileName) {
         }
         target = inOrdersDir(target);
         forceFolderOf(fileName_);
-        if (!order_->SaveToFile(fileName_)) return false;
+        if (!lock_->PrepareSave(fileName_) || !order_->SaveToFile(fileName_)) return false;
         if (target.compare(fileName_, Qt::CaseInsensitive) != 0) {
             forceFolderOf(target);
             bool move = true;
-            if (QFileInfo::exists(target)) {
-                if (AskConfirm(Format("Файл %s уже существует! Переписать поверх?", QDir::toNativeSeparators(target))))
-                    QFile::remove(target);
-                else
-                    move = false;
-            }
-            if (!move) {
+            if (QFileInfo::exists(target) &&
+                !AskConfirm(Format("Файл %s уже существует! Переписать поверх?", QDir::toNativeSeparators(target))))
+                move = false;
+            // The lock goes to the new name first: another workstation may have that file open.
+            if (move && lock_->PrepareSave(target)) {
+                QFile::remove(target);
+                if (QFile::rename(fileName_, target)) {
+                    fileName_ = target;
+                } else {
+                    ShowError(QStringLiteral("Ошибка переноса файла заказа согласно статуса!"));
+                    lock_->PrepareSave(fileName_);
+                }
+            } else {
                 // The order stays saved under its old name.
                 undo_->setClean();
                 dirty_ = false;
@@ -489,10 +498,6 @@ bool TOrderForm::SaveOrder(const QString& fileName) {
                 UpdateCommands();
                 return false;
             }
-            if (QFile::rename(fileName_, target))
-                fileName_ = target;
-            else
-                ShowError(QStringLiteral("Ошибка переноса файла заказа согласно статуса!"));
         }
         if (renumbered) WriteLastOrderNo(order_->No);
     }
@@ -502,10 +507,10 @@ bool TOrderForm::SaveOrder(const QString& fileName) {
     updateCaption();
     UpdateCommands();
     fillStatus();
-    if (Setup().AutoReg && !Paths().RegistryDir.isEmpty()) {
+    if (Setup().AutoReg) {
         try {
-            auto registry = openRegistry();
-            RegisterOrder(*registry, *order_, fileName_, prevNo_, false, true);
+            if (auto registry = OpenConfiguredRegistry())
+                RegisterOrder(*registry, *order_, fileName_, prevNo_, false, true);
         } catch (const TqxfError& e) {
             ShowError(e.Message);
         }
@@ -519,6 +524,7 @@ bool TOrderForm::SaveOrder(const QString& fileName) {
 void TOrderForm::updateCaption() {
     QString caption = QDir::toNativeSeparators(fileName_);
     if (readIncomplete_) caption += QStringLiteral(" (файл прочитан не полностью)");
+    if (readOnly_) caption += QStringLiteral(" (только для просмотра)");
     setWindowTitle(caption);
     if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(caption);
 }
@@ -923,10 +929,9 @@ void TOrderForm::Recalculate() {
 }
 
 void TOrderForm::Register() {
-    if (Paths().RegistryDir.isEmpty()) return;
     try {
-        auto registry = openRegistry();
-        RegisterOrder(*registry, *order_, fileName_, prevNo_, untitled_, false);
+        if (auto registry = OpenConfiguredRegistry())
+            RegisterOrder(*registry, *order_, fileName_, prevNo_, untitled_, false);
     } catch (const TqxfError& e) {
         ShowError(e.Message);
     }

@@ -23,6 +23,7 @@ class QUndoStack;
 namespace qx {
 
 class TSketchView;
+class TqxfDocumentLock;
 class TqxfOrder;
 
 // The window caption and file name of a new order.
@@ -52,11 +53,13 @@ public:
     explicit TOrderForm(TMainForm& frame);
     ~TOrderForm() override;
 
-    // A window with a new order (InitNewOrder), caption "NewOrder.qfo370", saved, untitled.
+    // A window with a new order (InitNewOrder), caption "NewOrder.qfo370", saved, untitled. The
+    // window holds the lock of its file while it is open (taken when it opens or first saves it).
     static TOrderForm* CreateForNewOrder(TMainForm& frame);
-    // Loads the order file into the window. A converted file starts modified; a file that could
-    // not be read completely shows what was read, modified, and its caption says so. False when
-    // there is nothing to show (the load failed at its start or was declined).
+    // Loads the order file into the window. A file another workstation has open asks whether to
+    // open it for viewing (saved then only under another name). A converted file starts modified; a
+    // file that could not be read completely shows what was read, modified, and its caption says
+    // so. False when there is nothing to show (declined, or the load failed at its start).
     bool OpenOrderFile(const QString& fileName);
     // Saves: with a name as save-as, without one under FileName with the renaming rules. False
     // when the number check failed (the properties dialog is posted), the user cancelled or the
@@ -68,8 +71,10 @@ public:
     void UpdateCommands() override;
     void ActivateContext() override;
     void RunCommand(TChildCommand command) override;
-    // Also a window whose file could not be read completely: it is saved only under a chosen name.
-    bool IsUntitled() const override { return untitled_ || readIncomplete_; }
+    // Also a window whose file could not be read completely or is open only for viewing: it is
+    // saved only under a chosen name.
+    bool IsUntitled() const override { return untitled_ || readIncomplete_ || readOnly_; }
+    bool IsReadOnly() const { return readOnly_; }
     QString FileName() const override { return fileName_; }
     // The number with the characters a file name may not hold replaced by "_".
     QString DefaultFileName() const override;
@@ -147,6 +152,8 @@ private:
     bool untitled_ = true;
     bool dirty_ = false;  // modified without an undo step (a converted or damaged file)
     bool readIncomplete_ = false;
+    bool readOnly_ = false;
+    std::unique_ptr<TqxfDocumentLock> lock_;
     QString prevNo_, prevCustomer_, prevObject_;
     int selIndex_ = -1;
     bool filling_ = false;

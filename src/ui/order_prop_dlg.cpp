@@ -19,13 +19,13 @@
 #include "catalog/data_module.h"
 #include "catalog/kit_lists.h"
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
-#include "documents/pricing.h"
 #include "registry/order_registry.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
@@ -342,12 +342,11 @@ bool TOrderPropDlg::CheckValues() {
     const QString no = orderNoEdit_->text().trimmed();
     bool passed = false;
     try {
-        if (no.isEmpty() || Paths().RegistryDir.isEmpty()) {
+        if (auto registry = OpenConfiguredRegistry()) {
+            passed = CheckEditedOrderNo(*registry, no, openingNo_);
+        } else {
             passed = !no.isEmpty();
             if (!passed) ShowWarning(QStringLiteral("Не указан номер заказа!"));
-        } else {
-            TqxfOrderRegistry registry(Paths().RegistryDir);
-            passed = CheckEditedOrderNo(registry, no, openingNo_);
         }
     } catch (const TqxfError& e) {
         ShowError(e.Message);

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 
 class QCheckBox;
 class QComboBox;

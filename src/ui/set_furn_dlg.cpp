@@ -18,11 +18,13 @@
 #include "catalog/data_module.h"
 #include "catalog/kit_options.h"
 #include "catalog/lookups.h"
+#include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/text_utils.h"
 #include "construction/construction.h"
 #include "documents/order.h"
+#include "selection/hardware_selection.h"
 #include "shell/setup.h"
 #include "ui/furn_spec_pages.h"
 #include "ui/widgets/catalog_grid_model.h"
@@ -113,27 +115,6 @@ QLabel* label(QWidget* parent, const char* text, QWidget* buddy, const char* nam
     if (name) l->setObjectName(QString::fromLatin1(name));
     l->setBuddy(buddy);
     return l;
-}
-
-// Changes a construction on a snapshot of its image: on an error the construction is read back and
-// the error's text returned; empty when the change went through.
-QString changeOrRollBack(TqxfConstruction& construction, const std::function<void()>& change) {
-    TSpecStream snapshot;
-    bool saved = false;
-    try {
-        construction.Backup(snapshot);
-        saved = true;
-        change();
-        return {};
-    } catch (const std::exception& e) {
-        QString failure = ExceptionText(e);
-        try {
-            if (saved) construction.Restore(snapshot);
-        } catch (const std::exception& restore) {
-            failure += QStringLiteral("\r\n") + ExceptionText(restore);
-        }
-        return failure;
-    }
 }
 
 }  // namespace
@@ -433,7 +414,7 @@ bool TSetFurnDlg::Fill(TqxfConstruction* construction, const TqxfOrder& order) {
     pc_->setCurrentIndex(0);
     posNoEdit_->setText(construction->PosNo);
     numEdit_->setValue(construction->Quantity);
-    preview_ = std::make_unique<TqxfConstruction>(construction->Order, construction->OrderLink);
+    preview_ = std::make_unique<TqxfConstruction>(construction->OrderLink);
     preview_->Assign(*construction);
     paintBox_->SetConstruction(preview_.get());
     specPage_->SetConstruction(construction);
@@ -681,7 +662,7 @@ void TSetFurnDlg::UpdatePreview() {
     {
         WaitCursorGuard wait;
         storeSlot(currentSlot());
-        failure = changeOrRollBack(*preview_, [this] { preview_->ApplyComplect(slots_[0], slots_[1]); });
+        failure = preview_->ChangeOrRestore([this] { preview_->ApplyComplect(slots_[0], slots_[1]); });
         paintBox_->update();
     }
     if (!failure.isEmpty()) ShowError(failure);
@@ -698,7 +679,7 @@ void TSetFurnDlg::applyToConstruction() {
     ReadDecimal(*thicknessEdit_, thickness);
     construction_->SetFurniture(furnSysCombo_->Key(), profSysCombo_->Key(), slots_[0], slots_[1], colorCombo_->Key(),
                                 StrToIntDef0(falzCombo_->Key()), StrToIntDef0(stulpTypeCombo_->Key()),
-                                StrToIntDef0(openTypeCombo_->Key()), width, thickness);
+                                StrToIntDef0(openTypeCombo_->Key()), width, thickness, SelectHardware);
 }
 
 bool TSetFurnDlg::TryApply() {
@@ -728,7 +709,7 @@ bool TSetFurnDlg::TryApply() {
     QString failure;
     {
         WaitCursorGuard wait;
-        failure = changeOrRollBack(*construction_, [this] { applyToConstruction(); });
+        failure = construction_->ChangeOrRestore([this] { applyToConstruction(); });
     }
     if (failure.isEmpty()) return true;
     ShowError(failure);
@@ -754,7 +735,7 @@ void TSetFurnDlg::OkButClick() {
     QString failure;
     {
         WaitCursorGuard wait;
-        failure = changeOrRollBack(*construction_, [this] { construction_->CalcPrice(); });
+        failure = construction_->ChangeOrRestore([this] { construction_->CalcPrice(); });
     }
     if (failure.isEmpty()) {
         QDialog::accept();

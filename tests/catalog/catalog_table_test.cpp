@@ -46,7 +46,7 @@ struct FilterCase {
 };
 
 class TableFilter : public ::testing::TestWithParam<FilterCase> {
-  protected:
+protected:
     static void SetUpTestSuite() { catalog_ = new CatalogFixture(QString::fromUtf8(kArticles)); }
     static void TearDownTestSuite() {
         delete catalog_;

@@ -4,6 +4,8 @@
 // material lists; the demo settings point at demo codes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -150,10 +152,11 @@ protected:
         catalog_ = nullptr;
     }
     void SetUp() override {
-        SetDM(&catalog_->dm());
+        installed_.emplace(catalog_->dm());
         catalog_->Messages.clear();
     }
     static CatalogFixture* catalog_;
+    std::optional<ScopedDM> installed_;
 
     static QByteArray orderFile(const std::string& name) {
         for (const auto& [file, bytes] : DemoOrderFiles())

@@ -2,6 +2,8 @@
 // the parameter lists, currencies, price groups and property sets.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 
 #include "catalog/lookups.h"
@@ -33,14 +35,15 @@ INSERT INTO FrnProp (PropKey, ID) VALUES (7, 101), (7, 102), (8, 201);
 )";
 
 class Lookups : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { catalog_ = new CatalogFixture(QString::fromUtf8(kCatalog)); }
     static void TearDownTestSuite() {
         delete catalog_;
         catalog_ = nullptr;
     }
-    void SetUp() override { SetDM(&catalog_->dm()); }
+    void SetUp() override { installed_.emplace(catalog_->dm()); }
     static CatalogFixture* catalog_;
+    std::optional<ScopedDM> installed_;
 };
 CatalogFixture* Lookups::catalog_ = nullptr;
 

@@ -22,7 +22,7 @@ QString fieldsOf(const TRec& rec) {
 }
 
 class RecordClipboard : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { RecClipBoard().Clear(); }
     CatalogFixture catalog_{QString::fromUtf8(kRules)};
     CatalogTable& set_ = catalog_.dm().T_FrnSet;

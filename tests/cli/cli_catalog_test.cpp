@@ -8,13 +8,10 @@
 #include <QSqlQuery>
 
 #include "cli_runner.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 class CatalogCli : public CliTest {};
 

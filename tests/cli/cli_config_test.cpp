@@ -5,13 +5,10 @@
 #include <QJsonObject>
 
 #include "cli_runner.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 TEST_F(CliTest, ConfigurationsAreAddedListedShownAndRemoved) {
     CliResult r = run({"config", "add", "Main", "--catalog", "Каталог", "--server", dir("Server"), "--reports",
@@ -80,6 +77,36 @@ TEST_F(CliTest, AddingAnExistingConfigurationReplacesItsDirectories) {
     const QJsonArray configs = run({"config", "list", "--json"}).Json().value("Configs").toArray();
     ASSERT_EQ(configs.size(), 1);
     EXPECT_EQ(configs[0].toObject().value("QXFCatalogDir").toString(), QDir::toNativeSeparators(dir("b")));
+}
+
+// A registry on a server: the address is kept with the configuration and shown everywhere with
+// its password hidden; an address that is none is refused before anything is stored.
+TEST_F(CliTest, ARegistryAddressIsStoredAndNeverShownWithItsPassword) {
+    const QString url = "postgresql://clerk:Sekret-77@db.local:5433/orders?sslmode=require";
+    const QString shown = "postgresql://clerk:********@db.local:5433/orders?sslmode=require";
+    CliResult r = run({"config", "add", "Main", "--catalog", dir("c"), "--server", dir("s"), "--reports", dir("r"),
+                       "--registry-url", url, "--default"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = run({"config", "list", "--json"});
+    EXPECT_EQ(r.Json().value("Configs").toArray().at(0).toObject().value("RegistryURL").toString(), shown);
+    EXPECT_FALSE(r.Out.contains("Sekret"));
+    for (const QStringList& args : {QStringList{"settings", "show"}, QStringList{"settings", "show", "--json"}}) {
+        r = run(args);
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.contains(shown)) << r.Out.toStdString();
+        EXPECT_FALSE(r.Out.contains("Sekret")) << r.Out.toStdString();
+    }
+    EXPECT_TRUE(readFile(storeFile()).contains("Sekret-77"));
+
+    r = run({"config", "add", "Other", "--catalog", dir("c"), "--server", dir("s"), "--reports", dir("r"),
+             "--registry-url", "postgresql://clerk:Sekret-77@db.local"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(
+        r.Err.contains(S("Неверный адрес реестра заказов \"postgresql://clerk:********@db.local\": не указана "
+                         "база данных.")))
+        << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("Sekret"));
+    EXPECT_EQ(run({"config", "list"}).Out, S("* Main\n"));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct CliResult {
 // Each test gets a temporary directory (the tool's working directory) holding the user settings
 // file the tool is pointed at (QUARNIX_USER_SETTINGS).
 class CliTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(tmp_.isValid()); }
 
     CliResult run(const QStringList& args) const;

@@ -4,16 +4,13 @@
 
 #include "cli_runner.h"
 #include "common/codec.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class CliSettingsTest : public CliTest {
-  protected:
+protected:
     void SetUp() override {
         CliTest::SetUp();
         const CliResult r = run({"config", "add", "Main", "--catalog", dir("Catalog"), "--server", dir("Server"),

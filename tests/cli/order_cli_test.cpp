@@ -8,22 +8,16 @@
 
 #include "cli_runner.h"
 #include "common/codec.h"
+#include "documents/document_lock.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Kit K1 fits two hinges A-1 (10 in currency 1), handle kit G1 the handle HD-1 (5 in currency 2);
 // currency 1 has the rate 2, currency 2 the rate 1.
 const char* const kCatalog = R"(
-INSERT INTO ParamList (ID, Name, FalzLuft, FalzSize, FalzPos) VALUES (100, '12/20-9', 12, 20, 9);
-INSERT INTO ParamList (ID, Name, DornMass) VALUES (200, '15', 15);
-INSERT INTO ParamList (ID, Name, StulpType) VALUES (300, 'Штульп', 1);
-INSERT INTO ParamList (ID, Name, OpenType) VALUES (400, 'Обычная', 0);
 INSERT INTO FrnComp (ID, Name, Direct, TFlugelAvailable) VALUES ('K1', 'Основной комплект', 1, 1);
 INSERT INTO FrnComp (ID, Name, Direct, TFlugelAvailable) VALUES ('G1', 'Ручка офисная', 1, 1);
 INSERT INTO FrnSet (ID, Item, Number) VALUES ('K1', 'E1', 2);
@@ -57,7 +51,7 @@ class OrderCliTest : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        catalog_ = std::make_unique<CatalogFixture>(S(kCatalog));
+        catalog_ = std::make_unique<CatalogFixture>(ParameterListRows() + S(kCatalog));
         writeFile(dir("spec.json"), kSpec);
     }
     CliResult order(const QStringList& args) const {
@@ -277,6 +271,39 @@ TEST_F(OrderCliTest, FailuresExitWith1AndTheMessageAndLeaveTheFilesAlone) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Err.contains(S("Ошибка открытия базы данных"))) << r.Err.toStdString();
     EXPECT_EQ(readFile(dir("T-1.qfo370")), before);
+}
+
+// An order open in another workstation's window: commands that would rewrite it are refused with
+// who has it since when, and go on with --force; writing a copy elsewhere only reads it.
+TEST_F(OrderCliTest, ACommandRefusesAnOrderOpenElsewhereUnlessForced) {
+    build();
+    const QString file = dir("T-1.qfo370");
+    catalog_->Exec("UPDATE Catalog SET Price = 15 WHERE ID = 'A-1';");
+    const QByteArray before = readFile(file);
+    TqxfDocumentLock window(file, TDocumentKind::Order);
+    ASSERT_EQ(window.Open(), TDocumentAccess::Edit);
+    const TDocumentLockOwner owner = *TqxfDocumentLock::Owner(file);
+    const QString refusal = S("Ошибка: Заказ открыт на другом рабочем месте: ") + TqxfDocumentLock::OwnerText(owner) +
+                            " (" + TqxfDocumentLock::SinceText(owner) + ").";
+    for (const QStringList& command : {QStringList{"recalc", file}, QStringList{"reselect", file},
+                                       QStringList{"build", dir("spec.json"), "-o", file}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CliResult r = order(command);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(refusal)) << r.Err.toStdString();
+        EXPECT_EQ(readFile(file), before);
+    }
+    CliResult r = order({"recalc", file, "-o", dir("copy.qfo370")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = order({"recalc", file, "--force"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_NE(readFile(file), before);
+    // The window's lock is left as it was.
+    EXPECT_EQ(TqxfDocumentLock::Owner(file)->Pid, owner.Pid);
+    window.Release();
+    r = order({"reselect", file});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(TqxfDocumentLock::LockFileName(file)));
 }
 
 TEST_F(OrderCliTest, DrawsTheSketchOfOnePositionIntoAPng) {

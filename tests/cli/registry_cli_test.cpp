@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <tuple>
 
 #include "cli_runner.h"
 #include "common/datetime.h"
@@ -14,13 +15,11 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
+#include "support/test_database.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A message as the tool prints it: line breaks as LF.
 QString Console(const char* text) {
@@ -226,6 +225,138 @@ TEST_F(RegistryCliTest, TwoProcessesRegisteringAtOnceLoseNothing) {
     }
     EXPECT_EQ(rows, 2 * kOwn + kShared);
     EXPECT_EQ(registered, expected);
+}
+
+// Several tools registering at once into a data folder that has no registry yet: the first use makes
+// it once, and every order is registered (many rounds, as a race shows itself only now and then).
+// An empty registry file left behind by an earlier failure is repaired, not fatal.
+TEST_F(RegistryCliTest, ToolsRegisteringAtOnceIntoADataFolderWithoutARegistryAllSucceed) {
+    constexpr int kProcesses = 4;
+    constexpr int kRounds = 6;
+    QStringList files;
+    for (int p = 0; p < kProcesses; ++p)
+        files << writeOrder(QString("R%1.qfo370").arg(p), QString("R%1").arg(p));
+    const QString registryFile = dir("Server/Registry/registry.sqlite");
+    for (int round = 0; round < kRounds; ++round) {
+        QDir(dir("Server/Registry")).removeRecursively();
+        if (round % 4 == 3) writeFile(registryFile, QByteArray());
+        QProcess processes[kProcesses];
+        for (int p = 0; p < kProcesses; ++p) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QUARNIX_USER_SETTINGS", storeFile());
+            processes[p].setProcessEnvironment(env);
+            processes[p].start(QString::fromUtf8(QX_CLI_PATH),
+                               QStringList{"--server-dir", server(), "registry", "register", files[p]});
+        }
+        for (QProcess& process : processes) {
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitCode(), 0)
+                << "round " << round << ": " << process.readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(listedNumbers(), (QStringList{"R0", "R1", "R2", "R3"})) << "round " << round;
+    }
+}
+
+// A configuration whose registry lives on a server: the commands work there, and registry.sqlite is
+// never made; a server that cannot be reached is named and nothing is touched.
+TEST_F(RegistryCliTest, AConfigurationWithARegistryOnAServerWorksThereAndNamesAServerThatIsGone) {
+    if (TestDatabase::ServerURL().isEmpty()) GTEST_SKIP() << TestDatabase::SkipReason();
+    TestDatabase database;
+    const QStringList dirs{"--catalog", dir("Catalog"), "--server", server(), "--reports", dir("Reports")};
+    ASSERT_EQ(run(QStringList{"config", "add", "Srv"} + dirs + QStringList{"--registry-url", database.URL()}).ExitCode,
+              0);
+    const QString a1 = writeOrder("A1.qfo370", "A1", S("Борисов"));
+    CliResult r = run({"--config", "Srv", "registry", "register", a1});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = run({"--config", "Srv", "registry", "list"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("A1 | 01.02.2024 | Борисов | Дача | 25,0000 | %A1.qfo370\n"))) << r.Out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir("Server/Registry")));
+
+    ASSERT_EQ(run(QStringList{"config", "add", "Gone"} + dirs +
+                  QStringList{"--registry-url", "postgresql://clerk:Sekret-77@127.0.0.1:1/quarnix"})
+                  .ExitCode,
+              0);
+    const QByteArray image = readFile(a1);
+    for (const QStringList& command : {QStringList{"registry", "register", a1}, QStringList{"registry", "list"},
+                                       QStringList{"--yes", "registry", "delete", "A1"}}) {
+        r = run(QStringList{"--config", "Gone"} + command);
+        EXPECT_EQ(r.ExitCode, 1) << command.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(S("Нет связи с сервером реестра заказов 127.0.0.1:1 (база данных quarnix)!\n(")))
+            << r.Err.toStdString();
+        EXPECT_FALSE(r.Err.contains("Sekret"));
+    }
+    EXPECT_EQ(readFile(a1), image);
+    EXPECT_FALSE(QFileInfo::exists(dir("Server/Registry")));
+    EXPECT_FALSE(QFileInfo::exists(dir("Server/Recycled")));
+}
+
+// 10 000 rows go from registry.sqlite to a server and back: every field survives; a target with rows
+// is refused unless appending, and numbers held twice are skipped and counted.
+TEST_F(RegistryCliTest, MigrateCopiesTheRegistryToAServerAndBack) {
+    if (TestDatabase::ServerURL().isEmpty()) GTEST_SKIP() << TestDatabase::SkipReason();
+    TestDatabase database;
+    constexpr int kRows = 10000;
+    std::vector<TRegRow> rows;
+    for (int i = 0; i < kRows; ++i) {
+        TRegRow row;
+        row.No = S("Зк-%1").arg(i, 5, 10, QChar('0'));
+        row.RegDate = QDate(2015, 1, 1).addDays(i % 3650);
+        row.Customer = S("Заказчик «%1»").arg(i % 977);
+        row.Object = i % 3 ? S("Дача") : QString();
+        row.Address = S("ул. Ёлочная, %1").arg(i);
+        row.Phone = QString("+7 900 %1").arg(i, 7, 10, QChar('0'));
+        row.Cost = Money::FromRaw(int64_t(i) * 123457 + 1);
+        row.Currency = i % 4;
+        row.OrderFile = QString("%") + row.No + ".qfo370";
+        row.Note = i % 100 ? QString() : S("звонить после 18:00; 'кавычки' и \"кавычки\"");
+        rows.push_back(row);
+    }
+    TRegRow twice = rows[7];
+    twice.No = twice.No.toUpper();  // another spelling of a number, as older registries may hold
+    rows.push_back(twice);
+    TqxfOrderRegistry::CreateIfMissing(dir("Server/Registry"));
+    TqxfOrderRegistry(dir("Server/Registry")).InsertRows(rows);
+
+    const QStringList dirs{"--catalog", dir("Catalog"), "--reports", dir("Reports")};
+    ASSERT_EQ(run(QStringList{"config", "add", "File", "--server", server()} + dirs).ExitCode, 0);
+    ASSERT_EQ(
+        run(QStringList{"config", "add", "Srv", "--server", dir("Server2"), "--registry-url", database.URL()} + dirs)
+            .ExitCode,
+        0);
+
+    CliResult r = run({"--config", "File", "registry", "migrate", "--to", database.URL()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("скопировано заказов: 10000, пропущено повторяющихся номеров: 1")))
+        << r.Out.toStdString();
+    r = run({"--config", "File", "registry", "migrate", "--to", database.URL()});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("не пуст (заказов: 10000)!"))) << r.Err.toStdString();
+    r = run({"--config", "File", "registry", "migrate", "--to", database.URL(), "--append"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("скопировано заказов: 0, пропущено повторяющихся номеров: 10001")))
+        << r.Out.toStdString();
+    r = run({"--config", "Srv", "registry", "migrate", "--to", database.URL()});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("уже находится там"))) << r.Err.toStdString();
+
+    r = run({"--config", "Srv", "registry", "migrate", "--to", "sqlite"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("скопировано заказов: 10000, пропущено повторяющихся номеров: 0")))
+        << r.Out.toStdString();
+
+    const std::vector<TRegRow> back = TqxfOrderRegistry(dir("Server2/Registry")).Rows();
+    ASSERT_EQ(back.size(), size_t(kRows));
+    for (int i = 0; i < kRows; ++i) {
+        const TRegRow& a = rows[size_t(i)];
+        const TRegRow& b = back[size_t(i)];
+        const auto same =
+            std::tie(a.No, a.RegDate, a.Customer, a.Object, a.Address, a.Phone, a.Cost.Raw, a.Currency, a.OrderFile,
+                     a.Note) == std::tie(b.No, b.RegDate, b.Customer, b.Object, b.Address, b.Phone, b.Cost.Raw,
+                                         b.Currency, b.OrderFile, b.Note);
+        ASSERT_TRUE(same) << "row " << i << ": " << b.No.toStdString() << " " << b.Note.toStdString();
+    }
+    EXPECT_TRUE(TqxfOrderRegistry(dir("Server2/Registry")).Find(S("ЗК-00007")));
 }
 
 }  // namespace

@@ -8,20 +8,13 @@
 
 #include "cli_runner.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Kit K1 fits two hinges A-1 and a lock L-1; roubles with their word forms.
 const char* const kCatalog = R"(
-INSERT INTO ParamList (ID, Name, FalzLuft, FalzSize, FalzPos) VALUES (100, '12/20-9', 12, 20, 9);
-INSERT INTO ParamList (ID, Name, DornMass) VALUES (200, '15', 15);
-INSERT INTO ParamList (ID, Name, StulpType) VALUES (300, 'Штульп', 1);
-INSERT INTO ParamList (ID, Name, OpenType) VALUES (400, 'Обычная', 0);
 INSERT INTO FrnComp (ID, Name, Direct, TFlugelAvailable, Printable, PrintName) VALUES
   ('K1', 'Основной комплект', 1, 1, 1, 'Комплект поворотный');
 INSERT INTO FrnSet (ID, Item, Number) VALUES ('K1', 'E1', 2), ('K1', 'E2', 1);
@@ -48,7 +41,7 @@ class ReportCliTest : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        catalog_ = std::make_unique<CatalogFixture>(S(kCatalog));
+        catalog_ = std::make_unique<CatalogFixture>(ParameterListRows() + S(kCatalog));
         writeFile(QDir(catalog_->CatalogDir()).filePath("QXFurniture.ini"),
                   S("[Firm]\nName=ООО «Окна на заказ»\nDirector=Сидоров П. П.\n").toUtf8());
         writeFile(dir("spec.json"), kSpec);

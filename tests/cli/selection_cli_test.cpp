@@ -7,16 +7,14 @@
 
 #include "cli_runner.h"
 #include "construction/construction.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Article A costs 10 in currency 2, article B 4 in currency 1; currency 2 stands at 2.5 today.
 const char* const kCatalog = R"(
@@ -139,6 +137,22 @@ TEST_F(SelectionCliTest, RefreshTakesTheOrderFilesAsTheyAreNow) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_EQ(r.Json().value("Lines").toArray()[0].toObject().value("Quantity").toInt(), 9);
     EXPECT_EQ(r.Json().value("MatListTotal").toString(), "36.0000");
+
+    // Open in another workstation's window: refused unless forced.
+    writeOrder("X.qfo370", "X-1", {{4, {{"ART-B", 1}}}});
+    TqxfDocumentLock window(sel, TDocumentKind::Selection);
+    ASSERT_EQ(window.Open(), TDocumentAccess::Edit);
+    const QByteArray before = readFile(sel);
+    for (const QStringList& command :
+         {QStringList{"selection", "refresh", sel}, QStringList{"selection", "add", sel, x}}) {
+        r = cli(command);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(S("Ошибка: Выборка открыта на другом рабочем месте: "))) << r.Err.toStdString();
+        EXPECT_EQ(readFile(sel), before);
+    }
+    r = cli({"selection", "refresh", sel, "--force"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_NE(readFile(sel), before);
 }
 
 TEST_F(SelectionCliTest, AnOrderFileIsNoSelectionAndANumberIsRequired) {

@@ -18,7 +18,7 @@ using Type = ExprValue::Type;
 
 // A context with the names of a sash formula and of a report, and a few probing functions.
 class TestContext : public ExpressionContext {
-  public:
+public:
     std::map<QString, ExprValue> variables{
         {QStringLiteral("FFB"), ExprValue::Number(1000)},
         {QStringLiteral("FFН"), ExprValue::Number(2000)},  // Cyrillic EN
@@ -85,13 +85,13 @@ class TestContext : public ExpressionContext {
 
 // Sets the display decimal separator for one test.
 class DecimalSeparatorGuard {
-  public:
+public:
     explicit DecimalSeparatorGuard(QChar separator) : saved_(Formats().DecimalSeparator) {
         Formats().DecimalSeparator = separator;
     }
     ~DecimalSeparatorGuard() { Formats().DecimalSeparator = saved_; }
 
-  private:
+private:
     QChar saved_;
 };
 

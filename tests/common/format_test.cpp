@@ -52,4 +52,3 @@ TEST(Money, RoundsExactHalvesToEven) {
     EXPECT_EQ(MoneyToText(Money::FromRaw(125000)), QStringLiteral("12.5000"));
     EXPECT_EQ(MoneyToText(Money::FromRaw(-5)), QStringLiteral("-0.0005"));
 }
-

@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "construction/construction.h"
+#include "selection/hardware_selection.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
 
@@ -265,6 +266,22 @@ TEST(PositionBackup, RestoreBringsBackTheBackedUpState) {
     EXPECT_EQ(ImageOf(pos), before);
 }
 
+TEST(PositionBackup, AFailedChangeIsUndoneAndItsMessageReturned) {
+    TqxfConstruction pos;
+    FillPosition(pos);
+    const QByteArray before = ImageOf(pos);
+    const QString failure = pos.ChangeOrRestore([&] {
+        pos.Flugel1->FurnComp.reset();
+        pos.Quantity = 99;
+        throw TqxfError(QStringLiteral("Комплект не найден"));
+    });
+    EXPECT_EQ(failure, QStringLiteral("Комплект не найден"));
+    EXPECT_EQ(ImageOf(pos), before);
+
+    EXPECT_EQ(pos.ChangeOrRestore([&] { pos.Quantity = 7; }), QString());
+    EXPECT_EQ(pos.Quantity, 7) << "a change that goes through stays";
+}
+
 TEST(PositionBackup, ACorruptBackupNamesTheRestoreAndTheCause) {
     TqxfConstruction pos;
     TSpecStream bad;
@@ -383,7 +400,7 @@ INSERT INTO FrnSide (ID, Side, OpenMode, RotSide, Handled, Banded, Drived, Handl
 )";
 
 class PositionFurniture : public ::testing::Test {
-  protected:
+protected:
     void Build(uint8_t mode) {
         pos.FlugelMode = mode;
         pos.Falz = 101;
@@ -399,7 +416,7 @@ class PositionFurniture : public ::testing::Test {
         return c;
     }
     void Set(const TFurnChoice& left, const TFurnChoice& right, const QString& system = "1") {
-        pos.SetFurniture(system, "P", left, right, "WHT", 101, 301, 401, 70, 58);
+        pos.SetFurniture(system, "P", left, right, "WHT", 101, 301, 401, 70, 58, SelectHardware);
     }
     CatalogFixture catalog{QString::fromUtf8(kChoiceCatalog)};
     TqxfConstruction pos;
@@ -446,7 +463,7 @@ TEST_F(PositionFurniture, AFailedSelectionDropsAKitCreatedInTheCallOnly) {
     Build(kOneSash);
     auto failing = [&] {
         try {
-            pos.Flugel1->SetFurniture("1", "P", "WHT", Kit("FAIL"));
+            pos.Flugel1->SetFurniture("1", "P", "WHT", Kit("FAIL"), SelectHardware);
         } catch (const TqxfError& e) {
             return e.Message;
         }
@@ -455,7 +472,7 @@ TEST_F(PositionFurniture, AFailedSelectionDropsAKitCreatedInTheCallOnly) {
     EXPECT_EQ(failing(), QStringLiteral("Комплект фурнитуры [FAIL] не найден в документации!"));
     EXPECT_FALSE(pos.Flugel1->FurnComp) << "created in the failed call";
 
-    pos.Flugel1->SetFurniture("1", "P", "WHT", Kit("K3"));
+    pos.Flugel1->SetFurniture("1", "P", "WHT", Kit("K3"), SelectHardware);
     TqxfFurnComp* kit = pos.Flugel1->FurnComp.get();
     ASSERT_EQ(kit->ItemCount(), 1);
     EXPECT_EQ(failing(), QStringLiteral("Комплект фурнитуры [FAIL] не найден в документации!"));
@@ -466,14 +483,10 @@ TEST_F(PositionFurniture, AFailedSelectionDropsAKitCreatedInTheCallOnly) {
 TEST_F(PositionFurniture, TheSelectedArticlesArePricedIntoThePosition) {
     Build(kTwoSashesLeftActive);
     TqxfCurrencyList rates{{1, 2.0f}};
-    struct Context : TqxfSetup {
-        explicit Context(const TqxfCurrencyList* rates) {
-            PriceCurrencies = rates;
-            PriceCurrency = 1;
-            SetSetup(this);
-        }
-        ~Context() { SetSetup(nullptr); }
-    } context(&rates);
+    TqxfSetup context;
+    context.PriceCurrencies = &rates;
+    context.PriceCurrency = 1;
+    ScopedSetup installed(context);
     Set(Kit("K3"), Kit("K3"));
     for (TqxfFlugel* f : {pos.Flugel1.get(), pos.Flugel2.get()}) {
         ASSERT_TRUE(f->FurnComp);
@@ -497,7 +510,7 @@ TEST_F(PositionFurniture, TheActiveSashIsServedFirst) {
     other.FlugelMode = kTwoSashesLeftActive;
     other.Falz = 101;
     other.BuildGeometry(TSizeRec{1400, 1400, 2, 600, 800, 0, 0}, 201);
-    other.SetFurniture("1", "P", TFurnChoice{}, Kit("K"), "WHT", 101, 301, 401, 70, 58);
+    other.SetFurniture("1", "P", TFurnChoice{}, Kit("K"), "WHT", 101, 301, 401, 70, 58, SelectHardware);
     EXPECT_FALSE(other.Flugel1->FurnComp);
     EXPECT_TRUE(other.Flugel2->FurnComp);
 }
@@ -508,11 +521,11 @@ TEST_F(PositionFurniture, AnotherSystemOnTheActiveSashDropsThePassiveKit) {
     ASSERT_TRUE(pos.Flugel1->FurnComp);
     ASSERT_TRUE(pos.Flugel2->FurnComp);
 
-    pos.Flugel2->SetFurniture("1", "P", "WHT", Kit("K2"));  // same system
+    pos.Flugel2->SetFurniture("1", "P", "WHT", Kit("K2"), SelectHardware);  // same system
     EXPECT_TRUE(pos.Flugel1->FurnComp);
-    pos.Flugel1->SetFurniture("2", "P", "WHT", Kit("K2"));  // the passive sash itself
+    pos.Flugel1->SetFurniture("2", "P", "WHT", Kit("K2"), SelectHardware);  // the passive sash itself
     EXPECT_TRUE(pos.Flugel1->FurnComp);
-    pos.Flugel2->SetFurniture("1", "P", "WHT", Kit("K"));  // "1" differs from the passive kit's "2"
+    pos.Flugel2->SetFurniture("1", "P", "WHT", Kit("K"), SelectHardware);  // "1" differs from the passive kit's "2"
     EXPECT_FALSE(pos.Flugel1->FurnComp);
     EXPECT_TRUE(pos.Flugel2->FurnComp);
 }

@@ -21,7 +21,7 @@ INSERT INTO Catalog (ID, Name, Virtual) VALUES ('A', 'Запор', 0), ('B', 'П
 )";
 
 class KitSides : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         pos.BuildGeometry(TSizeRec{700, 1400, 0, 0, 0, 0, 0}, 0);
         sash = pos.Flugel1.get();
@@ -128,7 +128,7 @@ TEST_F(KitSides, AnEmptyChoiceClearsTheKitRecord) {
 }
 
 class KitItems : public ::testing::Test {
-  protected:
+protected:
     CatalogFixture catalog{QString::fromUtf8(kKitCatalog)};
     TqxfFurnComp kit;
 };

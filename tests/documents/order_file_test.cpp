@@ -12,6 +12,7 @@
 #include "documents/order_file.h"
 #include "order_fixture.h"
 #include "shell/paths.h"
+#include "support/test_text.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -21,10 +22,6 @@
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QByteArray readAll(const QString& file) {
     QFile f(file);
@@ -175,7 +172,7 @@ TEST_F(OrderFile, AFullOrderRoundTrips) {
     EXPECT_EQ(loaded.CurrencyItems(1).Rate, 1.25f);
     ASSERT_EQ(loaded.Count(), 2);
     const TqxfConstruction& two = *loaded.Positions(0);
-    EXPECT_EQ(two.Order, &loaded);
+    EXPECT_EQ(two.OrderLink, &loaded);
     EXPECT_EQ(two.OuterProfColor(), "OUT");
     EXPECT_EQ(two.FlugelMode, kTwoSashesLeftActive);
     ASSERT_TRUE(two.Flugel2->FurnComp);
@@ -400,12 +397,10 @@ class LastOrderNo : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        saved_ = Paths().OrdersDir;
         Paths().OrdersDir = dir_.path();
     }
-    void TearDown() override { Paths().OrdersDir = saved_; }
     QTemporaryDir dir_;
-    QString saved_;
+    ScopedPaths paths_;
 };
 
 TEST_F(LastOrderNo, IsKeptAsALengthByteAndTheNumberIn31Bytes) {

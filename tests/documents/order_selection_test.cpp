@@ -16,13 +16,10 @@
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Article A costs 10 in currency 2, article B 4 in currency 1; neither has a price group.
 const char* const kCatalog = R"(
@@ -49,11 +46,9 @@ struct PositionSpec {
 class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPaths_ = Paths();
         Paths().OrdersDir = QDir(catalog_.Root()).filePath("server/Orders");
         ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
     }
-    void TearDown() override { Paths() = savedPaths_; }
 
     QString ordersFile(const QString& name) const { return QDir(Paths().OrdersDir).filePath(name); }
 
@@ -95,7 +90,7 @@ protected:
     CatalogFixture catalog_{S(kCatalog)};
     RecordingMessageHandler messages_;
     ScopedMessageHandler scoped_{messages_};
-    TqxfPaths savedPaths_;
+    ScopedPaths paths_;
 };
 
 TEST_F(SelectionTest, AddingAnOrderFileTakesItsPositionsAndAddingItAgainUpdatesThem) {
@@ -290,7 +285,7 @@ TEST_F(SelectionTest, ItemPositionReadsThePositionFromTheLinesFile) {
     TqxfConstruction* position = selection.ItemPosition(*selection.Items(0), order);
     ASSERT_NE(position, nullptr);
     ASSERT_NE(order, nullptr);
-    EXPECT_EQ(position->Order, order.get());
+    EXPECT_EQ(position->OrderLink, order.get());
     EXPECT_EQ(position->PosName, S("Окно"));
 
     selection.Items(0)->PosNo = "B2";
@@ -515,7 +510,7 @@ TEST_F(SelectionTest, ANewSelectionTakesTheSettingsCurrencyAndTheCatalogsRates) 
     TqxfSetup setup;
     setup.CurCurrency = 3;
     setup.NDSTax = 20;
-    SetSetup(&setup);
+    const ScopedSetup installed(setup);
     {
         TqxfOrderSelection selection;
         selection.InitNewSelection();
@@ -528,7 +523,6 @@ TEST_F(SelectionTest, ANewSelectionTakesTheSettingsCurrencyAndTheCatalogsRates) 
         setup.PriceCurrencies = &selection.Currencies;
     }
     EXPECT_EQ(setup.PriceCurrencies, nullptr);
-    SetSetup(nullptr);
 }
 
 }  // namespace

@@ -8,13 +8,10 @@
 #include "documents/order.h"
 #include "order_fixture.h"
 #include "shell/setup.h"
+#include "support/test_text.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QStringList posNos(const TqxfOrder& order) {
     QStringList out;
@@ -70,7 +67,7 @@ TEST(Order, FindsPositionsIgnoringCaseAndSortsThemByteWise) {
     order.DeletePosition(0);
     order.SortByName();  // "n…" names: the same order without "1"
     EXPECT_EQ(posNos(order), (QStringList{"10", "2", "A1", "Z", S("Б"), S("б")}));
-    EXPECT_EQ(order.Positions(0)->Order, &order);
+    EXPECT_EQ(order.Positions(0)->OrderLink, &order);
 }
 
 TEST(Order, TheIncludedPassVisitsCheckedPositionsInListOrder) {
@@ -212,7 +209,6 @@ TEST(Order, ARecalculationThatFailsOnTheSecondOfThreePositionsStopsThere) {
 TEST(Order, ANewOrderTakesItsDefaultsFromTheSettingsAndTheCatalog) {
     OrderFixture cat;
     TqxfSetup setup;
-    SetSetup(&setup);
     setup.DefProfSys = "S";
     setup.DefFurnSys = "F";
     setup.DefHandle = "H1";
@@ -228,8 +224,10 @@ TEST(Order, ANewOrderTakesItsDefaultsFromTheSettingsAndTheCatalog) {
     setup.ShowIncludingNDS = false;
 
     TqxfOrder order;
-    order.InitNewOrder();
-    SetSetup(nullptr);
+    {
+        const ScopedSetup installed(setup);
+        order.InitNewOrder();
+    }
     EXPECT_EQ(order.ProfSys, "S");
     EXPECT_EQ(order.InnerProfColor, "BC");
     EXPECT_EQ(order.OuterProfColor, "BC");
@@ -257,9 +255,10 @@ TEST(Order, ANewOrderTakesItsDefaultsFromTheSettingsAndTheCatalog) {
     // A system missing from the list gives empty colours.
     TqxfSetup other;
     other.DefProfSys = "NONE";
-    SetSetup(&other);
-    order.InitNewOrder();
-    SetSetup(nullptr);
+    {
+        const ScopedSetup installed(other);
+        order.InitNewOrder();
+    }
     EXPECT_EQ(order.InnerProfColor, "");
     EXPECT_EQ(order.FurnColor, "");
 }

@@ -52,7 +52,7 @@ TEST(PositionTransferTest, APacketCarriesThePositionsAndThePricingOfTheirOrder) 
     ASSERT_EQ(target.Count(), 2);
     EXPECT_EQ(PositionImages(target), packet.Images) << "the positions arrive as they were copied, Checked too";
     EXPECT_FALSE(target.Positions(0)->Checked);
-    EXPECT_EQ(target.Positions(0)->Order, &target);
+    EXPECT_EQ(target.Positions(0)->OrderLink, &target);
 
     const QString text = PositionsText(source, {0});
     EXPECT_TRUE(text.startsWith("Позиция\tШирина\tВысота\tКол-во\tНаименование\tЦена\tСтоимость\n"));
@@ -111,7 +111,7 @@ TEST(PositionTransferTest, ASnapshotRestoresTheImageAndWhatTheFileDoesNotHold) {
     EXPECT_EQ(image(order), before);
     EXPECT_EQ(order.Material, 3);
     EXPECT_EQ(order.Version, "01.06.2012");
-    EXPECT_EQ(order.Positions(1)->Order, &order);
+    EXPECT_EQ(order.Positions(1)->OrderLink, &order);
 }
 
 }  // namespace

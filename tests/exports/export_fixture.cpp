@@ -10,27 +10,23 @@
 
 namespace qx {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 void ExportTest::SetUp() {
     ASSERT_TRUE(tmp_.isValid());
     previousStore_ = qgetenv(kUserSettingsEnv);
     qputenv(kUserSettingsEnv, QFile::encodeName(storeFile()));
-    previousPaths_ = Paths();
+    paths_.emplace();
     Paths().ExportDir = exportDir();
     Paths().OrdersDir = dir("Orders");
     catalog_ = std::make_unique<CatalogFixture>(QString::fromUtf8(kExportCatalog));
     setup_.Name = S("ООО «Окна»");
     setup_.INN = S("7701234567");
-    SetSetup(&setup_);
+    installed_.emplace(setup_);
 }
 
 void ExportTest::TearDown() {
-    SetSetup(nullptr);
+    installed_.reset();
     catalog_.reset();
-    Paths() = previousPaths_;
+    paths_.reset();
     qputenv(kUserSettingsEnv, previousStore_);
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "documents/order.h"
@@ -15,10 +16,9 @@
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
+#include "support/test_text.h"
 
 namespace qx {
-
-QString S(const char* utf8);
 
 class ExportTest : public ::testing::Test {
 protected:
@@ -48,7 +48,8 @@ protected:
 
 private:
     QByteArray previousStore_;
-    TqxfPaths previousPaths_;
+    std::optional<ScopedPaths> paths_;
+    std::optional<ScopedSetup> installed_;
 };
 
 }  // namespace qx

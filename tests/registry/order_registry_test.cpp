@@ -1,12 +1,19 @@
-// order_registry_test.cpp — the order registry: registration with renumbering and the number
-// check, import, refresh, clearing, the display orders and the moves of deleted and archived files.
+// order_registry_test.cpp — the order registry on both backends (registry.sqlite and a PostgreSQL
+// server): registration with renumbering and the number check, import, refresh, clearing, the
+// display orders, the moves of deleted and archived files, several processes at once, and a server
+// that cannot be reached or goes away.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "common/datetime.h"
 #include "common/error.h"
@@ -17,13 +24,12 @@
 #include "registry/order_registry.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
+#include "support/test_database.h"
+#include "support/test_text.h"
+#include "support/test_worker.h"
 
 namespace qx {
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct OrderSpec {
     QString No;
@@ -34,12 +40,13 @@ struct OrderSpec {
     int Currency = 3;
 };
 
-// A data directory made the run's, with an empty registry and default settings.
-class RegistryTest : public ::testing::Test {
+// A data directory made the run's, with an empty registry (registry.sqlite, or a database of its
+// own on the test server) and default settings.
+class RegistryTest : public ::testing::TestWithParam<TestBackend> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp_.isValid());
-        saved_ = Paths();
+        paths_.emplace();
         const QString server = tmp_.filePath("Server");
         Paths().ServerDir = server;
         Paths().OrdersDir = server + "/Orders";
@@ -47,14 +54,21 @@ protected:
         Paths().ArchiveDir = server + "/Archive";
         Paths().RegistryDir = server + "/Registry";
         ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
-        TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
-        registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
-        SetSetup(&setup_);
+        installed_.emplace(setup_);
+        if (GetParam() == TestBackend::PostgreSQL) {
+            if (TestDatabase::ServerURL().isEmpty()) GTEST_SKIP() << TestDatabase::SkipReason();
+            database_ = std::make_unique<TestDatabase>();
+            url_ = database_->URL();
+        } else {
+            TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
+        }
+        registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir, url_);
     }
     void TearDown() override {
         registry_.reset();
-        SetSetup(nullptr);
-        Paths() = saved_;
+        database_.reset();
+        installed_.reset();
+        paths_.reset();
     }
 
     QString orders(const QString& name) const { return QDir(Paths().OrdersDir).filePath(name); }
@@ -101,11 +115,20 @@ protected:
     RecordingMessageHandler messages_;
     ScopedMessageHandler scoped_{messages_};
     TqxfSetup setup_;
-    TqxfPaths saved_;
+    std::optional<ScopedPaths> paths_;
+    std::optional<ScopedSetup> installed_;
+    std::unique_ptr<TestDatabase> database_;
+    QString url_;  // the server database's address; empty for registry.sqlite
     std::unique_ptr<TqxfOrderRegistry> registry_;
 };
 
-TEST_F(RegistryTest, RegisteringWritesTheOrdersHeaderTotalAndFileInRegistryForm) {
+const auto kBackendName = [](const ::testing::TestParamInfo<TestBackend>& info) {
+    return std::string(TestBackendName(info.param));
+};
+INSTANTIATE_TEST_SUITE_P(Backends, RegistryTest, ::testing::Values(TestBackend::SQLite, TestBackend::PostgreSQL),
+                         kBackendName);
+
+TEST_P(RegistryTest, RegisteringWritesTheOrdersHeaderTotalAndFileInRegistryForm) {
     OrderSpec spec{"A1"};
     TqxfOrder order;
     fillOrder(order, spec);
@@ -148,7 +171,7 @@ TEST_F(RegistryTest, RegisteringWritesTheOrdersHeaderTotalAndFileInRegistryForm)
               QStringList{S("Заказ не имеет номера!\r\nДля учета заказа необходимо наличие номера.")});
 }
 
-TEST_F(RegistryTest, TheRegistryFormOfAPathReplacesTheOrdersFolderWhateverItsLetterCase) {
+TEST_P(RegistryTest, TheRegistryFormOfAPathReplacesTheOrdersFolderWhateverItsLetterCase) {
     const QString base = Paths().OrdersDir;
     const QString outside = tmp_.filePath("Elsewhere/X.QFO370");
     const struct {
@@ -178,7 +201,7 @@ TEST_F(RegistryTest, TheRegistryFormOfAPathReplacesTheOrdersFolderWhateverItsLet
                                                                QDir::toNativeSeparators(base + "/GONE.QFO370") + "."});
 }
 
-TEST_F(RegistryTest, ARenumberedOrderRenamesItsRowUnlessTheNewNumberBelongsToAnotherOrder) {
+TEST_P(RegistryTest, ARenumberedOrderRenamesItsRowUnlessTheNewNumberBelongsToAnotherOrder) {
     registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
     registerFile(orders("A3.qfo370"), OrderSpec{"A3", S("Сидоров"), S("Склад"), QDate(2023, 12, 24)});
 
@@ -198,7 +221,7 @@ TEST_F(RegistryTest, ARenumberedOrderRenamesItsRowUnlessTheNewNumberBelongsToAno
     EXPECT_EQ(registry_->Find("A3")->Customer, S("Сидоров"));
 }
 
-TEST_F(RegistryTest, ANewOrderMayNotTakeARegisteredNumber) {
+TEST_P(RegistryTest, ANewOrderMayNotTakeARegisteredNumber) {
     registerFile(orders("K1.qfo370"), OrderSpec{S("ЗК-1"), S("Сидоров"), S("Склад"), QDate(2024, 3, 5)});
     TqxfOrder order;
     fillOrder(order, OrderSpec{S("зк-1")});
@@ -223,7 +246,7 @@ TEST_F(RegistryTest, ANewOrderMayNotTakeARegisteredNumber) {
     EXPECT_EQ(messages_.texts(MessageKind::Error), QStringList{S("Не указан номер заказа!")});
 }
 
-TEST_F(RegistryTest, ThePropertiesDialogRefusesAnEmptyNumberAndAnotherRegisteredOne) {
+TEST_P(RegistryTest, ThePropertiesDialogRefusesAnEmptyNumberAndAnotherRegisteredOne) {
     registerFile(orders("A1.qfo370"), OrderSpec{"A1", S("Орлов"), S("Баня"), QDate(2024, 1, 9)});
     registerFile(orders("A2.qfo370"), OrderSpec{"A2", S("Орлов"), S("Баня"), QDate(2024, 2, 7)});
     // The number the dialog opened with passes although it is registered; so does a free one.
@@ -240,7 +263,7 @@ TEST_F(RegistryTest, ThePropertiesDialogRefusesAnEmptyNumberAndAnotherRegistered
                            S("Не указан номер заказа!")}));
 }
 
-TEST_F(RegistryTest, ImportRegistersNewNumbersOnlyAndReportsTheOthers) {
+TEST_P(RegistryTest, ImportRegistersNewNumbersOnlyAndReportsTheOthers) {
     registerFile(orders("B1.qfo370"), OrderSpec{"B1"});
     const QString fresh =
         writeOrder(orders("A1.qfo370"), OrderSpec{"A1", S("Орлов"), S("Баня"), QDate(2024, 1, 9), 5000});
@@ -269,7 +292,7 @@ TEST_F(RegistryTest, ImportRegistersNewNumbersOnlyAndReportsTheOthers) {
     EXPECT_EQ(registry_->Find("B1")->OrderFile, "%B1.qfo370");
 }
 
-TEST_F(RegistryTest, DeletingMovesTheFileToTheRecycleFolderWhenTheSettingAsks) {
+TEST_P(RegistryTest, DeletingMovesTheFileToTheRecycleFolderWhenTheSettingAsks) {
     const QString a1 = orders("A1.qfo370");
     registerFile(a1, OrderSpec{"A1"});
     registerFile(orders("A2.qfo370"), OrderSpec{"A2"});
@@ -298,7 +321,7 @@ TEST_F(RegistryTest, DeletingMovesTheFileToTheRecycleFolderWhenTheSettingAsks) {
     EXPECT_TRUE(messages_.Records.empty());
 }
 
-TEST_F(RegistryTest, AFileMovedOntoATakenNameGetsTheNextTildeNumber) {
+TEST_P(RegistryTest, AFileMovedOntoATakenNameGetsTheNextTildeNumber) {
     const QString file = orders("A.1.qfo370");
     registerFile(file, OrderSpec{"A.1"});
     ASSERT_TRUE(QDir().mkpath(Paths().RecycledDir));
@@ -325,7 +348,7 @@ TEST_F(RegistryTest, AFileMovedOntoATakenNameGetsTheNextTildeNumber) {
     EXPECT_TRUE(messages_.Records.empty());
 }
 
-TEST_F(RegistryTest, ArchivingMovesTheFilesOfTheChosenRowsAlwaysAndWarnsOfAMissingFile) {
+TEST_P(RegistryTest, ArchivingMovesTheFilesOfTheChosenRowsAlwaysAndWarnsOfAMissingFile) {
     setup_.MoveToRecycled = false;  // does not concern archiving
     registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
     registerFile(orders("A2.qfo370"), OrderSpec{"A2"});
@@ -353,7 +376,7 @@ TEST_F(RegistryTest, ArchivingMovesTheFilesOfTheChosenRowsAlwaysAndWarnsOfAMissi
                           QDir::toNativeSeparators(orders("A2.qfo370")) + "."});
 }
 
-TEST_F(RegistryTest, RefreshingReadsTheFileAgainButIsRefusedAfterANumberChange) {
+TEST_P(RegistryTest, RefreshingReadsTheFileAgainButIsRefusedAfterANumberChange) {
     const QString file = orders("A1.qfo370");
     registerFile(file, OrderSpec{"A1"});
     writeOrder(file, OrderSpec{"A1", S("Новиков"), S("Гараж"), QDate(2024, 5, 6), 30000});
@@ -389,7 +412,7 @@ TEST_F(RegistryTest, RefreshingReadsTheFileAgainButIsRefusedAfterANumberChange) 
               QStringList{S("Невозможно найти файл заказа № A1!\r\nФайл: ") + QDir::toNativeSeparators(file) + "."});
 }
 
-TEST_F(RegistryTest, ClearingEmptiesTheRegistryAndLeavesTheFiles) {
+TEST_P(RegistryTest, ClearingEmptiesTheRegistryAndLeavesTheFiles) {
     EXPECT_FALSE(ClearRegistry(*registry_));
     EXPECT_TRUE(messages_.Records.empty());
     registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
@@ -403,7 +426,7 @@ TEST_F(RegistryTest, ClearingEmptiesTheRegistryAndLeavesTheFiles) {
     EXPECT_TRUE(QFileInfo::exists(orders("A1.qfo370")));
 }
 
-TEST_F(RegistryTest, TheFourDisplayOrdersAndTheSearchIgnoreLetterCase) {
+TEST_P(RegistryTest, TheFourDisplayOrdersAndTheSearchIgnoreLetterCase) {
     registerFile(orders("1.qfo370"), OrderSpec{S("б-2"), S("вавилов"), S("Склад"), QDate(2024, 3, 1)});
     registerFile(orders("2.qfo370"), OrderSpec{S("Б-1"), S("Борисов"), S("баня"), QDate(2024, 1, 1)});
     registerFile(orders("3.qfo370"), OrderSpec{"a-3", S("алексеев"), S("Дача"), QDate(2024, 3, 1)});
@@ -429,7 +452,7 @@ TEST_F(RegistryTest, TheFourDisplayOrdersAndTheSearchIgnoreLetterCase) {
     EXPECT_EQ(RegStatusText(3), S("Заказов: 3"));
 }
 
-TEST_F(RegistryTest, ANumberIsFoundInEverySpellingOfItsLettersAndOnlyInThose) {
+TEST_P(RegistryTest, ANumberIsFoundInEverySpellingOfItsLettersAndOnlyInThose) {
     // Rows in insertion order; "зк-7" and "ЗК-7" are both there (an old registry may hold such).
     const QStringList registered{S("ЗК-7"),
                                  S("зк-7"),
@@ -483,7 +506,11 @@ TEST_F(RegistryTest, ANumberIsFoundInEverySpellingOfItsLettersAndOnlyInThose) {
     EXPECT_EQ(registry_->Count(), registered.size() + 1);
 }
 
-TEST_F(RegistryTest, AMissingRegistryDatabaseIsReportedWithItsFile) {
+// Tests of registry.sqlite alone.
+class SQLiteRegistryTest : public RegistryTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, SQLiteRegistryTest, ::testing::Values(TestBackend::SQLite), kBackendName);
+
+TEST_P(SQLiteRegistryTest, AMissingRegistryDatabaseIsReportedWithItsFile) {
     const QString dir = tmp_.filePath("NoRegistry");
     try {
         TqxfOrderRegistry registry(dir);
@@ -493,6 +520,230 @@ TEST_F(RegistryTest, AMissingRegistryDatabaseIsReportedWithItsFile) {
                                  S("]\r\n(файл не найден)"));
     }
     EXPECT_FALSE(QFileInfo::exists(dir + "/registry.sqlite"));
+}
+
+// --- Several processes at once ---
+
+constexpr int kSharedEvery = 10;  // every tenth order of each process has a number of the other's
+
+// The number of a process's i-th order: its own, or one both offer (the second process in capitals).
+QString processOrderNo(int process, int i) {
+    if (i % kSharedEvery == 0) {
+        const QString shared = S("заказ-ё-%1").arg(i / kSharedEvery, 2, 10, QChar('0'));
+        return process == 1 ? shared : shared.toUpper();
+    }
+    return QString("P%1-%2").arg(process).arg(i, 3, 10, QChar('0'));
+}
+
+// A workstation that saves its orders one after another with registration after each save. Args:
+// registry folder, server address ("-" for registry.sqlite), orders folder, process number, orders.
+QX_TEST_WORKER(registerOrders) {
+    Paths().OrdersDir = args.value(2);
+    const QString url = args.value(1) == "-" ? QString() : args.value(1);
+    RecordingMessageHandler messages;
+    ScopedMessageHandler scoped(messages);
+    int failed = 0;
+    try {
+        if (url.isEmpty()) TqxfOrderRegistry::CreateIfMissing(args.value(0));
+        TqxfOrderRegistry registry(args.value(0), url);
+        const int process = args.value(3).toInt();
+        const int count = args.value(4).toInt();
+        for (int i = 0; i < count; ++i) {
+            TqxfOrder order;
+            order.No = processOrderNo(process, i);
+            order.Customer = QString("Workstation %1").arg(process);
+            const QString file = Paths().OrdersDir + "/" + order.No + ".qfo370";
+            if (!RegisterOrder(registry, order, file, order.No, false, true)) ++failed;
+        }
+    } catch (const TqxfError& e) {
+        fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    for (const RecordingMessageHandler::Record& record : messages.Records)
+        fprintf(stderr, "%s\n", record.Text.toUtf8().constData());
+    return failed == 0 && messages.Records.empty() ? 0 : 1;
+}
+
+// Two workstations start on a registry that does not exist yet and register 500 orders each (50 on
+// registry.sqlite, whose every commit waits for the disk); a tenth of the numbers are offered by
+// both, in other letter case. The table is made once, every number is registered once, and nobody
+// sees an error.
+TEST_P(RegistryTest, TwoProcessesRegisteringTheSameNumbersInOtherLetterCaseKeepEachNumberOnce) {
+    const int count = url_.isEmpty() ? 50 : 500;
+    registry_.reset();
+    if (url_.isEmpty())
+        ASSERT_TRUE(QFile::remove(TqxfOrderRegistry::DatabaseFile(Paths().RegistryDir)));
+    else
+        database_->Exec("DROP TABLE \"OrderLst\"");
+
+    QProcess processes[2];
+    for (int p = 0; p < 2; ++p)
+        StartTestWorker(processes[p], "registerOrders",
+                        {Paths().RegistryDir, url_.isEmpty() ? "-" : url_, Paths().OrdersDir, QString::number(p + 1),
+                         QString::number(count)});
+    for (QProcess& process : processes) {
+        ASSERT_TRUE(process.waitForFinished(300000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir, url_);
+    QStringList expected;
+    for (int p = 1; p <= 2; ++p)
+        for (int i = 0; i < count; ++i)
+            expected << processOrderNo(p, i).toCaseFolded();
+    expected.removeDuplicates();
+    expected.sort();
+    QStringList registered;
+    for (const TRegRow& row : registry_->List())
+        registered << row.No.toCaseFolded();
+    registered.sort();
+    EXPECT_EQ(registered.size(), 2 * count - count / kSharedEvery);
+    EXPECT_EQ(registered.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+// --- A server that cannot be reached or goes away ---
+
+class ServerRegistryTest : public RegistryTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, ServerRegistryTest, ::testing::Values(TestBackend::PostgreSQL), kBackendName);
+
+TEST_P(ServerRegistryTest, AServerThatCannotBeReachedIsNamedWithItsDatabaseAndTheDriversText) {
+    struct Case {
+        QString Url;
+        QString Start;   // the message's first line
+        QString Driver;  // a piece of the driver's text
+    };
+    QString missingDatabase = url_;
+    missingDatabase.replace(database_->Name(), "nosuchdb");
+    const QString server = QUrl(url_).host() + ":" + QString::number(QUrl(url_).port());
+    const std::vector<Case> cases{
+        {"postgresql://clerk:Sekret-77@127.0.0.1:1/quarnix",
+         S("Нет связи с сервером реестра заказов 127.0.0.1:1 (база данных quarnix)!"), "Connection refused"},
+        {missingDatabase, S("Нет связи с сервером реестра заказов ") + server + S(" (база данных nosuchdb)!"),
+         "\"nosuchdb\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TqxfOrderRegistry registry(Paths().RegistryDir, c.Url);
+            ADD_FAILURE() << "connected to " << c.Url.toStdString();
+        } catch (const TqxfError& e) {
+            EXPECT_EQ(e.Message.section("\r\n", 0, 0), c.Start);
+            EXPECT_TRUE(e.Message.contains(c.Driver)) << e.what();
+            EXPECT_FALSE(e.Message.contains("Sekret")) << e.what();
+        }
+    }
+    // Nothing was made in the data folder in place of the server.
+    EXPECT_FALSE(QFileInfo::exists(Paths().RegistryDir));
+}
+
+TEST_P(ServerRegistryTest, AServerLostInTheMiddleOfAChangeLeavesTheRegistryAndTheFilesAsTheyWere) {
+    const QString file = orders("A1.qfo370");
+    registerFile(file, OrderSpec{"A1"});
+    const QString failure = S("Ошибка реестра заказов на сервере ") + QUrl(url_).host() + ":" +
+                            QString::number(QUrl(url_).port()) + S(" (база данных ") + database_->Name() + ")!";
+
+    // The connection ends between two inserts of one transaction: neither stays.
+    try {
+        registry_->WriteTransaction([&] {
+            TRegRow row;
+            row.No = "B1";
+            registry_->InsertRow(row);
+            EXPECT_EQ(database_->TerminateConnections(), 1);
+            row.No = "C1";
+            registry_->InsertRow(row);
+            return true;
+        });
+        ADD_FAILURE() << "the transaction survived its connection";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message.section("\r\n", 0, 0), failure);
+    }
+    // The next call connects again and finds the registry as it was.
+    EXPECT_EQ(numbers(), QStringList{"A1"});
+
+    // Registration and deletion on a lost connection: the message, no row changed, no file moved.
+    EXPECT_EQ(database_->TerminateConnections(), 1);
+    TqxfOrder order;
+    fillOrder(order, OrderSpec{"A2"});
+    try {
+        RegisterOrder(*registry_, order, orders("A2.qfo370"), QString(), true, true);
+        ADD_FAILURE() << "registered without a server";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message.section("\r\n", 0, 0), failure);
+    }
+    EXPECT_EQ(numbers(), QStringList{"A1"});
+    EXPECT_EQ(database_->TerminateConnections(), 1);
+    EXPECT_THROW(DeleteRegOrders(*registry_, {"A1"}, false), TqxfError);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(Paths().RecycledDir));
+    EXPECT_EQ(numbers(), QStringList{"A1"});
+    EXPECT_TRUE(RegisterOrder(*registry_, order, orders("A2.qfo370"), QString(), true, true));
+    EXPECT_EQ(numbers(), (QStringList{"A1", "A2"}));
+}
+
+// --- registry.sqlite of earlier versions ---
+
+TEST_P(SQLiteRegistryTest, ARegistryWrittenBeforeTheCaseFoldedKeyGetsItOnFirstUse) {
+    registry_.reset();
+    const QString path = TqxfOrderRegistry::DatabaseFile(Paths().RegistryDir);
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        // The table as earlier versions made it, with two spellings of one number.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old-registry");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE \"OrderLst\" (\"No\" TEXT, \"RegDate\" TEXT, \"Customer\" TEXT, \"Object\" TEXT, "
+              "\"Address\" TEXT, \"Phone\" TEXT, \"Cost\" REAL, \"Currency\" INTEGER, \"OrderFile\" TEXT, \"Note\" "
+              "TEXT, PRIMARY KEY (\"No\"))",
+              "INSERT INTO \"OrderLst\" (\"No\", \"Customer\", \"Cost\") VALUES ('Ёлка-1', 'Ёлкин', 12.5), "
+              "('ЗК-7', 'Первый', 1), ('зк-7', 'Второй', 2)"})
+            ASSERT_TRUE(q.exec(S(sql))) << sql;
+    }
+    QSqlDatabase::removeDatabase("old-registry");
+
+    registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
+    EXPECT_EQ(registry_->Find(S("ЁЛКА-1"))->Customer, S("Ёлкин"));
+    EXPECT_EQ(registry_->Find(S("ёлка-1"))->Cost, Money::FromRaw(125000));
+    EXPECT_EQ(registry_->Find(S("Зк-7"))->Customer, S("Первый"));
+    EXPECT_EQ(registry_->Find(S("зк-7"))->Customer, S("Второй"));
+    // A row added by an older program meanwhile (without the key) is still found.
+    {
+        QSqlQuery q(registry_->Database());
+        ASSERT_TRUE(q.exec(S("INSERT INTO \"OrderLst\" (\"No\", \"Customer\") VALUES ('Дом-3', 'Старый')")));
+    }
+    EXPECT_EQ(registry_->Find(S("ДОМ-3"))->Customer, S("Старый"));
+    EXPECT_EQ(registry_->Count(), 4);
+}
+
+TEST_P(SQLiteRegistryTest, AnEmptyRegistryFileIsRepaired) {
+    registry_.reset();
+    const QString path = TqxfOrderRegistry::DatabaseFile(Paths().RegistryDir);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir);
+    EXPECT_TRUE(registry_->IsEmpty());
+    registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
+    EXPECT_EQ(numbers(), QStringList{"A1"});
+
+    // A file that is no database is named with the failure and left as it was.
+    registry_.reset();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    try {
+        TqxfOrderRegistry registry(Paths().RegistryDir);
+        ADD_FAILURE() << "opened a file that is no database";
+    } catch (const TqxfError& e) {
+        EXPECT_TRUE(e.Message.startsWith(S("Ошибка открытия базы данных [") + QDir::toNativeSeparators(path) + "]"))
+            << e.what();
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 4096);
 }
 
 }  // namespace

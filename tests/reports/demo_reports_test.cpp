@@ -193,9 +193,8 @@ TEST(DemoReportsOnTheDemoCatalog, FillEveryDemoOrderAndASelectionOfThem) {
     TqxfPaths paths;
     SetConfigDirs(paths, catalog.CatalogDir(), catalog.Root(), catalog.ReportDir());
     TqxfSetup settings(paths);
-    settings.AutoSave = false;
-    SetSetup(&settings);
-    Paths() = paths;
+    const ScopedSetup installed(settings);
+    const ScopedPaths runPaths(paths);
     RegisterDemoReports(catalog.ReportDir());
     auto render = [&](const QString& file, auto* document, const QString& pdf, int* pages) {
         TqxfReport report;
@@ -256,8 +255,6 @@ TEST(DemoReportsOnTheDemoCatalog, FillEveryDemoOrderAndASelectionOfThem) {
         EXPECT_TRUE(text.contains(no)) << no.toStdString();
     EXPECT_EQ(PdfImages(QDir(catalog.Root()).filePath("sel.pdf")).size(), selection->IncludedCount());
     EXPECT_TRUE(catalog.Messages.texts(MessageKind::Error).isEmpty()) << catalog.Messages.lastText().toStdString();
-    SetSetup(nullptr);
-    Paths() = TqxfPaths();
 }
 
 }  // namespace

@@ -119,7 +119,6 @@ std::unique_ptr<TqxfOrder> newOrder() {
 }  // namespace
 
 ReportFixture::ReportFixture() : CatalogFixture(QString::fromUtf8(kReportCatalog)) {
-    Settings.AutoSave = false;
     Settings.Name = QStringLiteral("ООО «Светлый проём»");
     Settings.Address = QStringLiteral("161120, г. Заречный, ул. Мастеровая, д. 5, офис 12");
     Settings.JustAddress = QStringLiteral("161120, г. Заречный, ул. Мастеровая, д. 5");
@@ -133,17 +132,13 @@ ReportFixture::ReportFixture() : CatalogFixture(QString::fromUtf8(kReportCatalog
     Settings.Account = QStringLiteral("р/с 40702810900000012345");
     Settings.Director = QStringLiteral("Кузнецов А. П.");
     Settings.BookKeeper = QStringLiteral("Орлова Е. В.");
-    SetSetup(&Settings);
     Paths().CatalogDir = CatalogDir();
     Paths().ConfigName = QStringLiteral("Демо");
     Paths().ReportDir = ReportDir();
     Paths().OrdersDir = Root();
 }
 
-ReportFixture::~ReportFixture() {
-    SetSetup(nullptr);
-    Paths() = TqxfPaths();
-}
+ReportFixture::~ReportFixture() = default;
 
 std::unique_ptr<TqxfOrder> ReportFixture::DemoOrder() {
     auto order = newOrder();

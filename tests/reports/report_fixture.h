@@ -24,6 +24,11 @@ public:
 
     TqxfSetup Settings;
 
+private:
+    ScopedSetup installed_{Settings};
+    ScopedPaths paths_;
+
+public:
     // The demo order "З-2024/017" in roubles with VAT 20 % on top:
     //   001 tilt-and-turn window 1000 × 1400, ×2, with micro-ventilation and a child lock;
     //   002 two-sash window 1400 × 1400 without mullion (active left, passive right);

@@ -36,7 +36,7 @@ TArticleRequest sampleRequest() {
 
 TEST(ArticleFilter, ExampleOfHeightRebateBacksetAndColour) {
     TArticleRequest r = sampleRequest();
-    r.Condition = 2;
+    r.Condition = TRuleCondition::Height;
     TElementFlags flags;
     flags.HasFalzLuft = flags.HasDornMass = flags.HasColor = true;
     const TArticleFilter f = BuildArticleFilter(r, flags);
@@ -57,7 +57,7 @@ class ArticleFilterRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(ArticleFilterRange, OpensWithTheRangeOfTheComputationPrinciple) {
     TArticleRequest r = sampleRequest();
-    r.Condition = GetParam().Condition;
+    r.Condition = ToRuleCondition(GetParam().Condition);
     EXPECT_EQ(BuildArticleFilter(r, TElementFlags{}).Filter, QString::fromUtf8(GetParam().Expected));
 }
 

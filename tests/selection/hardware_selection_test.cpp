@@ -119,7 +119,7 @@ TEST(HardwareSelection, FailedSelectionLeavesNoItems) {
     TqxfFlugel& sash = f.Window(800, 1400);
     TqxfFurnComp& kit = SelectionFixture::Kit(sash);
     kit.AddItem("OLD", "K1", "", false, 0, "", 1, 0);
-    EXPECT_NE(SelectionFixture::ErrorOf([&] { kit.Calculate(); }), QString());
+    EXPECT_NE(SelectionFixture::ErrorOf([&] { kit.Calculate(SelectHardware); }), QString());
     EXPECT_TRUE(kit.Items.empty());
 }
 

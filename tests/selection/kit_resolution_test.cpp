@@ -20,8 +20,8 @@ class QuantityScaling : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(QuantityScaling, CountsFollowTheStepsAndThresholds) {
     const ScaleCase& c = GetParam();
-    EXPECT_EQ(ScaledQuantity(c.ScaleCondition, c.Value, QString::fromUtf8(c.Scheme), c.Step, c.Start, c.Num, c.Number,
-                             "K", "E"),
+    EXPECT_EQ(ScaledQuantity(ToScaleCondition(c.ScaleCondition), c.Value, QString::fromUtf8(c.Scheme), c.Step, c.Start,
+                             c.Num, c.Number, "K", "E"),
               c.Expected);
 }
 
@@ -43,15 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuantityScaling, ZeroStepIsAnErrorOnlyWithoutThresholds) {
     try {
-        ScaledQuantity(2, 100, QString(), 0, 400, 1, 1, "Комплект А", "Средний запор");
+        ScaledQuantity(TScaleCondition::Height, 100, QString(), 0, 400, 1, 1, "Комплект А", "Средний запор");
         FAIL() << "no error";
     } catch (const TqxfError& e) {
         EXPECT_EQ(e.Message,
                   "В БД наборов фурнитуры в комплекте [Комплект А]\r\nсодержится элемент фурнитуры [Средний "
                   "запор],\r\nимеющий масштабирование и шаг равный нулю!");
     }
-    EXPECT_EQ(ScaledQuantity(2, 100, "50", 0, 400, 1, 1, "K", "E"), 2);
-    EXPECT_EQ(ScaledQuantity(0, 100, QString(), 0, 400, 1, 1, "K", "E"), 1);
+    EXPECT_EQ(ScaledQuantity(TScaleCondition::Height, 100, "50", 0, 400, 1, 1, "K", "E"), 2);
+    EXPECT_EQ(ScaledQuantity(TScaleCondition::None, 100, QString(), 0, 400, 1, 1, "K", "E"), 1);
 }
 
 // --- Conditions of a rule, on the sash shapes they concern ---

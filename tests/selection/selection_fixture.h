@@ -15,17 +15,14 @@
 
 namespace qx {
 
-// Parameter codes of the base catalog: rebate 100 is 12/20-9, backset 200 is 15 mm, mullion 300 is
-// type 1 and 302 type 2, opening 400 is type 0, 401 type 1, 402 a T-shaped sash. Kit K1
-// "Основной комплект" has hand 1; element E1 "Элемент 1" has the article A-1.
+// Parameter codes of the base catalog (ParameterListRows and these): rebate 100 is 12/20-9 and 101
+// has no air gap, backset 200 is 15 mm and 201 none, mullion 300 is type 1 and 302 type 2, opening 400
+// is type 0, 401 type 1, 402 a T-shaped sash. Kit K1 "Основной комплект" has hand 1; element E1
+// "Элемент 1" has the article A-1.
 inline const char* const kBaseCatalog = R"(
-INSERT INTO ParamList (ID, Name, FalzLuft, FalzSize, FalzPos) VALUES (100, '12/20-9', 12, 20, 9);
 INSERT INTO ParamList (ID, Name, FalzLuft, FalzSize, FalzPos) VALUES (101, '0/20-9', 0, 20, 9);
-INSERT INTO ParamList (ID, Name, DornMass) VALUES (200, '15', 15);
 INSERT INTO ParamList (ID, Name, DornMass) VALUES (201, '0', 0);
-INSERT INTO ParamList (ID, Name, StulpType) VALUES (300, 'Штульп 1', 1);
 INSERT INTO ParamList (ID, Name, StulpType) VALUES (302, 'Штульп 2', 2);
-INSERT INTO ParamList (ID, Name, OpenType) VALUES (400, 'Обычная', 0);
 INSERT INTO ParamList (ID, Name, OpenType) VALUES (401, 'Наружу', 1);
 INSERT INTO ParamList (ID, Name, OpenType) VALUES (402, 'Т-образная', 2);
 INSERT INTO FrnComp (ID, Name, Direct, TFlugelAvailable) VALUES ('K1', 'Основной комплект', 1, 1);
@@ -39,7 +36,8 @@ INSERT INTO FrnArt (ID, CatalogID) VALUES ('E1', 'A-1');
 
 class SelectionFixture : public CatalogFixture {
 public:
-    explicit SelectionFixture(const QString& sql = QString()) : CatalogFixture(QString::fromUtf8(kBaseCatalog) + sql) {
+    explicit SelectionFixture(const QString& sql = QString())
+        : CatalogFixture(ParameterListRows() + QString::fromUtf8(kBaseCatalog) + sql) {
         Setup().DebugMode = false;
     }
     ~SelectionFixture() { Setup().DebugMode = false; }
@@ -86,7 +84,7 @@ public:
     // are emptied, the selection runs, and a failed selection leaves none.
     TqxfFurnComp& Select(TqxfFlugel& sash) {
         if (!sash.FurnComp) Kit(sash);
-        sash.FurnComp->Calculate();
+        sash.FurnComp->Calculate(SelectHardware);
         return *sash.FurnComp;
     }
 
@@ -123,7 +121,7 @@ public:
 
 private:
     void newPosition(uint8_t mode) {
-        Position = std::make_unique<TqxfConstruction>(nullptr, &Colors);
+        Position = std::make_unique<TqxfConstruction>(&Colors);
         Position->FlugelMode = mode;
         Position->Falz = 100;
         Position->StulpType = 300;

@@ -6,29 +6,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 #include "common/error.h"
 #include "common/file_utils.h"
 #include "shell/user_settings.h"
+#include "support/test_text.h"
 #include "user_store_fixture.h"
 
 namespace qx {
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class PathsTest : public UserStoreTest {
-  protected:
+protected:
     void SetUp() override {
         UserStoreTest::SetUp();
-        Paths() = TqxfPaths{};
+        paths_.emplace(TqxfPaths{});
     }
     void TearDown() override {
-        Paths() = TqxfPaths{};
+        paths_.reset();
         UserStoreTest::TearDown();
     }
+    std::optional<ScopedPaths> paths_;
 
     void addConfig(const QString& name, const QString& catalog, const QString& server, const QString& reports,
                    const QString& temp) {
@@ -214,6 +213,26 @@ TEST_F(PathsTest, ConfigurationsAreAddedListedAndRemoved) {
     EXPECT_TRUE(def.isEmpty());
     EXPECT_THROW(WriteDBConfig({"a\\b", "", "", "", ""}, false), TqxfError);
     EXPECT_THROW(WriteDBConfig({" ", "", "", "", ""}, false), TqxfError);
+}
+
+TEST_F(PathsTest, ARegistryOnAServerIsPartOfTheConfigurationAndIsDroppedWhenReplacedWithoutIt) {
+    const QString url = "postgresql://clerk:s3cret@db.local:5433/orders";
+    WriteDBConfig({"Main", dir("c"), dir("s"), dir("r"), dir("t"), " " + url + " "}, true);
+    TqxfDBConfig read;
+    ASSERT_TRUE(ReadDBConfig("Main", read));
+    EXPECT_EQ(read.RegistryURL, url);
+    EXPECT_EQ(DBConfigPaths(read).RegistryURL, url);
+    ASSERT_TRUE(LoadDBConfig(nullptr));
+    EXPECT_EQ(Paths().RegistryURL, url);
+    EXPECT_EQ(Paths().RegistryDir, dir("s") + PathSeparator() + "Registry");
+
+    // Replaced without an address: the registry is registry.sqlite again.
+    WriteDBConfig({"Main", dir("c"), dir("s"), dir("r"), ""}, false);
+    ASSERT_TRUE(ReadDBConfig("Main", read));
+    EXPECT_TRUE(read.RegistryURL.isEmpty());
+    UserSettings reg;
+    ASSERT_TRUE(reg.OpenKey(QString(kDBConfigKey) + "\\Main", false));
+    EXPECT_FALSE(reg.ValueExists("RegistryURL"));
 }
 
 }  // namespace

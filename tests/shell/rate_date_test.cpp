@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "shell/paths.h"
 #include "user_store_fixture.h"
@@ -17,14 +18,15 @@ class RateDateTest : public UserStoreTest {
 protected:
     void SetUp() override {
         UserStoreTest::SetUp();
-        Paths() = TqxfPaths{};
+        paths_.emplace(TqxfPaths{});
         SetConfigDirs(Paths(), dir("Catalog"), dir("Server"), dir("Reports"));
         ASSERT_TRUE(QDir().mkpath(dir("Server")));
     }
     void TearDown() override {
-        Paths() = TqxfPaths{};
+        paths_.reset();
         UserStoreTest::TearDown();
     }
+    std::optional<ScopedPaths> paths_;
     void writeBytes(const QByteArray& bytes) {
         QFile file(dir("Server/Quarnix.lcu"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

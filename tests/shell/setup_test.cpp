@@ -8,18 +8,16 @@
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/file_utils.h"
+#include "shell/startup.h"
 #include "shell/user_settings.h"
+#include "support/test_text.h"
 #include "user_store_fixture.h"
 
 namespace qx {
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class SetupTest : public UserStoreTest {
-  protected:
+protected:
     void SetUp() override {
         UserStoreTest::SetUp();
         TqxfDBConfig config{"Main", dir("Catalog"), dir("Server"), dir("Reports"), ""};
@@ -53,6 +51,7 @@ TEST_F(SetupTest, WithoutTheIniFileTheDefaultsHoldAndNothingIsCreated) {
         EXPECT_EQ(setup.PriceGroupNames.front(), "?????? #1");
         EXPECT_EQ(setup.PriceGroupNames.back(), "?????? #10");
         setup.Name = "changed";
+        ShutdownSettings(setup);
     }
     EXPECT_FALSE(QFileInfo::exists(paths_.IniFileName));
     EXPECT_FALSE(QFileInfo::exists(paths_.ServerDir));
@@ -71,6 +70,7 @@ TEST_F(SetupTest, SavingWritesTheKeysInTheSystemsOrderAndNeverTheReadOnlyOnes) {
         setup.PriceGroupNames[0] = "Опт";
         setup.ReportLogo = "logo.bmp";
         setup.UserDefineHeight = false;
+        ShutdownSettings(setup);
     }
     EXPECT_EQ(iniBytes(),
               "[Defaults]\nDefProfSys=\nDefInnerProfColor=\nDefOuterProfColor=\nDefFurnSys=\nDefFurnColor=\n"
@@ -145,6 +145,7 @@ TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues
         setup.ReportLogo = "changed";
         setup.UserDefineHeight = true;
         setup.DefFurnSysGroup = 1;
+        ShutdownSettings(setup);
     }
     const QByteArray bytes = iniBytes();
     EXPECT_TRUE(bytes.contains(ToCp1251(S("Name=ООО «Ромашка»\n")))) << "Windows-1251 is kept";
@@ -156,7 +157,6 @@ TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues
     EXPECT_EQ(EncodeHexText(user).size(), 2 * user.size());
 
     TqxfSetup back(paths_);
-    back.AutoSave = false;
     EXPECT_EQ(back.Name, S("ООО «Ромашка»"));
     EXPECT_EQ(back.Address, S("г. Москва, ул. Ленина, 1"));
     EXPECT_EQ(back.BookKeeper, S("Петрова"));
@@ -213,7 +213,6 @@ TEST_P(NDSTaxText, LosesEveryBlankBeforeItIsConverted) {
     const TaxCase& c = GetParam();
     writeIni(c.line ? QByteArray("[Tax]\n") + c.line + "\n" : QByteArray("[Firm]\n"));
     TqxfSetup setup(paths_);
-    setup.AutoSave = false;
     EXPECT_EQ(setup.NDSTax, c.expected);
 }
 
@@ -221,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(Values, NDSTaxText,
                          ::testing::Values(TaxCase{nullptr, 18.0f}, TaxCase{"NDSTax=", 0.0f},
                                            TaxCase{"NDSTax=   ", 0.0f}, TaxCase{"NDSTax=1 8", 18.0f},
                                            TaxCase{"NDSTax= 2 0 , 5 ", 20.5f}, TaxCase{"NDSTax=10", 10.0f}));
+
+TEST_F(SetupTest, FreeingTheSettingsWritesNothingTheRunsEndSavesThem) {
+    writeIni("");
+    {
+        TqxfSetup setup(paths_);
+        setup.Name = "changed";
+    }
+    EXPECT_EQ(iniBytes(), "");
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+    {
+        TqxfSetup setup(paths_);
+        setup.Name = "changed";
+        ShutdownSettings(setup);
+    }
+    EXPECT_TRUE(iniBytes().contains("[Firm]\nName=changed\n"));
+}
 
 TEST_F(SetupTest, AnNDSTaxThatIsNotANumberReachesTheCaller) {
     writeIni("[Tax]\nNDSTax=1 8 %\n");
@@ -238,7 +253,6 @@ TEST_F(SetupTest, AnNDSTaxThatIsNotANumberReachesTheCaller) {
 TEST_F(SetupTest, FloatingKeysThatAreNotNumbersTakeTheirDefaults) {
     writeIni("[Defaults]\nDefProfWidth=abc\nDefProfThickness=1e99\nDefMaterial=x\n");
     TqxfSetup setup(paths_);
-    setup.AutoSave = false;
     EXPECT_EQ(setup.DefProfWidth, 0.0f);
     EXPECT_EQ(setup.DefProfThickness, 0.0f);
     EXPECT_EQ(setup.DefMaterial, 1);
@@ -254,7 +268,6 @@ TEST_F(SetupTest, AUserValueThatCannotBeReadIsReportedAndTheRestKeepTheirDefault
     }
     writeIni("");
     TqxfSetup setup(paths_);
-    setup.AutoSave = false;
     EXPECT_EQ(
         messages_.texts(MessageKind::Error),
         QStringList{S("Ошибка чтения из системного реестра!\r\n(Неверный тип данных для 'TechnologDesignFormW')")});
@@ -268,7 +281,6 @@ TEST_F(SetupTest, AUserValueThatCannotBeReadIsReportedAndTheRestKeepTheirDefault
 TEST_F(SetupTest, LoadingCreatesTheMissingDataFolders) {
     writeIni("");
     TqxfSetup setup(paths_);
-    setup.AutoSave = false;
     for (const QString& folder : {paths_.ServerDir, paths_.OrdersDir, paths_.RecycledDir, paths_.ArchiveDir,
                                   paths_.SelectionDir, paths_.ReportDir, paths_.ExportDir})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
@@ -307,11 +319,12 @@ TEST(SettingsObject, WithoutAnInstalledObjectTheDefaultsAreReadAndAnInstalledOne
     run.PriceCurrency = 2;
     run.PriceNDSTax = 20;
     run.PriceCurrencies = &rates;
-    SetSetup(&run);
-    EXPECT_TRUE(HasSetup());
-    EXPECT_EQ(&qx::Setup(), &run);
-    EXPECT_EQ(qx::Setup().PriceCurrencies->at(1).Rate, 90.5f);
-    SetSetup(nullptr);
+    {
+        const ScopedSetup installed(run);
+        EXPECT_TRUE(HasSetup());
+        EXPECT_EQ(&qx::Setup(), &run);
+        EXPECT_EQ(qx::Setup().PriceCurrencies->at(1).Rate, 90.5f);
+    }
     EXPECT_FALSE(HasSetup());
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "user_store_fixture.h"
 
@@ -11,16 +12,17 @@ namespace qx {
 namespace {
 
 class StartupTest : public UserStoreTest {
-  protected:
+protected:
     void SetUp() override {
         UserStoreTest::SetUp();
-        Paths() = TqxfPaths{};
+        paths_.emplace(TqxfPaths{});
         WriteDBConfig({"Main", dir("Catalog"), dir("Server"), dir("Reports"), dir("Temp")}, true);
     }
     void TearDown() override {
-        Paths() = TqxfPaths{};
+        paths_.reset();
         UserStoreTest::TearDown();
     }
+    std::optional<ScopedPaths> paths_;
     // One run of the program up to its end.
     QString run() {
         InitializePaths({"prog"});

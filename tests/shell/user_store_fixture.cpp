@@ -12,11 +12,11 @@ namespace {
 
 // A test that forgets the fixture still never reaches the real store.
 class SafeUserStore : public ::testing::Environment {
-  public:
+public:
     void SetUp() override { qputenv(kUserSettingsEnv, QFile::encodeName(dir_.path() + "/default-store.ini")); }
     void TearDown() override { qunsetenv(kUserSettingsEnv); }
 
-  private:
+private:
     QTemporaryDir dir_;
 };
 

@@ -14,7 +14,7 @@ namespace qx {
 // A fresh user settings file (QUARNIX_USER_SETTINGS) and a temporary directory per test, and a
 // recorder for the messages shown.
 class UserStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -24,7 +24,7 @@ class UserStoreTest : public ::testing::Test {
     QTemporaryDir tmp_;
     RecordingMessageHandler messages_;
 
-  private:
+private:
     QByteArray previous_;
     std::unique_ptr<ScopedMessageHandler> scope_;
 };

@@ -11,6 +11,15 @@
 
 namespace qx {
 
+QString ParameterListRows() {
+    return QString::fromUtf8(R"(
+INSERT INTO ParamList (ID, Name, FalzLuft, FalzSize, FalzPos) VALUES (100, '12/20-9', 12, 20, 9);
+INSERT INTO ParamList (ID, Name, DornMass) VALUES (200, '15', 15);
+INSERT INTO ParamList (ID, Name, StulpType) VALUES (300, 'Штульп', 1);
+INSERT INTO ParamList (ID, Name, OpenType) VALUES (400, 'Обычная', 0);
+)");
+}
+
 CatalogFixture::CatalogFixture(const QString& catalogSql, bool open) {
     if (!dir_.isValid()) throw std::runtime_error("CatalogFixture: no temporary directory");
     CreateDatabase(DatabaseKind::Catalog, CatalogDir());
@@ -23,7 +32,7 @@ CatalogFixture::CatalogFixture(const QString& catalogSql, bool open) {
 }
 
 CatalogFixture::~CatalogFixture() {
-    if (HasDM() && &DM() == dm_.get()) SetDM(nullptr);
+    installed_.reset();
     dm_.reset();
 }
 
@@ -76,12 +85,12 @@ void CatalogFixture::Insert(const QString& table, const QVariantMap& values) {
 
 int CatalogFixture::Open() {
     const int failed = dm_->OpenCatalogTables();
-    SetDM(dm_.get());
+    if (!installed_) installed_.emplace(*dm_);
     return failed;
 }
 
 void CatalogFixture::Close() {
-    if (HasDM() && &DM() == dm_.get()) SetDM(nullptr);
+    installed_.reset();
     for (CatalogTable* t : dm_->CatalogTables())
         t->Close();
 }

@@ -5,21 +5,26 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 #include "catalog/data_module.h"
 #include "common/messages.h"
 
 namespace qx {
 
+// One entry of each parameter list, as most catalogs of the tests need them: rebate type 100
+// "12/20-9", backset 200 (15 mm), mullion type 300 (type 1) and opening type 400 (type 0).
+QString ParameterListRows();
+
 // Usage:
 //   CatalogFixture cat(R"(INSERT INTO Catalog (ID, Name) VALUES ('A-1', 'Петля');)");
 //   EXPECT_EQ(GetArticleName("A-1", false), "Петля");      // DM() is the fixture's module
 // Messages shown while the fixture lives (table open failures, lookups) land in cat.Messages.
 class CatalogFixture {
-  public:
+public:
     // Creates catalog.sqlite, registry.sqlite and reports.sqlite in a temporary directory, runs
     // `catalogSql` on the catalog and connects a data module; with `open` it also opens the
-    // catalog tables and installs the module with SetDM (see Open).
+    // catalog tables and installs the module as DM() (see Open).
     explicit CatalogFixture(const QString& catalogSql = QString(), bool open = true);
     ~CatalogFixture();
     CatalogFixture(const CatalogFixture&) = delete;
@@ -44,15 +49,16 @@ class CatalogFixture {
     QString RegistryDir() const;
     QString ReportDir() const;
 
-  private:
+private:
     QTemporaryDir dir_;
 
-  public:
+public:
     RecordingMessageHandler Messages;
 
-  private:
+private:
     ScopedMessageHandler scopedHandler_{Messages};
     std::unique_ptr<TDM> dm_;
+    std::optional<ScopedDM> installed_;
     void refreshOpenTables();
 };
 

@@ -15,13 +15,13 @@ namespace qx {
 
 void DesktopTest::SetUp() {
     UserStoreTest::SetUp();
-    Paths() = TqxfPaths{};
+    paths_.emplace(TqxfPaths{});
     TestChild::CloseLog().clear();
 }
 
 void DesktopTest::TearDown() {
     CloseFrame();
-    Paths() = TqxfPaths{};
+    paths_.reset();
     UserStoreTest::TearDown();
 }
 
@@ -45,7 +45,7 @@ void DesktopTest::LoadConfig(const QStringList& args) {
 
 TMainForm& DesktopTest::StartFrame(const TMainFormContext& context) {
     dm_ = std::make_unique<TDM>();
-    SetDM(dm_.get());
+    dmGuard_.emplace(*dm_);
     frame_ = std::make_unique<TMainForm>(context);
     frame_->Startup();
     return *frame_;
@@ -56,7 +56,7 @@ void DesktopTest::CloseFrame() {
         frame_->Shutdown();
         frame_.reset();
     }
-    SetDM(nullptr);
+    dmGuard_.reset();
     dm_.reset();
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "catalog/data_module.h"
 #include "modal_helpers.h"
+#include "shell/paths.h"
 #include "ui/main_form.h"
 #include "ui/mdi_child_form.h"
 #include "user_store_fixture.h"
@@ -30,7 +32,9 @@ protected:
     void CloseFrame();
 
     QString serverDir() const;
+    std::optional<ScopedPaths> paths_;
     std::unique_ptr<TDM> dm_;
+    std::optional<ScopedDM> dmGuard_;
     std::unique_ptr<TMainForm> frame_;
 };
 

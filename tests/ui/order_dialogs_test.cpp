@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "common/format.h"
 #include "construction/construction.h"
 #include "documents/order.h"
-#include "documents/pricing.h"
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
 #include "ui/order_prop_dlg.h"

@@ -23,10 +23,12 @@
 #include "common/format.h"
 #include "construction/construction.h"
 #include "desktop_fixture.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/position_transfer.h"
 #include "registry/order_registry.h"
+#include "selection/hardware_selection.h"
 #include "set_furn_fixture.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
@@ -127,8 +129,8 @@ protected:
         TFurnChoice choice;
         choice.ComplectID = QStringLiteral("W1");
         choice.Dorn = order.DornType;
-        added->SetFurniture(order.FurnSys, order.ProfSys, choice, TFurnChoice{}, order.FurnColor, 101, 301, 401, 58,
-                            70);
+        added->SetFurniture(order.FurnSys, order.ProfSys, choice, TFurnChoice{}, order.FurnColor, 101, 301, 401, 58, 70,
+                            SelectHardware);
     }
 
     // The window shows the order as it now is.
@@ -396,6 +398,8 @@ TEST_F(OrderFormTest, AnOlderFileOpensModifiedAndADamagedOneShowsWhatWasReadAndW
     addPosition(source, "001", "Окно");
     addPosition(source, "002", "Окно");
     ASSERT_TRUE(source.SaveOrder(orders("cut.qfo370")));
+    ASSERT_TRUE(source.SubWindow()->close()) << "its lock goes with it";
+    Pump();
     QFile cut(orders("cut.qfo370"));
     ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
     cut.resize(cut.size() - 40);
@@ -600,6 +604,39 @@ TEST_F(OrderFormTest, ClosingAModifiedWindowAsksAndCancelKeepsItAndTheFrameOpen)
     EXPECT_FALSE(frame_->close()) << "the frame stays open too";
     messages_.ButtonAnswers = {2};
     EXPECT_TRUE(window.SubWindow()->close());
+}
+
+TEST_F(OrderFormTest, AnOpenWindowHoldsItsFilesLockAndASecondOneOnlyViewsIt) {
+    TOrderForm& first = newWindow("L1");
+    const QString file = orders("L1.qfo370");
+    ASSERT_TRUE(first.SaveOrder(file));
+    ASSERT_TRUE(TqxfDocumentLock::Owner(file)) << "the first save takes the lock";
+
+    messages_.clear();
+    messages_.ConfirmAnswers = {true};
+    TMdiChildForm* opened = FindChildWindow(TChildKind::Order)->Open(*frame_, file);
+    ASSERT_TRUE(opened);
+    auto& viewer = static_cast<TOrderForm&>(*opened);
+    frame_->AddChild(&viewer);
+    EXPECT_EQ(messages_.texts(MessageKind::Confirm).size(), 1);
+    EXPECT_TRUE(viewer.IsReadOnly());
+    EXPECT_TRUE(viewer.IsUntitled()) << "saved only under another name";
+    EXPECT_TRUE(viewer.windowTitle().endsWith("(только для просмотра)"));
+    EXPECT_EQ(viewer.Order().No, "L1");
+
+    messages_.ConfirmAnswers = {false};
+    EXPECT_EQ(FindChildWindow(TChildKind::Order)->Open(*frame_, file), nullptr) << "declined: nothing opens";
+
+    // Renumbered and renamed, the lock follows the file.
+    first.Order().No = "L2";
+    messages_.ConfirmAnswers = {true};
+    fileAnswers_ = {orders("L2.qfo370")};
+    ASSERT_TRUE(first.SaveOrder());
+    EXPECT_FALSE(TqxfDocumentLock::Owner(file));
+    EXPECT_TRUE(TqxfDocumentLock::Owner(orders("L2.qfo370")));
+    ASSERT_TRUE(first.SubWindow()->close());
+    Pump();
+    EXPECT_FALSE(TqxfDocumentLock::Owner(orders("L2.qfo370"))) << "closing the window releases it";
 }
 
 }  // namespace

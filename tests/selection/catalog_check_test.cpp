@@ -5,8 +5,8 @@
 
 #include <QJsonObject>
 
-#include "catalog/catalog_check.h"
 #include "catalog/demo_catalog.h"
+#include "selection/catalog_check.h"
 #include "support/catalog_fixture.h"
 
 using namespace qx;

@@ -1,8 +1,8 @@
 // pricing_test.cpp — rate lists, their image, conversion between currencies and article prices.
 #include <gtest/gtest.h>
 
+#include "catalog/pricing.h"
 #include "common/error.h"
-#include "documents/pricing.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
 
@@ -72,20 +72,19 @@ INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES
 
 // Installs a settings object whose pricing context is the given rates and currency.
 class PricingContext {
-  public:
+public:
     PricingContext(const TqxfCurrencyList* rates, int32_t currency) {
         setup_.PriceCurrencies = rates;
         setup_.PriceCurrency = currency;
-        SetSetup(&setup_);
     }
-    ~PricingContext() { SetSetup(nullptr); }
 
-  private:
+private:
     TqxfSetup setup_;
+    ScopedSetup installed_{setup_};
 };
 
 class ArticlePricing : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { LoadRates(rates); }
     QString ErrorOf(const QString& code) {
         try {

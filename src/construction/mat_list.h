@@ -14,7 +14,7 @@ class TqxfFlugel;
 
 // One material line.
 class TqxfMatListItem {
-  public:
+public:
     QString ID;        // article code
     float Number = 0;  // metres for articles cut to length, pieces otherwise
     Money Price;       // unit price in the document's currency

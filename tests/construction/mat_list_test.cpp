@@ -1,11 +1,13 @@
 // mat_list_test.cpp — material lines: their image, merging into order lists, copying and sorting.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "catalog/pricing.h"
 #include "common/error.h"
 #include "common/messages.h"
 #include "construction/construction.h"
-#include "documents/mat_list.h"
-#include "documents/pricing.h"
+#include "construction/mat_list.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
 
@@ -162,15 +164,15 @@ INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES
 )";
 
 class PricedLines : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         LoadRates(rates);
         setup.PriceCurrencies = &rates;
         setup.PriceCurrency = 1;
-        SetSetup(&setup);
+        installed.emplace(setup);
         kit = &*(sash.FurnComp = std::make_unique<TqxfFurnComp>(&sash));
     }
-    void TearDown() override { SetSetup(nullptr); }
+    void TearDown() override { installed.reset(); }
     void Item(const QString& article, float length, int count) {
         auto item = std::make_unique<TqxfFurnItem>(kit);
         item->Assign(article, "K", QString(), length, QString(), count, 0);
@@ -179,6 +181,7 @@ class PricedLines : public ::testing::Test {
     CatalogFixture catalog{QString::fromUtf8(kLineCatalog)};
     TqxfCurrencyList rates;
     TqxfSetup setup;
+    std::optional<ScopedSetup> installed;
     TqxfFlugel sash;
     TqxfFurnComp* kit = nullptr;
 };

@@ -1,5 +1,5 @@
 // pricing.cpp — currency rates and article prices in the document's currency.
-#include "documents/pricing.h"
+#include "catalog/pricing.h"
 
 #include "catalog/data_module.h"
 #include "catalog/lookups.h"
@@ -73,6 +73,23 @@ Money ArticlePrice(const TqxfCurrencyList* rates, int32_t currency, const QStrin
     const int group = static_cast<int>(catalog.Int(row, "PriceGrp"));
     const Money reduce = group != 0 ? RoundMoney(GetPriceGroupReduce(group, 0)) : Money{};
     return RoundMoney(price.Units() * (1 + reduce.Units() / 100));
+}
+
+PricingContextScope::PricingContextScope(int32_t currency, float ndsTax, const TqxfCurrencyList* rates) {
+    TqxfSetup& setup = Setup();
+    previousCurrency_ = setup.PriceCurrency;
+    previousNDSTax_ = setup.PriceNDSTax;
+    previousCurrencies_ = setup.PriceCurrencies;
+    setup.PriceCurrency = currency;
+    setup.PriceNDSTax = ndsTax;
+    setup.PriceCurrencies = rates;
+}
+
+PricingContextScope::~PricingContextScope() {
+    TqxfSetup& setup = Setup();
+    setup.PriceCurrency = previousCurrency_;
+    setup.PriceNDSTax = previousNDSTax_;
+    setup.PriceCurrencies = previousCurrencies_;
 }
 
 Money ArticlePrice(const QString& code, bool silent) {

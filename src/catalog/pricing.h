@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "catalog/currency_item.h"
+#include "common/currency_item.h"
 #include "common/money.h"
 #include "common/spec_stream.h"
 
@@ -24,6 +24,25 @@ void ReadCurrencyItem(TSpecStream& stream, TqxfCurrencyItem& item);
 Money ConvertPrice(const TqxfCurrencyList* rates, int32_t sourceCurrency, Money targetRate, Money amount);
 // The same in the pricing context of the settings.
 Money ConvertPrice(int32_t sourceCurrency, Money targetRate, Money amount);
+
+// Makes a currency, its rates (not owned) and a VAT rate the pricing context of the settings for
+// the lifetime of the object and puts the previous context back afterwards. An order and a
+// selection both make their own currency, rates and VAT the context with the second form.
+class PricingContextScope {
+public:
+    PricingContextScope(int32_t currency, float ndsTax, const TqxfCurrencyList* rates);
+    template <class Document>
+    explicit PricingContextScope(const Document& document)
+        : PricingContextScope(document.Currency, document.NDSTax, &document.Currencies) {}
+    ~PricingContextScope();
+    PricingContextScope(const PricingContextScope&) = delete;
+    PricingContextScope& operator=(const PricingContextScope&) = delete;
+
+private:
+    int32_t previousCurrency_;
+    float previousNDSTax_;
+    const TqxfCurrencyList* previousCurrencies_;
+};
 
 // The unit price of an article in a given context: catalog price converted into `currency`, then
 // the price group's surcharge or discount. A missing article raises unless silent (then 0).

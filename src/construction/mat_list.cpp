@@ -1,16 +1,16 @@
 // mat_list.cpp — material lines of sashes, their merging, copying, repricing and sorting.
-#include "documents/mat_list.h"
+#include "construction/mat_list.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "catalog/lookups.h"
+#include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "construction/flugel.h"
-#include "documents/pricing.h"
 
 namespace qx {
 
@@ -92,10 +92,8 @@ void CopyMatLine(TqxfMatListItem& target, const TqxfMatListItem& source) {
         source.SaveToStream(stream);
         stream.SetPosition(0);
         target.LoadFromStream(stream, kCurrentStamp);
-    } catch (const TqxfError& e) {
-        ShowError(Format("Ошибка копирования материала!\r\n(%s)", e.Message));
     } catch (const std::exception& e) {
-        ShowError(Format("Ошибка копирования материала!\r\n(%s)", QString::fromUtf8(e.what())));
+        ShowError(Format("Ошибка копирования материала!\r\n(%s)", ExceptionText(e)));
     }
 }
 

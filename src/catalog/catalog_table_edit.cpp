@@ -1,0 +1,208 @@
+// catalog_table_edit.cpp — table objects: edits written through to the database and to the rows in
+// memory, and the grid-style edit buffer.
+#include "catalog/catalog_table.h"
+
+#include <QSqlError>
+
+#include "catalog/catalog_table_impl.h"
+
+namespace qx {
+
+void CatalogTable::Impl::execWrite(QSqlQuery& q) const {
+    if (!q.exec()) fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, q.lastError().text()));
+}
+
+std::vector<std::pair<int, QVariant>> CatalogTable::Impl::resolveValues(const QVariantMap& values) const {
+    std::map<int, QVariant> byColumn;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int c = column(it.key());
+        byColumn[c] = toDbValue(c, it.value());
+    }
+    return {byColumn.begin(), byColumn.end()};
+}
+
+int CatalogTable::AppendRow(const QVariantMap& values) {
+    d->requireOpen();
+    const auto resolved = d->resolveValues(values);
+    QSqlQuery q(d->db());
+    if (resolved.empty()) {
+        q.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(d->name)));
+    } else {
+        QStringList names, marks;
+        for (const auto& [c, v] : resolved) {
+            names << quoteIdent(d->cols[size_t(c)].name);
+            marks << QStringLiteral("?");
+        }
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteIdent(d->name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const auto& [c, v] : resolved)
+            q.addBindValue(v);
+    }
+    d->execWrite(q);
+    const int64_t rowid = q.lastInsertId().toLongLong();
+    const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
+    const int row = d->fetchRow(rowid);
+    if (row >= 0)
+        d->current = row;
+    else if (currentRowid >= 0)
+        d->current = d->indexOfRowid(currentRowid);
+    return row;
+}
+
+void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
+    d->requireRow(row);
+    const auto resolved = d->resolveValues(values);
+    if (resolved.empty()) return;
+    QStringList sets;
+    for (const auto& [c, v] : resolved)
+        sets << quoteIdent(d->cols[size_t(c)].name) + QStringLiteral(" = ?");
+    QSqlQuery q(d->db());
+    q.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(d->name), sets.join(QStringLiteral(", "))));
+    for (const auto& [c, v] : resolved)
+        q.addBindValue(v);
+    const int64_t rowid = d->rowids[size_t(row)];
+    q.addBindValue(qlonglong(rowid));
+    d->execWrite(q);
+    const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
+    d->eraseRow(row);
+    d->invalidate();
+    const int placed = d->fetchRow(rowid);
+    if (currentRowid == rowid) {
+        d->current = placed >= 0 ? placed : std::min(row, d->rows() - 1);
+    } else if (currentRowid >= 0) {
+        d->current = d->indexOfRowid(currentRowid);
+    }
+    if (q.numRowsAffected() == 0) d->fail(Format("Запись таблицы [%s] удалена другим пользователем!", d->name));
+}
+
+void CatalogTable::DeleteRow(int row) {
+    d->requireRow(row);
+    QSqlQuery q(d->db());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
+    q.addBindValue(qlonglong(d->rowids[size_t(row)]));
+    d->execWrite(q);
+    d->eraseRow(row);
+    d->invalidate();
+    if (d->current > row)
+        --d->current;
+    else if (d->current == row)
+        d->current = std::min(row, d->rows() - 1);
+}
+
+void CatalogTable::DeleteAll() {
+    d->requireOpen();
+    QSqlDatabase database = d->db();
+    if (!d->permanent) {
+        QSqlQuery q(database);
+        q.prepare(QStringLiteral("DELETE FROM %1").arg(quoteIdent(d->name)));
+        d->execWrite(q);
+    } else {
+        if (!database.transaction())
+            d->fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", d->name, database.lastError().text()));
+        try {
+            QSqlQuery q(database);
+            q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
+            for (int64_t rowid : d->rowids) {
+                q.addBindValue(qlonglong(rowid));
+                d->execWrite(q);
+            }
+        } catch (...) {
+            database.rollback();
+            throw;
+        }
+        if (!database.commit()) {
+            const QString err = database.lastError().text();
+            database.rollback();
+            d->fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", d->name, err));
+        }
+    }
+    d->clearRows();
+    d->invalidate();
+    d->current = -1;
+}
+
+void CatalogTable::EmptyTable() {
+    if (d->open) {
+        DeleteAll();
+        return;
+    }
+    Open();
+    try {
+        DeleteAll();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+DataSetState CatalogTable::State() const {
+    return d->open ? d->state : DataSetState::Browse;
+}
+
+void CatalogTable::Edit() {
+    d->requireOpen();
+    if (d->state != DataSetState::Browse) return;
+    if (d->rows() == 0) {
+        Insert();
+        return;
+    }
+    d->requireRow(d->current);
+    d->pending.clear();
+    d->state = DataSetState::Edit;
+}
+
+void CatalogTable::Insert() {
+    d->requireOpen();
+    if (d->state != DataSetState::Browse) Post();
+    d->pending.clear();
+    d->state = DataSetState::Insert;
+}
+
+void CatalogTable::SetFieldValue(const QString& column, const QVariant& value) {
+    d->requireOpen();
+    if (d->state == DataSetState::Browse)
+        d->fail(Format("Таблица [%s] не находится в режиме редактирования!", d->name));
+    const int c = d->column(column);
+    if (d->cols[size_t(c)].autoInc)
+        d->fail(Format("Поле [%s] таблицы [%s] не может быть изменено!", d->cols[size_t(c)].name, d->name));
+    d->toDbValue(c, value);  // a value the column cannot hold is refused now, not at Post
+    d->pending[c] = value;
+}
+
+QVariant CatalogTable::FieldValue(const QString& column) const {
+    d->requireOpen();
+    const int c = d->column(column);
+    auto it = d->pending.find(c);
+    if (d->state != DataSetState::Browse && it != d->pending.end()) return it->second;
+    if (d->state == DataSetState::Insert) return QVariant();
+    d->requireRow(d->current);
+    if (d->cols[size_t(c)].nulls[size_t(d->current)]) return QVariant();
+    return d->value(d->current, c);
+}
+
+int CatalogTable::Post() {
+    d->requireOpen();
+    if (d->state == DataSetState::Browse) return d->current;
+    QVariantMap values;
+    for (const auto& [c, v] : d->pending)
+        values.insert(d->cols[size_t(c)].name, v);
+    int row = d->current;
+    if (d->state == DataSetState::Edit) {
+        UpdateRow(d->current, values);
+        row = d->current;
+    } else {
+        row = AppendRow(values);
+    }
+    d->pending.clear();
+    d->state = DataSetState::Browse;
+    return row;
+}
+
+void CatalogTable::Cancel() {
+    d->pending.clear();
+    d->state = DataSetState::Browse;
+}
+
+}  // namespace qx

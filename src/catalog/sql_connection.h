@@ -1,0 +1,49 @@
+// sql_connection.h — a private database connection of its own name, closed and removed on every path
+// out of its owner.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qx {
+
+inline constexpr const char* kDatabaseOpenErrorText = "Ошибка открытия базы данных [%s]\r\n(%s)";
+
+// Where a database server is and who logs in: what a server's driver (QPSQL) needs beside the
+// database's name. Empty for a database file.
+struct TSqlServer {
+    QString Host;
+    int Port = -1;  // -1: the driver's default
+    QString User;
+    QString Password;
+};
+
+class SqlConnection {
+public:
+    // Opens the database `path` (a file, or a server's database name) under a new connection name
+    // made from `prefix` ("qx_admin#7"), with the driver's connect options and, for a server, its
+    // address and login. It does not raise: Error() tells why it did not open.
+    explicit SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions = QString(),
+                           const QString& driver = QStringLiteral("QSQLITE"), const TSqlServer& server = {});
+    // Closes the database and removes the connection.
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    bool IsOpen() const { return error_.isEmpty(); }
+    // The driver's text of the failed open; empty when open.
+    const QString& Error() const { return error_; }
+    // Raises "Ошибка открытия базы данных [PATH]\r\n(ERROR)" with the path in the platform's
+    // separators when the database did not open.
+    void RequireOpen() const;
+
+    QSqlDatabase Database() const { return QSqlDatabase::database(name_, false); }
+    const QString& Name() const { return name_; }
+    const QString& Path() const { return path_; }
+
+private:
+    QString name_;
+    QString path_;
+    QString error_;
+};
+
+}  // namespace qx

@@ -1,0 +1,294 @@
+// registry_connection.cpp — opening the registry on SQLite or PostgreSQL, its table, its transactions.
+#include "registry/registry_connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "common/format.h"
+
+namespace qx {
+
+namespace {
+
+// A writer waits this long for another workstation's transaction before it gives up.
+constexpr int kLockWaitMs = 10000;
+// A server that does not answer at all is given up after this many seconds.
+constexpr int kConnectTimeoutSeconds = 10;
+// The advisory lock under which a server's table is made (any number the program does not use
+// for anything else).
+constexpr int kCreateTableLock = 370025;
+
+const QString kConnectionPrefix = QStringLiteral("QX_OrderRegistry");
+const char* const kServerUnreachableText = "Нет связи с сервером реестра заказов %s (база данных %s)!\r\n(%s)";
+const char* const kServerErrorText = "Ошибка реестра заказов на сервере %s (база данных %s)!\r\n(%s)";
+
+QString driverText(const QSqlError& e) {
+    const QString text = e.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("ошибка базы данных") : text;
+}
+
+QString sqliteFileOf(const QString& registryDir) {
+    return QDir(registryDir).filePath(DatabaseFileName(DatabaseKind::Registry));
+}
+
+}  // namespace
+
+QString RegistryNumberKey(const QString& no) {
+    return no.toCaseFolded();
+}
+
+QString TqxfRegistryConnection::SQLiteFile(const QString& registryDir) {
+    return sqliteFileOf(registryDir);
+}
+
+void TqxfRegistryConnection::CreateSQLiteIfMissing(const QString& registryDir) {
+    const QString path = sqliteFileOf(registryDir);
+    if (!QFileInfo(path).isFile()) {
+        if (!QDir().mkpath(registryDir))
+            throw TqxfError(Format("Невозможно создать папку [%s]!", QDir::toNativeSeparators(registryDir)));
+        // Opened without truncation: a process that made the file a moment earlier keeps what it
+        // wrote. An empty file is an empty database; the connection gives it the table.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(path), file.errorString()));
+    }
+    TqxfRegistryConnection connection(registryDir, QString());
+}
+
+TqxfRegistryConnection::TqxfRegistryConnection(const QString& registryDir, const QString& registryURL) {
+    if (registryURL.trimmed().isEmpty()) {
+        dialect_ = SqlDialect::SQLite;
+        file_ = sqliteFileOf(registryDir);
+        if (registryDir.isEmpty() || !QFileInfo(file_).isFile())
+            throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(file_), "файл не найден"));
+        openSQLite();
+    } else {
+        dialect_ = SqlDialect::PostgreSQL;
+        server_ = TRegistryURL::Parse(registryURL);
+        openServer();
+    }
+    try {
+        ensureTable();
+    } catch (const TqxfError& e) {
+        close();
+        // A file that is no database, or one that cannot be written, is named with the failure.
+        if (dialect_ == SqlDialect::SQLite)
+            throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(file_), e.message()));
+        throw;
+    }
+}
+
+TqxfRegistryConnection::~TqxfRegistryConnection() {
+    close();
+}
+
+void TqxfRegistryConnection::close() noexcept {
+    connection_.reset();
+}
+
+void TqxfRegistryConnection::openSQLite() {
+    connection_ = std::make_unique<SqlConnection>(kConnectionPrefix, file_,
+                                                  QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+    if (!connection_->IsOpen()) {
+        const QString error = connection_->Error().trimmed();
+        close();
+        throw TqxfError(Format(kDatabaseOpenErrorText, QDir::toNativeSeparators(file_), error));
+    }
+}
+
+void TqxfRegistryConnection::openServer() {
+    const QString driver = QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw TqxfError(Format(kServerUnreachableText, server_.ServerText(), server_.DatabaseName,
+                               "драйвер PostgreSQL (QPSQL) не установлен"));
+    // A server that goes silent in the middle of a statement (a workstation's network gone) is
+    // given up after about a minute instead of the system's hours.
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+                        QStringLiteral("application_name=quarnix"),
+                        QStringLiteral("keepalives=1"),
+                        QStringLiteral("keepalives_idle=30"),
+                        QStringLiteral("keepalives_interval=10"),
+                        QStringLiteral("keepalives_count=3")};
+    if (!server_.SslMode.isEmpty()) options << QStringLiteral("sslmode=") + server_.SslMode;
+    connection_ =
+        std::make_unique<SqlConnection>(kConnectionPrefix, server_.DatabaseName, options.join(QLatin1Char(';')), driver,
+                                        TSqlServer{server_.Host, server_.Port, server_.User, server_.Password});
+    if (!connection_->IsOpen()) {
+        const QString error = shownText(connection_->Error());
+        close();
+        throw TqxfError(Format(kServerUnreachableText, server_.ServerText(), server_.DatabaseName, error));
+    }
+    try {
+        connectServer();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void TqxfRegistryConnection::connectServer() {
+    QSqlDatabase db = Database();
+    QString error;
+    // Open already when the connection was just made; opened again after a lost connection.
+    if (!db.isOpen() && !db.open()) {
+        error = driverText(db.lastError());
+    } else {
+        // The server's own notices ("relation exists, skipping") are no messages of ours.
+        QSqlQuery session(db);
+        if (!session.exec(QStringLiteral("SET client_min_messages = warning")) ||
+            !session.exec(QStringLiteral("SET lock_timeout = %1").arg(kLockWaitMs)))
+            error = driverText(session.lastError());
+    }
+    if (!error.isEmpty())
+        throw TqxfError(Format(kServerUnreachableText, server_.ServerText(), server_.DatabaseName, shownText(error)));
+}
+
+QSqlDatabase TqxfRegistryConnection::Database() const {
+    return connection_ ? connection_->Database() : QSqlDatabase();
+}
+
+QString TqxfRegistryConnection::Description() const {
+    if (dialect_ == SqlDialect::SQLite) return QDir::toNativeSeparators(file_);
+    return Format("%s (база данных %s)", server_.ServerText(), server_.DatabaseName);
+}
+
+QString TqxfRegistryConnection::shownText(const QString& driverText) const {
+    // The server's texts run over several lines with tabs.
+    QString shown = driverText.simplified();
+    // The driver never quotes the password; should one ever do, it is not shown anyway.
+    if (server_.Password.size() >= 4) shown.replace(server_.Password, QStringLiteral("********"));
+    return shown;
+}
+
+QString TqxfRegistryConnection::failureText(const QString& driverText) const {
+    if (dialect_ == SqlDialect::SQLite) return driverText;
+    return Format(kServerErrorText, server_.ServerText(), server_.DatabaseName, shownText(driverText));
+}
+
+void TqxfRegistryConnection::revive() {
+    suspect_ = false;
+    // The driver closes a connection it found broken; one that looks open is asked.
+    if (Database().isOpen()) {
+        QSqlQuery probe(Database());
+        if (probe.exec(QStringLiteral("SELECT 1"))) return;
+        Database().close();
+    }
+    connectServer();
+}
+
+QSqlQuery TqxfRegistryConnection::Run(const QString& sql, const QVariantList& values) {
+    if (dialect_ == SqlDialect::PostgreSQL && !inTransaction_ && (suspect_ || !Database().isOpen())) revive();
+    if (!Database().isOpen()) throw TqxfError(failureText(QStringLiteral("соединение с базой данных потеряно")));
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (dialect_ == SqlDialect::PostgreSQL) suspect_ = true;
+        throw TqxfError(failureText(driverText(q.lastError())));
+    }
+    return q;
+}
+
+QStringList TqxfRegistryConnection::tableColumns() {
+    QStringList columns;
+    QSqlQuery q = dialect_ == SqlDialect::SQLite
+                      ? Run(QStringLiteral("SELECT name FROM pragma_table_info('OrderLst')"))
+                      : Run(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                           "current_schema() AND table_name = 'OrderLst'"));
+    while (q.next())
+        columns << q.value(0).toString();
+    return columns;
+}
+
+void TqxfRegistryConnection::ensureTable() {
+    if (tableColumns().contains(QLatin1String("NoKey"))) return;
+    // Made (or brought up to date) by one process at a time, inside one transaction: a process
+    // that comes second finds the table made, and a failure leaves nothing half made.
+    if (dialect_ == SqlDialect::SQLite) {
+        BeginWrite();
+    } else {
+        Run(QStringLiteral("BEGIN"));
+        inTransaction_ = true;
+    }
+    try {
+        if (dialect_ == SqlDialect::PostgreSQL)
+            Run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateTableLock));
+        const QStringList columns = tableColumns();
+        if (columns.isEmpty()) {
+            for (const QString& statement : SplitSqlScript(SchemaText(DatabaseKind::Registry, dialect_)))
+                Run(statement);
+        } else if (!columns.contains(QLatin1String("NoKey"))) {
+            // A registry written before the key existed: every number gets its key.
+            Run(QStringLiteral("ALTER TABLE \"OrderLst\" ADD COLUMN \"NoKey\" TEXT"));
+            std::vector<std::pair<qlonglong, QString>> rows;
+            {
+                QSqlQuery q = Run(QStringLiteral("SELECT rowid, \"No\" FROM \"OrderLst\""));
+                while (q.next())
+                    rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+            }
+            QSqlQuery update(Database());
+            if (!update.prepare(QStringLiteral("UPDATE \"OrderLst\" SET \"NoKey\" = ? WHERE rowid = ?")))
+                throw TqxfError(failureText(driverText(update.lastError())));
+            for (const auto& [rowId, no] : rows) {
+                update.addBindValue(RegistryNumberKey(no));
+                update.addBindValue(rowId);
+                if (!update.exec()) throw TqxfError(failureText(driverText(update.lastError())));
+            }
+            Run(QStringLiteral("CREATE INDEX \"OrderLst_NoKey\" ON \"OrderLst\" (\"NoKey\")"));
+        }
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void TqxfRegistryConnection::BeginWrite() {
+    if (dialect_ == SqlDialect::SQLite) {
+        // The write lock at the start: a reader that later wants to write could meet another
+        // writer halfway and fail at once instead of waiting.
+        Run(QStringLiteral("BEGIN IMMEDIATE"));
+        inTransaction_ = true;
+        return;
+    }
+    Run(QStringLiteral("BEGIN"));
+    inTransaction_ = true;
+    try {
+        // Writers queue behind each other as SQLite's do; readers (ACCESS SHARE) never wait. A row
+        // lock would not do: a number not yet registered has no row to lock.
+        Run(QStringLiteral("LOCK TABLE \"OrderLst\" IN SHARE ROW EXCLUSIVE MODE"));
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void TqxfRegistryConnection::Commit() {
+    Run(QStringLiteral("COMMIT"));
+    inTransaction_ = false;
+}
+
+void TqxfRegistryConnection::Rollback() noexcept {
+    try {
+        if (Database().isOpen()) Run(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception&) {
+    }
+    inTransaction_ = false;
+}
+
+}  // namespace qx

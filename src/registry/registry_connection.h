@@ -1,0 +1,75 @@
+// registry_connection.h — the order registry's own database connection: registry.sqlite in the
+// registry folder, or a PostgreSQL database on a server; the table made on first use on either;
+// write transactions that queue the writers, so that a check and the write after it see one table.
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+#include "catalog/catalog_admin.h"
+#include "catalog/sql_connection.h"
+#include "registry/registry_url.h"
+
+namespace qx {
+
+// The key by which the registry finds an order number ignoring letter case: the number
+// case-folded (Cyrillic too, "Ё" as "ё"), kept in the column "NoKey".
+QString RegistryNumberKey(const QString& no);
+
+class TqxfRegistryConnection {
+public:
+    // An empty address: registry.sqlite in registryDir, which must exist ("Ошибка открытия базы
+    // данных [%s]\r\n(файл не найден)"); an empty file gets the table. An address: the server's
+    // database, whose table is made when missing; a server that cannot be reached raises "Нет связи
+    // с сервером реестра заказов …" naming server and database with the driver's text.
+    TqxfRegistryConnection(const QString& registryDir, const QString& registryURL);
+    ~TqxfRegistryConnection();
+    TqxfRegistryConnection(const TqxfRegistryConnection&) = delete;
+    TqxfRegistryConnection& operator=(const TqxfRegistryConnection&) = delete;
+
+    // Makes registry.sqlite with its table in the directory (made when missing) unless it exists;
+    // several processes doing so at once is safe.
+    static void CreateSQLiteIfMissing(const QString& registryDir);
+    static QString SQLiteFile(const QString& registryDir);
+
+    SqlDialect Dialect() const { return dialect_; }
+    QSqlDatabase Database() const;
+    // The registry as messages name it: the file, or the server and database (never a password).
+    QString Description() const;
+
+    // Runs one statement with bound values; a failure raises TqxfError with the database's text
+    // (on a server also naming server and database). A connection lost to a server is opened
+    // again before the next statement outside a transaction.
+    QSqlQuery Run(const QString& sql, const QVariantList& values = {});
+
+    // A write transaction that holds the registry's write lock from its start: another writer
+    // waits up to 10 s for it, readers never wait.
+    void BeginWrite();
+    void Commit();
+    // Never raises: the transaction is gone either way.
+    void Rollback() noexcept;
+    bool InTransaction() const { return inTransaction_; }
+
+private:
+    void openSQLite();
+    void openServer();
+    void connectServer();
+    void close() noexcept;
+    void ensureTable();
+    QStringList tableColumns();
+    QString shownText(const QString& driverText) const;
+    QString failureText(const QString& driverText) const;
+    void revive();
+
+    std::unique_ptr<SqlConnection> connection_;
+    SqlDialect dialect_ = SqlDialect::SQLite;
+    QString file_;
+    TRegistryURL server_;
+    bool inTransaction_ = false;
+    bool suspect_ = false;  // a statement failed on the server: the connection may be lost
+};
+
+}  // namespace qx

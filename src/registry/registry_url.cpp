@@ -1,0 +1,88 @@
+// registry_url.cpp — reading and showing the address of a registry on a database server.
+#include "registry/registry_url.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "common/error.h"
+#include "common/format.h"
+
+namespace qx {
+
+namespace {
+
+const QString kHiddenPassword = QStringLiteral("********");
+const QStringList kSslModes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+
+[[noreturn]] void refuse(const QString& url, const QString& why) {
+    throw TqxfError(
+        Format("Неверный адрес реестра заказов \"%s\": %s.\r\nОжидается "
+               "postgresql://ПОЛЬЗОВАТЕЛЬ[:ПАРОЛЬ]@СЕРВЕР[:ПОРТ]/БАЗА_ДАННЫХ[?sslmode=…]",
+               MaskRegistryURL(url), why));
+}
+
+}  // namespace
+
+TRegistryURL TRegistryURL::Parse(const QString& url) {
+    const QString text = url.trimmed();
+    const QUrl parsed(text, QUrl::StrictMode);
+    if (!parsed.isValid()) refuse(text, QStringLiteral("адрес не читается"));
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))
+        refuse(text, QStringLiteral("поддерживается только сервер PostgreSQL (postgresql://)"));
+    TRegistryURL result;
+    result.User = parsed.userName(QUrl::FullyDecoded);
+    result.Password = parsed.password(QUrl::FullyDecoded);
+    result.Host = parsed.host(QUrl::FullyDecoded);
+    if (result.User.isEmpty()) refuse(text, QStringLiteral("не указан пользователь"));
+    if (result.Host.isEmpty()) refuse(text, QStringLiteral("не указан сервер"));
+    const int port = parsed.port(5432);
+    if (port < 1 || port > 65535) refuse(text, QStringLiteral("неверный порт"));
+    result.Port = port;
+    result.DatabaseName = parsed.path(QUrl::FullyDecoded).mid(1);
+    if (!parsed.path().startsWith(QLatin1Char('/')) || result.DatabaseName.isEmpty() ||
+        result.DatabaseName.contains(QLatin1Char('/')))
+        refuse(text, QStringLiteral("не указана база данных"));
+    if (parsed.hasFragment()) refuse(text, QStringLiteral("лишняя часть после #"));
+    const QUrlQuery query(parsed);
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (name != QLatin1String("sslmode"))
+            refuse(text, Format("неизвестный параметр %s (допустим только sslmode)", name));
+        if (!kSslModes.contains(value))
+            refuse(text, Format("sslmode может быть %s", kSslModes.join(QStringLiteral(", "))));
+        result.SslMode = value;
+    }
+    return result;
+}
+
+QString TRegistryURL::ServerText() const {
+    const QString host = Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Host + QLatin1Char(']') : Host;
+    return host + QLatin1Char(':') + QString::number(Port);
+}
+
+QString TRegistryURL::Masked() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(User);
+    if (!Password.isEmpty()) url.setPassword(kHiddenPassword);
+    url.setHost(Host);
+    url.setPort(Port);
+    url.setPath(QLatin1Char('/') + DatabaseName);
+    if (!SslMode.isEmpty()) url.setQuery(QStringLiteral("sslmode=") + SslMode);
+    return url.toString(QUrl::PrettyDecoded);
+}
+
+QString MaskRegistryURL(const QString& url) {
+    const qsizetype start = url.indexOf(QLatin1String("://"));
+    if (start < 0) return url;
+    // The password lies between the first ':' after the scheme and the last '@' (a password may
+    // hold an unescaped '@' or '/' in a text that does not parse).
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'));
+    if (at < start) return url;
+    const qsizetype colon = url.indexOf(QLatin1Char(':'), start + 3);
+    if (colon < 0 || colon > at) return url;
+    return url.left(colon + 1) + kHiddenPassword + url.mid(at);
+}
+
+}  // namespace qx
