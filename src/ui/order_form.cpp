@@ -543,7 +543,14 @@ void TOrderForm::ActivateContext() {
     setup.PriceCurrencies = &order_->Currencies;
     setup.PriceCurrency = order_->Currency;
     setup.PriceNDSTax = order_->NDSTax;
-    Frame().SetDocumentCurrency(GetCurrencyName(order_->Currency));
+    // A currency the catalog cannot name leaves the money texts without one rather than the window
+    // without its context.
+    QString currencyName;
+    try {
+        currencyName = GetCurrencyName(order_->Currency);
+    } catch (const TqxfError&) {
+    }
+    Frame().SetDocumentCurrency(currencyName);
     Frame().ShowOrderToolBar();
     refreshRows();
 }
