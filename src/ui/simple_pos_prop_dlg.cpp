@@ -251,12 +251,7 @@ bool TSimplePosPropDlg::Apply(const TqxfOrder& order, TqxfConstruction& position
         sizes.Y = ReadInteger(*hyEdit_);
         position.FlugelMode = Figure() == 1 ? kTwoSashesRightActive : Figure() == 2 ? kTwoSashesLeftActive : kOneSash;
         position.ObjType = static_cast<uint8_t>(std::max(0, objTypeCombo_->currentIndex()));
-        position.ProfSys = order.ProfSys;
-        position.FurnSys = order.FurnSys;
-        position.FurnColor = order.FurnColor;
-        position.Falz = order.FalzType;
-        position.StulpType = order.StulpType;
-        position.OpenType = order.OpenType;
+        order.GiveDefaults(position);
         position.BuildGeometry(sizes, order.DornType);
         return true;
     } catch (const std::exception& e) {
