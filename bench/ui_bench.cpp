@@ -4,7 +4,8 @@
 // order in the preview window; the sash hardware dialog on a demo position in the padded catalog:
 // opening it, dropping down the kit list, a change of kit (options, preview, sketch) and entering the
 // specification tab; the registry window on 100 000 orders (first screen, another sort, find) and a
-// selection of 50 order files in its window.
+// selection of 50 order files in its window; the order window with an order of 1000 demo positions:
+// opening the file into it, selecting a row, recalculating with its progress.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
@@ -12,10 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <memory>
 #include <optional>
 
@@ -40,6 +44,7 @@
 #include "ui/desktop_program.h"
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
+#include "ui/order_form.h"
 #include "ui/order_list_form.h"
 #include "ui/order_selection_form.h"
 #include "ui/report_preview_form.h"
@@ -414,6 +419,103 @@ void BM_OpenSelection(benchmark::State& state) {
     bench::Messages().FailOnMessage(state);
 }
 BENCHMARK(BM_OpenSelection)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The order file of 1000 demo positions in the demo catalog, written once.
+QString orderFile1000() {
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench-1000.qfo370"));
+    if (!QFile::exists(file)) bench::SharedOrder(bench::Scaled(1000)).SaveToFile(file);
+    return file;
+}
+
+// One frame for the order window's benchmarks, on the demo catalog: a frame that goes closes the
+// data module's tables.
+TMainForm& orderFrame() {
+    static TMainForm* frame = nullptr;
+    if (!frame) {
+        bench::BenchCatalog::Shared(bench::TCatalogSize{true, 0, 0}).Install();
+        frame = new TMainForm;
+        frame->show();
+        bench::AtRelease([] {
+            delete frame;
+            frame = nullptr;
+        });
+    }
+    return *frame;
+}
+
+// An order window of the frame with the file, shown and painted.
+TOrderForm* openOrderWindow(TMainForm& frame, const QString& file) {
+    auto* window = new TOrderForm(frame);
+    window->OpenOrderFile(file);
+    frame.AddChild(window);
+    window->SubWindow()->resize(900, 500);
+    QCoreApplication::processEvents();
+    window->repaint();
+    return window;
+}
+
+void closeOrderWindow(TOrderForm* window) {
+    window->SubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opening an order of 1000 positions: the file read, the list built, the window's first paint.
+void BM_OpenOrderWindow(benchmark::State& state) {
+    TMainForm& frame = orderFrame();
+    const QString file = orderFile1000();
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TOrderForm* window = openOrderWindow(frame, file);
+        state.SetIterationTime(seconds(clock));
+        rows = window->List()->topLevelItemCount();
+        closeOrderWindow(window);
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OpenOrderWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Selecting another row: the sketch and the information text of its position repainted.
+void BM_SelectOrderRow(benchmark::State& state) {
+    TOrderForm* window = openOrderWindow(orderFrame(), orderFile1000());
+    const int rows = window->List()->topLevelItemCount();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 7) % rows;
+        QElapsedTimer clock;
+        clock.start();
+        window->SelectRow(row);
+        window->Sketch()->repaint();
+        window->Info()->viewport()->repaint();
+        state.SetIterationTime(seconds(clock));
+        if (window->Sketch()->Construction() != window->Order().Positions(row)) state.SkipWithError("no sketch shown");
+        if (bench::Messages().FailOnMessage(state)) break;
+    }
+    closeOrderWindow(window);
+}
+BENCHMARK(BM_SelectOrderRow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "Пересчитать" on 1000 positions: the question answered, the progress window shown and kept
+// painting, every row refreshed.
+void BM_RecalculateOrderWindow(benchmark::State& state) {
+    TOrderForm* window = openOrderWindow(orderFrame(), orderFile1000());
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        window->Recalculate();
+        state.SetIterationTime(seconds(clock));
+        // The question is the one message expected.
+        if (bench::Messages().Records.size() != 1 || bench::Messages().texts(MessageKind::Confirm).size() != 1)
+            state.SkipWithError(("not the one question: " + bench::Messages().lastText()).toStdString().c_str());
+        bench::Messages().Records.clear();
+        window->UndoStack()->clear();
+    }
+    closeOrderWindow(window);
+}
+BENCHMARK(BM_RecalculateOrderWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

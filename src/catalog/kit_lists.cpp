@@ -81,6 +81,12 @@ QString ColorListFilter(const QString& system) {
     return FormatDot("System=%s", FilterText(system));
 }
 
+QString OrderHandleListFilter(const QString& system) {
+    const int32_t group = GetSystemGroup(system, false);
+    return FormatDot("(Group=%d or Group=%d or Group=%d) and Use=%d and (CommonGrp=%d or CommonGrp=%d or CommonGrp=%d)",
+                     30, 31, 32, 1, group, group / 100 * 100, 0);
+}
+
 QString KitListFilter(TKitCategory category, const TKitListContext& c, int32_t handleGroup) {
     switch (category) {
         case kcKit:

@@ -49,6 +49,10 @@ QString HardwareSystemListFilter();
 QString KeeperSystemListFilter(const QString& system);
 // The cover cap colours of a hardware system: "System='%s'".
 QString ColorListFilter(const QString& system);
+// The window handles an order may take as its default with a hardware system: groups 30 to 32 in
+// use, of the system's CommonGrp g, of g's hundred or common (0). A system the catalog lacks raises
+// "В БД отсутствуют данные для системы [%s]!".
+QString OrderHandleListFilter(const QString& system);
 // The kits of a component category in the context. The lock list also follows the group of the
 // chosen handle (0 without one): door handle sets of group 33 and 34 admit their own lock groups.
 QString KitListFilter(TKitCategory category, const TKitListContext& context, int32_t handleGroup = 0);

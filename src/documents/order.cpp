@@ -156,6 +156,15 @@ bool TqxfOrder::ReselectHardware(const TRecalcProgress& progress) {
     return true;
 }
 
+void TqxfOrder::GiveDefaults(TqxfConstruction& position) const {
+    position.ProfSys = ProfSys;
+    position.FurnSys = FurnSys;
+    position.FurnColor = FurnColor;
+    position.Falz = FalzType;
+    position.StulpType = StulpType;
+    position.OpenType = OpenType;
+}
+
 void TqxfOrder::InitNewOrder() {
     const TqxfSetup& setup = Setup();
     ProfSys = setup.DefProfSys;

@@ -123,6 +123,9 @@ public:
     // The defaults of a new order from the settings and the catalog; the current rates of the
     // currency table become the order's own.
     void InitNewOrder();
+    // What a new position of this order starts from: the profile and hardware systems, the
+    // hardware colour, the rebate, mullion and opening types.
+    void GiveDefaults(TqxfConstruction& position) const;
 
     // --- The file image (the order file unit reads and writes it) ---
     void SaveToStream(TSpecStream& stream) const;

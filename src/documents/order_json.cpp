@@ -340,12 +340,7 @@ void buildPosition(TqxfOrder& order, TqxfConstruction& position, const SpecObjec
     const float profWidth = static_cast<float>(p.Positive("ProfWidth", setup.DefProfWidth));
     const float profThickness = static_cast<float>(p.Positive("ProfThickness", setup.DefProfThickness));
     // The position dialog gives a new position the order's defaults.
-    position.ProfSys = order.ProfSys;
-    position.FurnSys = order.FurnSys;
-    position.FurnColor = order.FurnColor;
-    position.Falz = order.FalzType;
-    position.StulpType = order.StulpType;
-    position.OpenType = order.OpenType;
+    order.GiveDefaults(position);
 
     const int sashCount = position.FlugelMode == kOneSash ? 1 : 2;
     const QJsonArray sashes = p.Array("Sashes");

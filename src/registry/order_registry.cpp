@@ -534,6 +534,25 @@ bool isFileOfRow(const TRegRow& row, const QString& fileName) {
 
 }  // namespace
 
+std::unique_ptr<TqxfOrderRegistry> OpenConfiguredRegistry() {
+    const TqxfPaths& paths = Paths();
+    if (paths.RegistryURL.isEmpty() && paths.RegistryDir.isEmpty()) return nullptr;
+    return std::make_unique<TqxfOrderRegistry>(paths.RegistryDir, paths.RegistryURL);
+}
+
+bool CheckEditedOrderNo(TqxfOrderRegistry& registry, const QString& no, const QString& openingNo) {
+    if (no.isEmpty()) {
+        ShowWarning(QString::fromUtf8(kNoNumberText));
+        return false;
+    }
+    if (no == openingNo) return true;
+    if (const std::optional<TRegRow> row = registry.Find(no)) {
+        ShowWarning(Format(QString::fromUtf8(kNumberTakenText), no, shortDate(row->RegDate)));
+        return false;
+    }
+    return true;
+}
+
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent) {
     if (!silent && !AskConfirm(QString::fromUtf8(kRegisterQuestion))) return false;

@@ -116,6 +116,10 @@ private:
 };
 
 // The registry row of an order: its header, OrderTotal and the file in registry form.
+// The registry of the run's configuration (RegistryURL, else RegistryDir); nullptr when the
+// configuration names none. Opening errors raise TqxfError.
+std::unique_ptr<TqxfOrderRegistry> OpenConfiguredRegistry();
+
 TRegRow RegRowFromOrder(const TqxfOrder& order, const QString& fileName);
 
 // The registry form of an order file's path and back (OrdersDir of the run's paths); the
@@ -127,6 +131,10 @@ QString RegFileToPath(const QString& orderFile);
 // "Не указан номер заказа!"; a never-saved (untitled) order whose number is registered already
 // is refused with the registration date. False after the error box.
 bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool untitled);
+// The number check of the order properties dialog: an empty number is refused with "Не указан номер
+// заказа!"; a number other than `openingNo` (the one the dialog opened with, compared exactly) that
+// is registered is refused with that row's registration date. False after the warning.
+bool CheckEditedOrderNo(TqxfOrderRegistry& registry, const QString& no, const QString& openingNo);
 
 // Registers or updates the order of a window: `fileName` is the window's file, `prevNo` the number
 // the order had when it was opened or last saved, `untitled` whether it was never saved. Unless

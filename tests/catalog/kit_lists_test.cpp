@@ -123,4 +123,24 @@ TEST(KitLists, TheLockListOfADoorFollowsTheHandleSetsGroup) {
     EXPECT_EQ(c.SystemGroup, 0);
 }
 
+TEST(KitLists, AnOrdersHandleListFollowsTheCommonGroupOfItsHardwareSystem) {
+    CatalogFixture catalog(QString::fromUtf8(R"(
+        INSERT INTO SysList (ID, "Group", Name, "Use", CommonGrp) VALUES ('125', 1, 'Окно', 1, 125);
+        INSERT INTO FrnComp (ID, "Group", Name, "Use", CommonGrp) VALUES
+          ('H1', 30, 'Своя', 1, 125), ('H2', 31, 'Семейства', 1, 100), ('H3', 32, 'Общая', 1, 0),
+          ('H4', 30, 'Чужая', 1, 130), ('H5', 30, 'Снята', 0, 125), ('K1', 10, 'Комплект', 1, 125);)"));
+    QStringList ids;
+    const CatalogTable& t = catalog.dm().T_FrnComp;
+    for (int row : t.Filter(OrderHandleListFilter("125")))
+        ids << t.Text(row, "ID");
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"H1", "H2", "H3"}));
+    try {
+        OrderHandleListFilter("999");
+        ADD_FAILURE() << "an unknown system raises";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message, QString::fromUtf8("В БД отсутствуют данные для системы [999]!"));
+    }
+}
+
 }  // namespace

@@ -287,6 +287,23 @@ TEST_P(RegistryTest, AFileNameWithABackslashIsKept) {
 }
 #endif
 
+TEST_P(RegistryTest, ThePropertiesDialogRefusesAnEmptyNumberAndAnotherRegisteredOne) {
+    registerFile(orders("A1.qfo370"), OrderSpec{"A1", S("Орлов"), S("Баня"), QDate(2024, 1, 9)});
+    registerFile(orders("A2.qfo370"), OrderSpec{"A2", S("Орлов"), S("Баня"), QDate(2024, 2, 7)});
+    // The number the dialog opened with passes although it is registered; so does a free one.
+    EXPECT_TRUE(CheckEditedOrderNo(*registry_, "A1", "A1"));
+    EXPECT_TRUE(CheckEditedOrderNo(*registry_, "A3", "A1"));
+    EXPECT_TRUE(messages_.Records.empty());
+    // Letter case counts for "changed" and is ignored in the registry.
+    EXPECT_FALSE(CheckEditedOrderNo(*registry_, "a2", "A1"));
+    EXPECT_FALSE(CheckEditedOrderNo(*registry_, "a1", "A1"));
+    EXPECT_FALSE(CheckEditedOrderNo(*registry_, "", "A1"));
+    EXPECT_EQ(messages_.texts(MessageKind::Warning),
+              (QStringList{S("Заказ с номером a2 был зарегистрирован 07.02.2024!\r\nУкажите другой номер заказа."),
+                           S("Заказ с номером a1 был зарегистрирован 09.01.2024!\r\nУкажите другой номер заказа."),
+                           S("Не указан номер заказа!")}));
+}
+
 TEST_P(RegistryTest, ImportRegistersNewNumbersOnlyAndReportsTheOthers) {
     registerFile(orders("B1.qfo370"), OrderSpec{"B1"});
     const QString fresh =

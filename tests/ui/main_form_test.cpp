@@ -103,6 +103,7 @@ TEST_F(MainFormTest, TheDocumentBandsFollowTheActiveChildWindow) {
 
 TEST_F(MainFormTest, CommandsOfWindowsNotBuiltAreDisabledAndTheDeveloperCommandsNeedTheSwitch) {
     AddConfig("DUV");
+    const ScopedChildWindow noOrders(TChildKind::Order, {});
     for (const bool developer : {false, true}) {
         SCOPED_TRACE(developer ? "/developer" : "no switch");
         LoadConfig(DesktopArguments(developer ? QStringList{"quarnix", "--nopresentation", "--Developer"}

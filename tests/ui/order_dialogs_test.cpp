@@ -1,0 +1,242 @@
+// order_dialogs_test.cpp — the position dialog (figures, coupled sizes, the arch radius rule, filling
+// the position) and the order properties dialog (prices-changed flag, rate copies, current rates,
+// lists narrowed while dropped down, the settings' defaults).
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "catalog/lookups.h"
+#include "catalog/pricing.h"
+#include "common/format.h"
+#include "construction/construction.h"
+#include "documents/order.h"
+#include "set_furn_fixture.h"
+#include "shell/setup.h"
+#include "ui/order_prop_dlg.h"
+#include "ui/simple_pos_prop_dlg.h"
+#include "ui/widgets/lookup_combo.h"
+
+namespace qx {
+namespace {
+
+double value(const QLineEdit* edit) {
+    return TSimplePosPropDlg::ReadReal(*edit);
+}
+
+// A value entered at once (typed character by character, every prefix would be a change of its own).
+void type(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+}
+
+class PosDialogTest : public SetFurnTest {};
+
+TEST_F(PosDialogTest, ItProposesTheNextNumberAndTheDefaultsOfTheProductType) {
+    for (int i = 0; i < 11; ++i)
+        order.AddPosition(order.NewPosition());
+    TSimplePosPropDlg dialog;
+    qx::Setup().DefFurnSysGroup = 0;
+    dialog.Fill(order);
+    EXPECT_EQ(dialog.PosNoEdit()->text(), "012");
+    EXPECT_EQ(dialog.NameEdit()->text(), "Окно: Комплект стандартный");
+    EXPECT_EQ(value(dialog.WidthEdit()), 700);
+    EXPECT_EQ(value(dialog.HeightEdit()), 1400);
+    EXPECT_FALSE(dialog.XEdit()->isEnabled());
+
+    qx::Setup().DefFurnSysGroup = 1;
+    dialog.Fill(order);
+    EXPECT_EQ(dialog.ObjTypeCombo()->currentText(), "Дверь с порогом");
+    EXPECT_EQ(dialog.NameEdit()->text(), "Дверь с порогом: Комплект стандартный");
+    EXPECT_EQ(value(dialog.WidthEdit()), 900);
+    EXPECT_EQ(value(dialog.HeightEdit()), 2100);
+
+    // Neither: no product type chosen, no prefix, the window sizes.
+    qx::Setup().DefFurnSysGroup = 5;
+    dialog.Fill(order);
+    EXPECT_EQ(dialog.ObjTypeCombo()->currentIndex(), -1);
+    EXPECT_EQ(dialog.NameEdit()->text(), "Комплект стандартный");
+    EXPECT_EQ(value(dialog.WidthEdit()), 700);
+    qx::Setup().DefFurnSysGroup = 0;
+}
+
+TEST_F(PosDialogTest, TwoSashSizesFollowEachOtherAndAFigureChangeResetsSizesAndName) {
+    TSimplePosPropDlg dialog;
+    dialog.show();
+    dialog.Fill(order);
+    dialog.SetFigure(1);
+    EXPECT_EQ(value(dialog.XEdit()), 350);
+    EXPECT_EQ(value(dialog.YEdit()), 350);
+    EXPECT_FALSE(dialog.RadiusEdit()->isEnabled());
+    type(dialog.XEdit(), "500");
+    EXPECT_EQ(value(dialog.YEdit()), 200);
+    type(dialog.YEdit(), "800");
+    EXPECT_EQ(value(dialog.XEdit()), 500) << "Y not below W changes nothing";
+    type(dialog.WidthEdit(), "1000");
+    EXPECT_EQ(value(dialog.XEdit()), 500);
+    EXPECT_EQ(value(dialog.YEdit()), 500);
+
+    dialog.NameEdit()->setText("Моё имя");
+    dialog.SetFigure(3);
+    EXPECT_EQ(value(dialog.WidthEdit()), 700);
+    EXPECT_EQ(value(dialog.XEdit()), 700) << "a trapezoid's lower side: H div 2";
+    EXPECT_FALSE(dialog.YEdit()->isEnabled());
+    EXPECT_EQ(dialog.NameEdit()->text(), "Окно: Комплект трапеция");
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->buddy() == dialog.YEdit()) {
+            EXPECT_FALSE(label->isEnabled());
+        }
+    }
+}
+
+TEST_F(PosDialogTest, TheArchKeepsItsRadiusAtLeastHalfTheWidth) {
+    TSimplePosPropDlg dialog;
+    dialog.show();
+    dialog.Fill(order);
+    dialog.SetFigure(kArchFigure);
+    type(dialog.WidthEdit(), "1000");
+    type(dialog.XEdit(), "600");
+    EXPECT_EQ(value(dialog.XEdit()), 500) << "no rise above a semicircle";
+    EXPECT_EQ(value(dialog.RadiusEdit()), 500);
+    type(dialog.XEdit(), "100");
+    EXPECT_EQ(value(dialog.RadiusEdit()), 1300);
+    type(dialog.RadiusEdit(), "400");
+    EXPECT_EQ(value(dialog.XEdit()), 0);
+    dialog.RadiusExit();
+    EXPECT_EQ(value(dialog.RadiusEdit()), 500);
+    EXPECT_EQ(value(dialog.XEdit()), 500);
+}
+
+TEST_F(PosDialogTest, OkFillsThePositionFromTheOrderAndReadsDecimalsRoundedToEven) {
+    TSimplePosPropDlg dialog;
+    dialog.Fill(order);
+    dialog.SetFigure(2);
+    dialog.WidthEdit()->setText("1200,5");  // ties to even: 1200
+    dialog.XEdit()->setText("500,5");       // 500
+    dialog.YEdit()->setText("700");
+    auto built = order.NewPosition();
+    ASSERT_TRUE(dialog.Apply(order, *built));
+    int32_t w = 0, h = 0;
+    built->GetSize(w, h);
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 1400);
+    EXPECT_EQ(built->FlugelMode, kTwoSashesLeftActive);
+    EXPECT_EQ(built->PosNo, "001");
+    EXPECT_EQ(built->Quantity, 1);
+    EXPECT_EQ(built->FurnSys, "110");
+    EXPECT_EQ(built->Falz, 101);
+    EXPECT_EQ(built->OpenType, 401);
+    ASSERT_TRUE(built->Flugel2);
+    EXPECT_EQ(built->Flugel1->Dorn, 201);
+
+    // A size that does not build restores the position and shows the error.
+    auto failed = order.NewPosition();
+    failed->PosNo = "keep";
+    const QByteArray before = Image(*failed);
+    dialog.SetFigure(0);
+    dialog.WidthEdit()->setText("12a");
+    EXPECT_FALSE(dialog.Apply(order, *failed));
+    EXPECT_EQ(Image(*failed), before);
+    EXPECT_EQ(catalog.Messages.texts(MessageKind::Error).size(), 1);
+
+    for (int figure = 0; figure < kFigureCount; ++figure)
+        EXPECT_FALSE(FigureImage(figure).toImage() == FigureImage((figure + 1) % kFigureCount).toImage());
+}
+
+class PropDialogTest : public SetFurnTest {
+protected:
+    PropDialogTest() {
+        catalog.Exec(QStringLiteral(
+            "INSERT INTO Currency (ID, Name, \"Value\") VALUES (2, 'EUR', 100);"
+            "INSERT INTO SysList (ID, \"Group\", Name, \"Use\", CommonGrp) VALUES ('125', 1, 'Система 125', 1, 125);"
+            "INSERT INTO FrnComp (ID, \"Group\", Name, \"Use\", CommonGrp) VALUES ('H9', 31, 'Чужая ручка', 1, 200);"
+            "INSERT INTO Material (ID, Name) VALUES (1, 'ПВХ'), (2, 'Алюминий');"));
+        order.No = "A1";
+        order.NDSTax = 18;
+        order.Currencies = {TqxfCurrencyItem{1, 1}, TqxfCurrencyItem{2, 90}};
+    }
+};
+
+TEST_F(PropDialogTest, OnlyTheVatRateOrTheCurrencyFlagPricesAndRatesChangeOnlyInTheOrder) {
+    TOrderPropDlg dialog;
+    dialog.Fill(order);
+    dialog.CustomerEdit()->setText("  Иванов ");
+    EXPECT_FALSE(dialog.Store(order));
+    EXPECT_EQ(order.Customer, "Иванов");
+
+    dialog.Fill(order);
+    dialog.NDSTaxEdit()->setText("20");
+    EXPECT_TRUE(dialog.Store(order));
+    EXPECT_FLOAT_EQ(order.NDSTax, 20);
+    EXPECT_FLOAT_EQ(qx::Setup().NDSTax, 20);
+
+    dialog.Fill(order);
+    EXPECT_EQ(dialog.CurrencyCombo()->currentText(), "RUB");
+    dialog.CurrencyCombo()->setCurrentIndex(1);
+    // The rate of EUR edited in place: Escape discards, Enter keeps.
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Pages()->setCurrentIndex(2);
+    dialog.EditRate(1);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.RateEdit());
+    dialog.RateEdit()->setText("95,5");
+    QTest::keyClick(dialog.RateEdit(), Qt::Key_Escape);
+    EXPECT_EQ(dialog.RateList()->topLevelItem(1)->text(2), Format("%.4f", 90.0));
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.EditRate(1);
+    ASSERT_TRUE(dialog.RateEdit()->isVisible());
+    dialog.RateEdit()->setText("95,5");
+    ASSERT_TRUE(dialog.RateEdit()->isVisible());
+    QTest::keyClick(dialog.RateEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.RateList()->topLevelItem(1)->text(2), Format("%.4f", 95.5));
+    EXPECT_TRUE(dialog.isVisible()) << "Enter and Escape belong to the rate editor";
+    EXPECT_TRUE(dialog.Store(order));
+    EXPECT_EQ(order.Currency, 2);
+    EXPECT_FLOAT_EQ(order.Currencies[1].Rate, 95.5f);
+    EXPECT_EQ(qx::Setup().CurCurrency, 2);
+    TqxfCurrencyList table;
+    LoadRates(table);
+    EXPECT_FLOAT_EQ(FindRate(&table, 2), 100) << "the currency table keeps its rate";
+
+    // The current rates replace the copies; the chosen currency stays.
+    dialog.Fill(order);
+    dialog.SetCurrentRates();
+    EXPECT_EQ(dialog.CurrencyCombo()->currentText(), "EUR");
+    EXPECT_FALSE(dialog.Store(order));
+    EXPECT_FLOAT_EQ(order.Currencies[1].Rate, 100);
+}
+
+TEST_F(PropDialogTest, ListsAreNarrowedWhileDroppedDownAndTheDefaultsPassToTheNextOrder) {
+    TOrderPropDlg dialog;
+    order.FurnSys = "125";
+    dialog.Fill(order);
+    dialog.show();
+    EXPECT_EQ(Offered(*dialog.Lookup("ProfSysEdit")), QStringList{"KS"}) << "FurnSysID 100 for system 125";
+    EXPECT_FALSE(Offered(*dialog.Lookup("HandleEdit")).contains("H9"));
+    EXPECT_TRUE(Offered(*dialog.Lookup("HandleEdit")).contains("HW"));
+    EXPECT_EQ(Offered(*dialog.Lookup("FurnSysEdit")), (QStringList{"110", "120", "125"}));
+    EXPECT_EQ(dialog.Lookup("ProfSysEdit")->Source()->rowCount(), 2) << "whole again when closed";
+
+    Choose(*dialog.Lookup("FurnSysEdit"), "120");
+    Choose(*dialog.Lookup("HandleEdit"), "HW");
+    Choose(*dialog.Lookup("MaterialEdit"), "2");
+    dialog.Store(order);
+    EXPECT_EQ(order.Material, 2);
+    TqxfOrder next;
+    next.InitNewOrder();
+    EXPECT_EQ(next.FurnSys, "120");
+    EXPECT_EQ(next.Handle, "HW");
+
+    // A system the catalog lacks: the handle list says so and is not narrowed.
+    order.FurnSys = "999";
+    dialog.Fill(order);
+    catalog.Messages.clear();
+    Offered(*dialog.Lookup("HandleEdit"));
+    EXPECT_EQ(catalog.Messages.texts(MessageKind::Error), QStringList{"В БД отсутствуют данные для системы [999]!"});
+}
+
+}  // namespace
+}  // namespace qx

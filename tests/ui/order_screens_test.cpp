@@ -1,0 +1,87 @@
+// order_screens_test.cpp — the order window with the demo orders' positions, the properties dialog
+// and the position dialog, drawn offscreen: the list shows every position with its price, the
+// sketch draws. With QX_SCREENSHOT_DIR set they are written there as order-form.png,
+// order-prop-dlg.png and simple-pos-prop-dlg.png to be looked at.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "catalog/demo_catalog.h"
+#include "documents/order.h"
+#include "documents/order_json.h"
+#include "documents/position_transfer.h"
+#include "support/catalog_fixture.h"
+#include "ui/main_form.h"
+#include "ui/order_form.h"
+#include "ui/order_prop_dlg.h"
+#include "ui/simple_pos_prop_dlg.h"
+#include "ui/widgets/sketch_view.h"
+
+using namespace qx;
+
+namespace {
+
+void save(const QImage& shot, const char* name) {
+    const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(name))));
+    }
+}
+
+TEST(OrderScreens, TheOrderWindowAndItsDialogsDrawTheDemoOrders) {
+    CatalogFixture catalog(DemoCatalogSql());
+    TqxfOrder demo;
+    for (const auto& [name, json] : DemoOrderFiles()) {
+        TqxfOrder part;
+        BuildOrderFromSpec(part, ParseOrderSpec(json));
+        if (demo.Count() == 0)
+            RestoreOrderSnapshot(demo, OrderSnapshot(part));
+        else
+            AppendPositionImages(demo, PositionImages(part));
+    }
+    ASSERT_GT(demo.Count(), 8);
+    demo.No = "2024-117";
+    demo.Customer = "ООО Окна Севера";
+    demo.ObjectName = "Коттедж, ул. Лесная 4";
+
+    TMainForm frame;
+    auto* window = new TOrderForm(frame);
+    RestoreOrderSnapshot(window->Order(), OrderSnapshot(demo));
+    window->OpenOrderFile(QString());
+    frame.AddChild(window);
+    frame.resize(1100, 640);
+    frame.show();
+    window->SubWindow()->setGeometry(0, 0, 1000, 460);
+    window->SelectRow(3);
+    QTest::qWait(50);
+    EXPECT_EQ(window->List()->topLevelItemCount(), demo.Count());
+    EXPECT_FALSE(window->List()->topLevelItem(1)->text(7).isEmpty());
+    EXPECT_TRUE(window->Info()->toPlainText().startsWith("Фурнитура: "));
+    const QImage sketch = window->Sketch()->Render();
+    int ink = 0;
+    for (int y = 0; y < sketch.height(); ++y)
+        for (int x = 0; x < sketch.width(); ++x)
+            if (sketch.pixelColor(x, y) != QColor(Qt::white)) ++ink;
+    EXPECT_GT(ink, 300);
+    save(frame.grab().toImage(), "order-form.png");
+
+    TOrderPropDlg properties;
+    properties.Fill(window->Order());
+    properties.show();
+    QTest::qWait(20);
+    save(properties.grab().toImage(), "order-prop-dlg.png");
+    properties.Pages()->setCurrentIndex(1);
+    QTest::qWait(20);
+    save(properties.grab().toImage(), "order-prop-dlg-2.png");
+
+    TSimplePosPropDlg position;
+    position.Fill(window->Order());
+    position.SetFigure(kArchFigure);
+    position.show();
+    QTest::qWait(20);
+    save(position.grab().toImage(), "simple-pos-prop-dlg.png");
+}
+
+}  // namespace
