@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +32,7 @@
 #include "ui/widgets/dialog_buttons.h"
 #include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/number_edit.h"
+#include "ui/widgets/rate_list.h"
 
 namespace qx {
 
@@ -164,31 +164,15 @@ TOrderPropDlg::TOrderPropDlg(QWidget* owner) : QDialog(owner) {
     moneyForm->addRow(QStringLiteral("Валюта"), currencyCombo_);
     moneyLayout->addLayout(moneyForm);
     moneyLayout->addWidget(new QLabel(QStringLiteral("Курсы валют"), money));
-    rateList_ = new QTreeWidget(money);
-    rateList_->setObjectName(QStringLiteral("ListView"));
-    rateList_->setColumnCount(3);
-    rateList_->setHeaderLabels({QString(), QStringLiteral("Валюта"), QStringLiteral("Курс")});
-    rateList_->setColumnHidden(0, true);
-    rateList_->setRootIsDecorated(false);
-    rateList_->setAllColumnsShowFocus(true);
-    rateList_->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    rateList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rateList_->installEventFilter(this);
-    connect(rateList_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { EditRate(rateList_->indexOfTopLevelItem(item)); });
+    rateList_ = new TRateList(money);
+    rateList_->SetCurrencyCombo(currencyCombo_);
     moneyLayout->addWidget(rateList_);
-    rateEdit_ = NewDecimalEdit(rateList_->viewport(), QStringLiteral("RateEdit"), 8, 4);
-    rateEdit_->hide();
-    rateEdit_->installEventFilter(this);
-    auto* currencyBut = new QPushButton(QStringLiteral("Установить текущий курс"), money);
-    currencyBut->setObjectName(QStringLiteral("CurrencyBut"));
-    connect(currencyBut, &QPushButton::clicked, this, &TOrderPropDlg::SetCurrentRates);
     ndsTaxEdit_ = NewDecimalEdit(money, QStringLiteral("NDSTaxEdit"), 5, 2);
     priceGrpNoCombo_ = new QComboBox(money);
     priceGrpNoCombo_->setObjectName(QStringLiteral("PriceGrpNoCombo"));
     priceGrpNoCombo_->hide();
     auto* taxRow = new QHBoxLayout;
-    taxRow->addWidget(currencyBut);
+    taxRow->addWidget(rateList_->CurrentRatesButton());
     taxRow->addStretch();
     taxRow->addWidget(new QLabel(QStringLiteral("Ставка НДС, %"), money));
     taxRow->addWidget(ndsTaxEdit_);
@@ -251,79 +235,35 @@ void TOrderPropDlg::Fill(const TqxfOrder& order) {
     dornCombo_->SetKey(keyOf(order.DornType));
     stulpTypeCombo_->SetKey(keyOf(order.StulpType));
     openTypeCombo_->SetKey(keyOf(order.OpenType));
-    rates_ = order.Currencies;
-    showRates();
-    currencyCombo_->setCurrentIndex(FindRateIndex(&order.Currencies, order.Currency));
-    openingCurrency_ = order.Currency;
+    rateList_->SetRates(order.Currencies, order.Currency);
     ndsTaxEdit_->setText(Format("%.2f", order.NDSTax));
     memo_->setPlainText(order.Notes.join(QLatin1Char('\n')));
     openingNo_ = order.No;
     orderNoEdit_->setFocus();
 }
 
-void TOrderPropDlg::showRates() {
-    const int current = currencyCombo_->currentIndex();
-    currencyCombo_->clear();
-    rateList_->clear();
-    for (const TqxfCurrencyItem& item : rates_) {
-        const QString name = GetCurrencyName(item.ID);
-        currencyCombo_->addItem(name);
-        auto* row = new QTreeWidgetItem(rateList_, {QString::number(item.ID), name, Format("%.4f", item.Rate)});
-        row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (current >= 0 && current < currencyCombo_->count()) currencyCombo_->setCurrentIndex(current);
+QTreeWidget* TOrderPropDlg::RateList() const {
+    return rateList_;
+}
+
+QLineEdit* TOrderPropDlg::RateEdit() const {
+    return rateList_->RateEdit();
+}
+
+const TqxfCurrencyList& TOrderPropDlg::RateCopies() const {
+    return rateList_->Rates();
 }
 
 void TOrderPropDlg::SetCurrentRates() {
-    LoadRates(rates_);
-    currencyCombo_->setCurrentIndex(-1);
-    showRates();
-    currencyCombo_->setCurrentIndex(FindRateIndex(&rates_, openingCurrency_));
+    rateList_->SetCurrentRates();
 }
 
 void TOrderPropDlg::EditRate(int row) {
-    QTreeWidgetItem* item = rateList_->topLevelItem(row);
-    if (!item) return;
-    editedRow_ = row;
-    rateDiscarded_ = false;
-    rateEdit_->setGeometry(rateList_->visualItemRect(item).adjusted(rateList_->columnViewportPosition(2), 0, 0, 0));
-    rateEdit_->setText(Format("%.4f", rates_[size_t(row)].Rate));
-    rateEdit_->show();
-    rateEdit_->setFocus();
-    rateEdit_->selectAll();
-}
-
-void TOrderPropDlg::commitRate() {
-    if (editedRow_ < 0 || !rateEdit_->isVisible()) return;
-    const int row = editedRow_;
-    editedRow_ = -1;
-    rateEdit_->hide();
-    float rate = 0;
-    if (rateDiscarded_ || !ReadDecimal(*rateEdit_, rate)) return;
-    rates_[size_t(row)].Rate = rate;
-    rateList_->topLevelItem(row)->setText(2, Format("%.4f", rate));
+    rateList_->EditRate(row);
 }
 
 bool TOrderPropDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == rateEdit_) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-                rateDiscarded_ = key == Qt::Key_Escape;
-                rateList_->setFocus();
-                commitRate();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            commitRate();
-        }
-    } else if (watched == rateList_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && rateList_->currentItem()) {
-            EditRate(rateList_->indexOfTopLevelItem(rateList_->currentItem()));
-            return true;
-        }
-    } else if (watched == materialEdit_ && event->type() == QEvent::MouseButtonPress) {
+    if (watched == materialEdit_ && event->type() == QEvent::MouseButtonPress) {
         // What the material list's drop-down has always done: the systems' filter.
         try {
             systems_->ApplyFilter(HardwareSystemListFilter(), {});
@@ -338,7 +278,7 @@ void TOrderPropDlg::ShowLastOrderNo() {
 }
 
 bool TOrderPropDlg::CheckValues() {
-    commitRate();
+    rateList_->CommitRate();
     const QString no = orderNoEdit_->text().trimmed();
     bool passed = false;
     try {
@@ -363,7 +303,7 @@ void TOrderPropDlg::accept() {
 }
 
 bool TOrderPropDlg::Store(TqxfOrder& order) {
-    commitRate();
+    rateList_->CommitRate();
     order.No = orderNoEdit_->text().trimmed();
     order.AltNo = altNoEdit_->text().trimmed();
     order.Customer = customerEdit_->text().trimmed();
@@ -389,9 +329,8 @@ bool TOrderPropDlg::Store(TqxfOrder& order) {
     ReadDecimal(*ndsTaxEdit_, tax);
     bool pricesChanged = tax != order.NDSTax;
     order.NDSTax = tax;
-    order.Currencies = rates_;
-    const int index = currencyCombo_->currentIndex();
-    const int32_t currency = index >= 0 && index < int(rates_.size()) ? rates_[size_t(index)].ID : order.Currency;
+    order.Currencies = rateList_->Rates();
+    const int32_t currency = rateList_->ChosenCurrency(order.Currency);
     pricesChanged = pricesChanged || currency != order.Currency;
     order.Currency = currency;
 

@@ -19,12 +19,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace qx {
 
 class LookupCombo;
 class TCatalogGridModel;
+class TRateList;
 class TqxfOrder;
 
 class TOrderPropDlg : public QDialog {
@@ -57,10 +57,10 @@ public:
     QLineEdit* CustomerEdit() const { return customerEdit_; }
     QLineEdit* NDSTaxEdit() const { return ndsTaxEdit_; }
     QComboBox* CurrencyCombo() const { return currencyCombo_; }
-    QTreeWidget* RateList() const { return rateList_; }
-    QLineEdit* RateEdit() const { return rateEdit_; }
+    QTreeWidget* RateList() const;
+    QLineEdit* RateEdit() const;
     LookupCombo* Lookup(const char* objectName) const;
-    const TqxfCurrencyList& RateCopies() const { return rates_; }
+    const TqxfCurrencyList& RateCopies() const;
 
 public slots:
     void accept() override;
@@ -69,14 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showRates();
-    void commitRate();
-
     QString openingNo_;
-    int32_t openingCurrency_ = 0;
-    TqxfCurrencyList rates_;
-    int editedRow_ = -1;
-    bool rateDiscarded_ = false;
     std::unique_ptr<TCatalogGridModel> systems_, materials_, keeperSystems_, colors_, profColors_, handles_, falz_,
         dorn_, stulp_, open_;
 
@@ -87,8 +80,7 @@ private:
     LookupCombo *furnSysEdit_, *materialEdit_, *profSysEdit_, *furnColorEdit_, *innerProfColorEdit_,
         *outerProfColorEdit_, *handleEdit_, *falzCombo_, *dornCombo_, *stulpTypeCombo_, *openTypeCombo_;
     QComboBox* currencyCombo_;
-    QTreeWidget* rateList_;
-    QLineEdit* rateEdit_;
+    TRateList* rateList_;
     QLineEdit* ndsTaxEdit_;
     QComboBox* priceGrpNoCombo_;
     QPlainTextEdit* memo_;

@@ -6,40 +6,22 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <exception>
 
-#include "catalog/lookups.h"
-#include "catalog/pricing.h"
 #include "common/datetime.h"
-#include "common/error.h"
-#include "common/format.h"
 #include "common/messages.h"
 #include "documents/order_selection.h"
 #include "shell/setup.h"
+#include "ui/widgets/rate_list.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace qx {
-
-namespace {
-
-QString currencyNameOf(int32_t id) {
-    try {
-        return GetCurrencyName(id);
-    } catch (const std::exception&) {
-        return QString::number(id);
-    }
-}
-
-}  // namespace
 
 TSelectionPropDlg::TSelectionPropDlg(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("SelectionPropDlg"));
@@ -77,16 +59,11 @@ TSelectionPropDlg::TSelectionPropDlg(QWidget* owner) : QDialog(owner) {
     priceGrpCombo_->hide();
     currencyCombo_ = new QComboBox(main);
     row("&Валюта", currencyCombo_, "CurrencyCombo");
-    rateList_ = new QTreeWidget(main);
-    rateList_->setHeaderLabels({QStringLiteral("Валюта"), QStringLiteral("Курс")});
-    rateList_->setRootIsDecorated(false);
-    rateList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    rateList_ = new TRateList(main);
+    rateList_->SetCurrencyCombo(currencyCombo_);
     rateList_->setMinimumHeight(90);
     row("&Курсы валют", rateList_, "ListView");
-    auto* currencyBut = new QPushButton(QStringLiteral("Установить текущий курс"), main);
-    currencyBut->setObjectName(QStringLiteral("CurrencyBut"));
-    connect(currencyBut, &QPushButton::clicked, this, &TSelectionPropDlg::CurrencyButClick);
-    form->addRow(QString(), currencyBut);
+    form->addRow(QString(), rateList_->CurrentRatesButton());
     pages->addTab(main, QStringLiteral("Реквизиты"));
 
     auto* notes = new QWidget(pages);
@@ -110,22 +87,8 @@ TSelectionPropDlg::TSelectionPropDlg(QWidget* owner) : QDialog(owner) {
     resize(460, 420);
 }
 
-void TSelectionPropDlg::showRates(int32_t currency) {
-    rateList_->clear();
-    currencyCombo_->clear();
-    for (const TqxfCurrencyItem& item : rates_) {
-        const QString name = currencyNameOf(item.ID);
-        currencyCombo_->addItem(name);
-        auto* row = new QTreeWidgetItem(rateList_, {name, Format("%.4f", item.Rate)});
-        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    int index = 0;
-    for (size_t i = 0; i < rates_.size(); ++i)
-        if (rates_[i].ID == currency) {
-            index = static_cast<int>(i);
-            break;
-        }
-    currencyCombo_->setCurrentIndex(rates_.empty() ? -1 : index);
+const TqxfCurrencyList& TSelectionPropDlg::Rates() const {
+    return rateList_->Rates();
 }
 
 void TSelectionPropDlg::Fill(const TqxfOrderSelection& selection) {
@@ -138,20 +101,12 @@ void TSelectionPropDlg::Fill(const TqxfOrderSelection& selection) {
     ndsEdit_->setValue(selection.NDSTax);
     roundModeCombo_->setCurrentIndex(selection.RoundMode < 2 ? selection.RoundMode : 0);
     memo_->setPlainText(selection.Notes.join(QLatin1Char('\n')));
-    rates_ = selection.Currencies;
-    openedCurrency_ = selection.Currency;
-    showRates(selection.Currency);
+    rateList_->SetRates(selection.Currencies, selection.Currency);
     noEdit_->setFocus();
 }
 
 void TSelectionPropDlg::CurrencyButClick() {
-    try {
-        LoadRates(rates_);
-    } catch (const std::exception& e) {
-        ShowError(ExceptionText(e));
-        return;
-    }
-    showRates(openedCurrency_);
+    rateList_->SetCurrentRates();
 }
 
 void TSelectionPropDlg::OkButClick() {
@@ -177,13 +132,11 @@ bool TSelectionPropDlg::Apply(TqxfOrderSelection& selection) const {
     selection.PriceGroupNo = group;
     selection.NDSTax = nds;
     selection.RoundMode = roundMode;
-    selection.Currencies = rates_;
-    const int index = currencyCombo_->currentIndex();
-    if (index >= 0 && index < static_cast<int>(rates_.size())) {
-        const int32_t currency = rates_[static_cast<size_t>(index)].ID;
-        changed = changed || currency != selection.Currency;
-        selection.Currency = currency;
-    }
+    rateList_->CommitRate();
+    selection.Currencies = rateList_->Rates();
+    const int32_t currency = rateList_->ChosenCurrency(selection.Currency);
+    changed = changed || currency != selection.Currency;
+    selection.Currency = currency;
     return changed;
 }
 

@@ -10,10 +10,10 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QTreeWidget;
 
 namespace qx {
 
+class TRateList;
 class TqxfOrderSelection;
 
 class TSelectionPropDlg : public QDialog {
@@ -33,20 +33,18 @@ public:
     // "Установить текущий курс": the rates of the currency table afresh, the currency kept.
     void CurrencyButClick();
     // The rates the dialog holds (copies; the selection's change only on OK).
-    const TqxfCurrencyList& Rates() const { return rates_; }
+    const TqxfCurrencyList& Rates() const;
+    // The rate list with its in-place editor, for tests.
+    TRateList* RateList() const { return rateList_; }
 
 private:
-    void showRates(int32_t currency);
-
-    TqxfCurrencyList rates_;
-    int32_t openedCurrency_ = 0;
     QLineEdit* noEdit_ = nullptr;
     QDateEdit* dateEdit_ = nullptr;
     QLineEdit* nameEdit_ = nullptr;
     QDoubleSpinBox* ndsEdit_ = nullptr;
     QComboBox* roundModeCombo_ = nullptr;
     QComboBox* currencyCombo_ = nullptr;
-    QTreeWidget* rateList_ = nullptr;
+    TRateList* rateList_ = nullptr;
     QComboBox* priceGrpCombo_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
 };

@@ -1,9 +1,11 @@
 // order_screens_test.cpp — the order window with the demo orders' positions, the properties dialog
 // and the position dialog, drawn offscreen: the list shows every position with its price, the
 // sketch draws. With QX_SCREENSHOT_DIR set they are written there as order-form.png,
-// order-prop-dlg.png and simple-pos-prop-dlg.png to be looked at.
+// order-prop-dlg.png (and -2, -3 for its other pages), selection-prop-dlg.png (a rate being
+// edited in place) and simple-pos-prop-dlg.png to be looked at.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -11,12 +13,15 @@
 #include "catalog/demo_catalog.h"
 #include "documents/order.h"
 #include "documents/order_json.h"
+#include "documents/order_selection.h"
 #include "documents/position_transfer.h"
 #include "support/catalog_fixture.h"
 #include "ui/main_form.h"
 #include "ui/order_form.h"
 #include "ui/order_prop_dlg.h"
+#include "ui/selection_prop_dlg.h"
 #include "ui/simple_pos_prop_dlg.h"
+#include "ui/widgets/rate_list.h"
 #include "ui/widgets/sketch_view.h"
 
 using namespace qx;
@@ -75,6 +80,22 @@ TEST(OrderScreens, TheOrderWindowAndItsDialogsDrawTheDemoOrders) {
     properties.Pages()->setCurrentIndex(1);
     QTest::qWait(20);
     save(properties.grab().toImage(), "order-prop-dlg-2.png");
+    properties.Pages()->setCurrentIndex(2);
+    QTest::qWait(20);
+    EXPECT_EQ(properties.RateList()->topLevelItemCount(), int(window->Order().Currencies.size()));
+    save(properties.grab().toImage(), "order-prop-dlg-3.png");
+
+    TqxfOrderSelection selection;
+    selection.No = "В-1";
+    selection.Currencies = window->Order().Currencies;
+    selection.Currency = window->Order().Currency;
+    TSelectionPropDlg selectionProps;
+    selectionProps.Fill(selection);
+    selectionProps.show();
+    selectionProps.RateList()->EditRate(selectionProps.RateList()->topLevelItemCount() - 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(selectionProps.RateList()->RateEdit()->isVisible());
+    save(selectionProps.grab().toImage(), "selection-prop-dlg.png");
 
     TSimplePosPropDlg position;
     position.Fill(window->Order());

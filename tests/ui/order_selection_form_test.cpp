@@ -3,6 +3,7 @@
 // marked, check boxes and sorts, saving and the close question, the properties dialog on copies.
 #include "ui/order_selection_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "desktop_fixture.h"
@@ -22,6 +25,7 @@
 #include "ui/frame_commands.h"
 #include "ui/order_list_form.h"
 #include "ui/selection_prop_dlg.h"
+#include "ui/widgets/rate_list.h"
 #include "ui/widgets/registry_model.h"
 
 namespace qx {
@@ -246,7 +250,7 @@ TEST_F(OrderSelectionFormTest, ThePropertiesDialogWorksOnCopiesAndRefusesAnEmpty
     TSelectionPropDlg dialog;
     dialog.Fill(selection);
     EXPECT_EQ(dialog.findChild<QComboBox*>("CurrencyCombo")->currentIndex(), 1);
-    EXPECT_EQ(dialog.findChild<QTreeWidget*>("ListView")->topLevelItem(1)->text(1), "90,5000");
+    EXPECT_EQ(dialog.findChild<QTreeWidget*>("ListView")->topLevelItem(1)->text(2), "90,5000");
     // The current rates of the catalog (none in this one) replace only the dialog's copies.
     dialog.CurrencyButClick();
     EXPECT_TRUE(dialog.Rates().empty());
@@ -264,6 +268,79 @@ TEST_F(OrderSelectionFormTest, ThePropertiesDialogWorksOnCopiesAndRefusesAnEmpty
     EXPECT_EQ(selection.No, "В-5");
     EXPECT_EQ(selection.Currency, 1);
     EXPECT_FALSE(dialog.Apply(selection));
+}
+
+TEST_F(OrderSelectionFormTest, RatesEditedInThePropertiesDialogReachTheSelectionOnlyOnOk) {
+    TqxfOrderSelection selection;
+    selection.No = "В-7";
+    selection.Currencies = {{1, 1.0f}, {2, 90.5f}};
+    selection.Currency = 2;
+    const auto rateShown = [](const TSelectionPropDlg& dialog, int row) {
+        return dialog.RateList()->topLevelItem(row)->text(2);
+    };
+    // Types a rate into the editor opened by Enter on the row, and closes it with `key`.
+    const auto typeRate = [](TSelectionPropDlg& dialog, int row, const char* text, Qt::Key key) {
+        TRateList& list = *dialog.RateList();
+        list.setCurrentItem(list.topLevelItem(row));
+        QTest::keyClick(&list, Qt::Key_Return);
+        ASSERT_TRUE(list.RateEdit()->isVisibleTo(&dialog));
+        QTest::keyClicks(list.RateEdit(), text);
+        QTest::keyClick(list.RateEdit(), key);
+        EXPECT_FALSE(list.RateEdit()->isVisibleTo(&dialog));
+    };
+
+    {
+        TSelectionPropDlg dialog;
+        dialog.Fill(selection);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        TRateList& list = *dialog.RateList();
+        list.setFocus();
+        list.setCurrentItem(list.topLevelItem(1));
+        QTest::keyClick(&list, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), list.RateEdit()) << "Enter opens the editor over the row";
+        EXPECT_EQ(list.RateEdit()->text(), "90,5000");
+        QTest::keyClicks(list.RateEdit(), "95,25");
+        QTest::keyClick(list.RateEdit(), Qt::Key_Escape);
+        EXPECT_EQ(rateShown(dialog, 1), "90,5000") << "Escape discards";
+        EXPECT_FLOAT_EQ(dialog.Rates()[1].Rate, 90.5f);
+        EXPECT_EQ(QApplication::focusWidget(), &list);
+        EXPECT_TRUE(dialog.isVisible()) << "Escape belongs to the editor, not to the dialog";
+
+        typeRate(dialog, 1, "95,25", Qt::Key_Return);
+        EXPECT_EQ(rateShown(dialog, 1), "95,2500");
+        EXPECT_FLOAT_EQ(dialog.Rates()[1].Rate, 95.25f);
+        EXPECT_FLOAT_EQ(selection.Currencies[1].Rate, 90.5f) << "only the dialog's copy";
+        EXPECT_TRUE(dialog.isVisible()) << "Enter belongs to the editor, not to the dialog";
+
+        typeRate(dialog, 1, ",", Qt::Key_Return);
+        EXPECT_EQ(rateShown(dialog, 1), "95,2500") << "no number: the copy stays";
+
+        // Leaving the editor keeps its value.
+        list.EditRate(0);
+        QTest::keyClicks(list.RateEdit(), "1.5");
+        dialog.findChild<QLineEdit*>("NameEdit")->setFocus();
+        EXPECT_FALSE(list.RateEdit()->isVisible());
+        EXPECT_EQ(rateShown(dialog, 0), "1,5000");
+        EXPECT_FLOAT_EQ(selection.Currencies[0].Rate, 1.0f);
+    }
+
+    // Through the modal dialog: Cancel leaves the selection's rates, OK writes the copies.
+    for (const char* button : {"CancelBut", "OkBut"}) {
+        SCOPED_TRACE(button);
+        TSelectionPropDlg dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            typeRate(dialog, 1, "95,25", Qt::Key_Return);
+            dialog.findChild<QPushButton*>(button)->click();
+        });
+        bool changed = true;
+        const bool confirmed = dialog.Execute(selection, &changed);
+        EXPECT_EQ(confirmed, QByteArray(button) == "OkBut");
+        EXPECT_FLOAT_EQ(selection.Currencies[1].Rate, confirmed ? 95.25f : 90.5f);
+        EXPECT_EQ(selection.Currency, 2);
+        if (confirmed) EXPECT_FALSE(changed) << "a rate alone is no change of a price setting";
+    }
 }
 
 }  // namespace
