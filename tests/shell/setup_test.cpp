@@ -341,7 +341,7 @@ TEST_F(SetupTest, PriceGroupNamesAreWrittenOnlyWhenAskedAndKeepTheFilesEncoding)
     EXPECT_TRUE(bytes.contains(ToCp1251(S("Name=ООО Окна"))));
     TqxfSetup again(paths_);
     EXPECT_EQ(again.PriceGroupNames[1], S("Дилер"));
-    EXPECT_EQ(again.PriceGroupNames[2], S("?????? #3"));
+    EXPECT_EQ(again.PriceGroupNames[2], S("Группа #3"));
     // A run without settings writes nothing.
     TqxfSetup none;
     none.SavePriceGroupNames();
