@@ -24,16 +24,25 @@
 namespace qx::cli {
 namespace {
 
-// The document of a report command: --order FILE or --selection FILE.
+// The document of a report command: --order FILE, --selection FILE, or --articles, the catalog's
+// articles narrowed by --search TEXT as the article reference narrows them.
 struct ReportDocument {
     std::unique_ptr<TqxfOrder> Order;
     std::unique_ptr<TqxfOrderSelection> Selection;
+    QString Search;
+    TReportArticleList Articles;  // read from the catalog when the template is filled
 
     // False after the loader's own message.
     bool Load(const CliArgs& args) {
         const bool order = args.Has(QStringLiteral("--order"));
         const bool selection = args.Has(QStringLiteral("--selection"));
-        if (order == selection) throw CliUsageError(QStringLiteral("укажите --order ФАЙЛ или --selection ФАЙЛ"));
+        const bool articles = args.Has(QStringLiteral("--articles"));
+        if (int(order) + int(selection) + int(articles) != 1)
+            throw CliUsageError(QStringLiteral("укажите --order ФАЙЛ, --selection ФАЙЛ или --articles"));
+        if (articles) {
+            Search = args.Value(QStringLiteral("--search"));
+            return true;
+        }
         if (order) {
             Order = std::make_unique<TqxfOrder>();
             return Order->LoadFromFile(args.Required(QStringLiteral("--order")));
@@ -44,14 +53,20 @@ struct ReportDocument {
     void Open(TReportList& list) const {
         if (Order)
             list.Execute(*Order);
-        else
+        else if (Selection)
             list.Execute(*Selection);
-    }
-    void Set(TDM_Report& data) const {
-        if (Order)
-            data.SetDocument(Order.get());
         else
+            list.Execute(Articles);
+    }
+    void Set(TDM_Report& data) {
+        if (Order) {
+            data.SetDocument(Order.get());
+        } else if (Selection) {
             data.SetDocument(Selection.get());
+        } else {
+            Articles = MakeArticleList(DM().T_Catalog, Search);
+            data.SetDocument(&Articles);
+        }
     }
 };
 
@@ -87,7 +102,7 @@ QString templateFile(CommandSession& session, const ReportDocument& document, co
 }
 
 // Fills the template with the document; the data module lets go of it in every case.
-void prepareReport(TqxfReport& report, const ReportDocument& document, const QString& file) {
+void prepareReport(TqxfReport& report, ReportDocument& document, const QString& file) {
     TDM_Report data;
     struct Release {
         TDM_Report& data;
@@ -109,9 +124,10 @@ bool prepareDocumentReport(CommandSession& session, const CliArgs& args, TqxfRep
     return true;
 }
 
-QX_CLI_COMMAND(ListReports, "report list", "(--order FILE | --selection FILE) [--all] [--json]",
-               "шаблоны отчетов для заказа (группа 11) или выборки (12); --all: и не используемые") {
-    const CliArgs args(ctx.Args, {"--order", "--selection"}, {"--all"});
+QX_CLI_COMMAND(ListReports, "report list", "(--order FILE | --selection FILE | --articles) [--all] [--json]",
+               "шаблоны отчетов для заказа (группа 11), выборки (12) или справочника комплектующих (13); --all: и не "
+               "используемые") {
+    const CliArgs args(ctx.Args, {"--order", "--selection", "--search"}, {"--all", "--articles"});
     args.ExpectPositional(0);
     CommandSession session(ctx, CommandSession::Catalog::None);
     ReportDocument document;
@@ -150,9 +166,10 @@ QX_CLI_COMMAND(ListReports, "report list", "(--order FILE | --selection FILE) [-
     return kExitDone;
 }
 
-QX_CLI_COMMAND(RenderReport, "report render", "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE) --pdf OUT.pdf",
-               "заполняет шаблон отчета данными документа и сохраняет в PDF") {
-    const CliArgs args(ctx.Args, {"--order", "--selection", "--pdf"});
+QX_CLI_COMMAND(RenderReport, "report render",
+               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE | --articles [--search TEXT]) --pdf OUT.pdf",
+               "заполняет шаблон отчета данными документа (артикулами каталога) и сохраняет в PDF") {
+    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--pdf"}, {"--articles"});
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
     const QString pdf = ctx.OutputFile(args.Required(QStringLiteral("--pdf")));
     CommandSession session(ctx, CommandSession::Catalog::Required);
@@ -168,9 +185,10 @@ QX_CLI_COMMAND(RenderReport, "report render", "TEMPLATE_NAME_OR_FILE (--order FI
 }
 
 QX_CLI_COMMAND(PrintReport, "report print",
-               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE) [--printer NAME] [--copies N]",
+               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE | --articles [--search TEXT]) [--printer NAME] "
+               "[--copies N]",
                "печатает отчет документа на принтере (по умолчанию — на принтере системы по умолчанию)") {
-    const CliArgs args(ctx.Args, {"--order", "--selection", "--printer", "--copies"});
+    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--printer", "--copies"}, {"--articles"});
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
     int copies = 1;
     if (args.Has(QStringLiteral("--copies"))) {

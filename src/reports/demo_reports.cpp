@@ -60,7 +60,8 @@ const std::vector<TDemoReport>& DemoReports() {
         {QStringLiteral("Спецификация фурнитуры"), QStringLiteral("hardware_spec.html"), 1, 1, kOrderReportGroup},
         {QStringLiteral("Ведомость материалов"), QStringLiteral("materials.html"), 0, 1, kOrderReportGroup},
         {QStringLiteral("Ведомость материалов по выборке"), QStringLiteral("selection_materials.html"), 1, 1,
-         kSelectionReportGroup}};
+         kSelectionReportGroup},
+        {QStringLiteral("Справочник комплектующих"), QStringLiteral("articles.html"), 1, 1, kArticleReportGroup}};
     return reports;
 }
 

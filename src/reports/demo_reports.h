@@ -17,7 +17,8 @@ struct TDemoReport {
 };
 
 // The demo templates: "Коммерческое предложение", "Спецификация фурнитуры", "Ведомость материалов"
-// for orders and "Ведомость материалов по выборке" for selections.
+// for orders, "Ведомость материалов по выборке" for selections and "Справочник комплектующих" for the
+// article list.
 const std::vector<TDemoReport>& DemoReports();
 // The files that go with the templates (the logo picture).
 QStringList DemoReportExtraFiles();

@@ -143,6 +143,22 @@ private:
 
 }  // namespace
 
+bool ArticleMatchesSearch(const CatalogTable& table, int row, const QString& search) {
+    const QString wanted = search.trimmed();
+    if (wanted.isEmpty()) return true;
+    return table.Text(row, QStringLiteral("Article")).contains(wanted, Qt::CaseInsensitive) ||
+           table.Text(row, QStringLiteral("Name")).contains(wanted, Qt::CaseInsensitive);
+}
+
+TReportArticleList MakeArticleList(const CatalogTable& table, const QString& search) {
+    TReportArticleList list;
+    list.Table = &table;
+    list.Search = search.trimmed();
+    for (int row = 0; row < table.RowCount(); ++row)
+        if (ArticleMatchesSearch(table, row, list.Search)) list.Rows.push_back(row);
+    return list;
+}
+
 QString KitPropertyList(const TqxfFurnComp& kit, bool printableOnly) {
     const CatalogTable& sysProp = DM().T_SysProp;
     QString result;
@@ -161,6 +177,8 @@ QString KitPropertyList(const TqxfFurnComp& kit, bool printableOnly) {
 struct TDM_Report::Impl {
     TqxfOrder* order = nullptr;
     TqxfOrderSelection* selection = nullptr;
+    const TReportArticleList* articles = nullptr;
+    int articleIndex = 0;
     int positionIndex = -1;
     int selectionItemIndex = -1;
     TqxfConstruction* currentPosition = nullptr;
@@ -187,6 +205,8 @@ struct TDM_Report::Impl {
     ModuleSource orderMatList{
         [this] { materialRowIndex = 0; }, [this] { ++materialRowIndex; }, [this] { --materialRowIndex; },
         [this] { return !materialList || materialRowIndex > static_cast<int>(materialList->size()) - 1; }};
+    ModuleSource articleList{[this] { articleIndex = 0; }, [this] { ++articleIndex; }, [this] { --articleIndex; },
+                             [this] { return !articleRowValid(); }};
 
     // The current position changes: the kit of the previous one and the order read for it go.
     void setPosition(TqxfConstruction* position) {
@@ -238,6 +258,10 @@ struct TDM_Report::Impl {
     bool materialRowValid() const {
         return materialList && materialRowIndex >= 0 && materialRowIndex < static_cast<int>(materialList->size());
     }
+    bool articleRowValid() const {
+        return articles && articles->Table && articleIndex >= 0 &&
+               articleIndex < static_cast<int>(articles->Rows.size());
+    }
     bool kitItemValid() const { return currentKit && kitItemIndex >= 0 && kitItemIndex < currentKit->ItemCount(); }
 
     bool firmVariable(const QString& name, ExprValue& value) const;
@@ -247,6 +271,7 @@ struct TDM_Report::Impl {
     bool materialVariable(const QString& name, ExprValue& value) const;
     bool kitVariable(const QString& name, ExprValue& value) const;
     bool kitItemVariable(const QString& name, ExprValue& value) const;
+    bool articleVariable(const QString& name, ExprValue& value) const;
 
     void initMaterialList(bool fromSelection, const QString& mode);
     void loadLogo() const;
@@ -455,6 +480,60 @@ bool TDM_Report::Impl::kitItemVariable(const QString& name, ExprValue& value) co
            lookUpVariable(variables, name, KitItemRecord{item, kitItemIndex}, value);
 }
 
+namespace {
+
+// A row of an article list's table.
+struct ArticleRecord {
+    const CatalogTable& Table;
+    int Row;
+};
+
+// The name of a price group, empty when the catalog has none of that number.
+QString priceGroupName(const QVariant& group) {
+    const CatalogTable& groups = DM().T_PriceGrp;
+    if (group.isNull() || !groups.IsOpen()) return QString();
+    const int row = groups.Locate(QStringLiteral("GroupID"), {group});
+    return row >= 0 ? groups.Text(row, QStringLiteral("Name")) : QString();
+}
+
+}  // namespace
+
+bool TDM_Report::Impl::articleVariable(const QString& name, ExprValue& value) const {
+    if (name == QLatin1String("_ART_SEARCH")) {
+        value = textValue(articles->Search);
+        return true;
+    }
+    if (!articleRowValid()) return false;
+    static const QHash<QString, QString> fields = {
+        {"_ART_ID", "ID"},
+        {"_ART_ARTICLE", "Article"},
+        {"_ART_PRODARTICLE", "ProdArticle"},
+        {"_ART_PRODARTICLE2", "ProdArticle2"},
+        {"_ART_PRODARTICLE3", "ProdArticle3"},
+        {"_ART_NAME", "Name"},
+        {"_ART_SHORTNAME", "ShortName"},
+        {"_ART_GOST", "GOST"},
+        {"_ART_UNIT", "Unit"},
+        {"_ART_PRICE", "Price"},
+        {"_ART_PRICEGROUPNO", "PriceGrp"},
+        {"_ART_SYSTEM", "System"},
+        {"_ART_VIRTUAL", "Virtual"},
+    };
+    static const VariableTable<ArticleRecord> variables = {
+        {"_ART_CURRENCY",
+         [](const ArticleRecord& r) { return textValue(GetCurrencyName(r.Table.Int(r.Row, "Currency"))); }},
+        {"_ART_PRICEGROUP",
+         [](const ArticleRecord& r) { return textValue(priceGroupName(r.Table.Value(r.Row, "PriceGrp"))); }},
+    };
+    const ArticleRecord record{*articles->Table, articles->Rows[articleIndex]};
+    if (const auto field = fields.constFind(name); field != fields.constEnd()) {
+        value = record.Table.HasColumn(field.value()) ? variantValue(record.Table.Value(record.Row, field.value()))
+                                                      : ExprValue::Null();
+        return true;
+    }
+    return lookUpVariable(variables, name, record, value);
+}
+
 void TDM_Report::Impl::initMaterialList(bool fromSelection, const QString& mode) {
     if (!materialList)
         materialList = std::make_unique<TqxfMatList>();
@@ -501,10 +580,17 @@ void TDM_Report::SetDocument(TqxfOrderSelection* selection) {
     d->selection = selection;
 }
 
+void TDM_Report::SetDocument(const TReportArticleList* articles) {
+    SetDocument(nullptr);
+    d->articles = articles;
+}
+
 void TDM_Report::SetDocument(std::nullptr_t) {
     d->clearCurrent();
     d->order = nullptr;
     d->selection = nullptr;
+    d->articles = nullptr;
+    d->articleIndex = 0;
 }
 
 void TDM_Report::AttachReport(TqxfReport& report) {
@@ -518,6 +604,7 @@ void TDM_Report::AttachReport(TqxfReport& report) {
     report.SetDataSource(QString::fromLatin1(kFrameFurnCompSpec), &d->frameFurnCompSpec);
     report.SetDataSource(QString::fromLatin1(kFurnCompItemSpec), &d->furnCompItemSpec);
     report.SetDataSource(QString::fromLatin1(kOrderMatList), &d->orderMatList);
+    report.SetDataSource(QString::fromLatin1(kArticleList), &d->articleList);
     d->report = &report;
 }
 
@@ -530,7 +617,8 @@ void TDM_Report::ReleaseDocument() {
         report->OnGetValue = nullptr;
         report->OnUserFunction = nullptr;
         report->OnBeforePrint = nullptr;
-        for (const char* name : {kOrderPosSpec, kSelPosSpec, kFrameFurnCompSpec, kFurnCompItemSpec, kOrderMatList})
+        for (const char* name :
+             {kOrderPosSpec, kSelPosSpec, kFrameFurnCompSpec, kFurnCompItemSpec, kOrderMatList, kArticleList})
             report->SetDataSource(QString::fromLatin1(name), nullptr);
         for (TReportObject* object : report->Objects())
             if (auto* sketch = dynamic_cast<TqxfFRDrawView*>(object)) {
@@ -558,6 +646,7 @@ bool TDM_Report::GetValue(const QString& variableName, ExprValue& value) {
     if (d->materialRowValid() && d->materialVariable(name, value)) return true;
     if (d->currentKit && d->kitVariable(name, value)) return true;
     if (d->kitItemValid() && d->kitItemVariable(name, value)) return true;
+    if (d->articles && d->articleVariable(name, value)) return true;
     value = ExprValue::Null();  // a name of the module that no group answers now
     return true;
 }
@@ -695,12 +784,21 @@ TReportDataSource& TDM_Report::FurnCompItemSpec() {
 TReportDataSource& TDM_Report::OrderMatList() {
     return d->orderMatList;
 }
+TReportDataSource& TDM_Report::ArticleList() {
+    return d->articleList;
+}
 
 TqxfOrder* TDM_Report::Order() const {
     return d->order;
 }
 TqxfOrderSelection* TDM_Report::Selection() const {
     return d->selection;
+}
+const TReportArticleList* TDM_Report::Articles() const {
+    return d->articles;
+}
+int TDM_Report::ArticleIndex() const {
+    return d->articleIndex;
 }
 TqxfReport* TDM_Report::Report() const {
     return d->report;

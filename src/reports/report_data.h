@@ -1,17 +1,19 @@
-// report_data.h — TDM_Report, the report data module: hands one order or selection to report
-// templates through five record sources, the variables, the user functions and the binding of
+// report_data.h — TDM_Report, the report data module: hands one order, selection or article list to
+// report templates through six record sources, the variables, the user functions and the binding of
 // sketch objects to the position being printed.
 #pragma once
 #include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "common/expression.h"
 #include "construction/mat_list.h"
 
 namespace qx {
 
+class CatalogTable;
 class TqxfOrder;
 class TqxfOrderSelection;
 class TqxfOrderSelectionItem;
@@ -27,6 +29,21 @@ inline constexpr const char* kSelPosSpec = "frdSelPosSpec";
 inline constexpr const char* kFrameFurnCompSpec = "frdFrameFurnCompSpec";
 inline constexpr const char* kFurnCompItemSpec = "frdFurnCompItemSpec";
 inline constexpr const char* kOrderMatList = "frdOrderMatList";
+inline constexpr const char* kArticleList = "frdArticleList";
+
+// The articles of a catalog table as a document: its rows in the order they are printed, and the
+// search text that narrowed them (empty: every article).
+struct TReportArticleList {
+    const CatalogTable* Table = nullptr;  // borrowed
+    std::vector<int> Rows;
+    QString Search;
+};
+
+// Whether a row's article or name holds the text, ignoring letter case (every row for an empty
+// text; the text is taken without its outer blanks).
+bool ArticleMatchesSearch(const CatalogTable& table, int row, const QString& search);
+// The rows of the table that match the search, in table order.
+TReportArticleList MakeArticleList(const CatalogTable& table, const QString& search);
 
 class TDM_Report {
 public:
@@ -39,8 +56,9 @@ public:
     // its current position and selection item; nullptr leaves no document.
     void SetDocument(TqxfOrder* order);
     void SetDocument(TqxfOrderSelection* selection);
+    void SetDocument(const TReportArticleList* articles);
     void SetDocument(std::nullptr_t);
-    // Installs the variable, user function and before-print handlers and the five record
+    // Installs the variable, user function and before-print handlers and the six record
     // sources in the report, and remembers it.
     void AttachReport(TqxfReport& report);
     // Forgets the document, every current record and the report (whose handlers and sources are
@@ -62,10 +80,14 @@ public:
     TReportDataSource& FrameFurnCompSpec();
     TReportDataSource& FurnCompItemSpec();
     TReportDataSource& OrderMatList();
+    TReportDataSource& ArticleList();
 
     // The state the sources walk.
     TqxfOrder* Order() const;
     TqxfOrderSelection* Selection() const;
+    const TReportArticleList* Articles() const;
+    // The current row of frdArticleList in the list's rows.
+    int ArticleIndex() const;
     TqxfReport* Report() const;
     int PositionIndex() const;
     int SelectionItemIndex() const;

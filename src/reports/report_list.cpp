@@ -119,6 +119,7 @@ TReportList::TReportList(TDM_Report& data, TReportOutput& output) : data_(data),
 void TReportList::Execute(TqxfOrder& order) {
     order_ = &order;
     selection_ = nullptr;
+    articles_ = nullptr;
     group_ = kOrderReportGroup;
     OpenList();
 }
@@ -126,7 +127,16 @@ void TReportList::Execute(TqxfOrder& order) {
 void TReportList::Execute(TqxfOrderSelection& selection) {
     order_ = nullptr;
     selection_ = &selection;
+    articles_ = nullptr;
     group_ = kSelectionReportGroup;
+    OpenList();
+}
+
+void TReportList::Execute(const TReportArticleList& articles) {
+    order_ = nullptr;
+    selection_ = nullptr;
+    articles_ = &articles;
+    group_ = kArticleReportGroup;
     OpenList();
 }
 
@@ -174,6 +184,8 @@ void TReportList::setDocument() {
         data_.SetDocument(order_);
     else if (selection_)
         data_.SetDocument(selection_);
+    else if (articles_)
+        data_.SetDocument(articles_);
     else
         data_.SetDocument(nullptr);
 }

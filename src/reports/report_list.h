@@ -1,5 +1,5 @@
-// report_list.h — the report list: the templates registered for orders or for selections in the
-// report table, their paths, and preview, print and print group through the report data module.
+// report_list.h — the report list: the templates registered for orders, for selections or for the
+// article list in the report table, their paths, and preview, print and print group through the report data module.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -13,10 +13,12 @@ class TqxfOrder;
 class TqxfOrderSelection;
 class TqxfReport;
 class TDM_Report;
+struct TReportArticleList;
 
 // Report table groups.
 inline constexpr int kOrderReportGroup = 11;
 inline constexpr int kSelectionReportGroup = 12;
+inline constexpr int kArticleReportGroup = 13;
 
 // One row of the report table.
 struct TReportListRow {
@@ -64,9 +66,11 @@ class TReportList {
 public:
     TReportList(TDM_Report& data, TReportOutput& output);
 
-    // The templates of the document's group (orders 11, selections 12) become the list.
+    // The templates of the document's group (orders 11, selections 12, the article list 13) become
+    // the list. The article list is borrowed until the list closes.
     void Execute(TqxfOrder& order);
     void Execute(TqxfOrderSelection& selection);
+    void Execute(const TReportArticleList& articles);
     int Group() const { return group_; }
 
     // "Показать все": the templates not in use are listed too. Changing it reopens the list.
@@ -106,6 +110,7 @@ private:
     TReportOutput& output_;
     TqxfOrder* order_ = nullptr;
     TqxfOrderSelection* selection_ = nullptr;
+    const TReportArticleList* articles_ = nullptr;
     int group_ = kOrderReportGroup;
     bool showAll_ = false;
     std::vector<TReportListRow> rows_;

@@ -125,6 +125,23 @@ const Entry kEntries[] = {
     {K::Variable, G::KitItem, "_FCIS_HISTORY", nullptr, "как артикул подобран"},
     {K::Variable, G::KitItem, "_FCIS_COMMENT", nullptr, "примечание"},
 
+    {K::Variable, G::Article, "_ART_SEARCH", nullptr, "текст поиска, которым сужен справочник (пусто — все артикулы)"},
+    {K::Variable, G::Article, "_ART_ID", nullptr, "код артикула"},
+    {K::Variable, G::Article, "_ART_ARTICLE", nullptr, "артикул каталога"},
+    {K::Variable, G::Article, "_ART_PRODARTICLE", nullptr, "артикул производителя 1"},
+    {K::Variable, G::Article, "_ART_PRODARTICLE2", nullptr, "артикул производителя 2"},
+    {K::Variable, G::Article, "_ART_PRODARTICLE3", nullptr, "артикул производителя 3"},
+    {K::Variable, G::Article, "_ART_NAME", nullptr, "наименование"},
+    {K::Variable, G::Article, "_ART_SHORTNAME", nullptr, "краткое наименование"},
+    {K::Variable, G::Article, "_ART_GOST", nullptr, "ГОСТ"},
+    {K::Variable, G::Article, "_ART_UNIT", nullptr, "единица измерения"},
+    {K::Variable, G::Article, "_ART_PRICE", nullptr, "цена (число)"},
+    {K::Variable, G::Article, "_ART_CURRENCY", nullptr, "валюта цены"},
+    {K::Variable, G::Article, "_ART_PRICEGROUPNO", nullptr, "номер ценовой группы (число)"},
+    {K::Variable, G::Article, "_ART_PRICEGROUP", nullptr, "наименование ценовой группы"},
+    {K::Variable, G::Article, "_ART_SYSTEM", nullptr, "код системы фурнитуры артикула"},
+    {K::Variable, G::Article, "_ART_VIRTUAL", nullptr, "флаг: фиктивный артикул"},
+
     {K::Variable, G::Engine, "LINE", nullptr, "номер записи во внутреннем бэнде: 1, 2, …"},
     {K::Variable, G::Engine, "PAGE", nullptr, "номер страницы (в колонтитулах)"},
     {K::Variable, G::Engine, "PAGES", nullptr, "число страниц (в колонтитулах)"},
@@ -136,6 +153,7 @@ const Entry kEntries[] = {
     {K::Source, G::Sources, kFrameFurnCompSpec, nullptr, "комплекты текущей позиции"},
     {K::Source, G::Sources, kFurnCompItemSpec, nullptr, "артикулы текущего комплекта"},
     {K::Source, G::Sources, kOrderMatList, nullptr, "ведомость материалов (после _INIT_ORDERMATLIST)"},
+    {K::Source, G::Sources, kArticleList, nullptr, "артикулы справочника комплектующих"},
     {K::Source, G::Sources, "PageHeader", nullptr, "верхний колонтитул каждой страницы"},
     {K::Source, G::Sources, "PageFooter", nullptr, "нижний колонтитул каждой страницы"},
 
@@ -186,6 +204,8 @@ QString ReportNameGroupCaption(TReportNameGroup group) {
             return QStringLiteral("Комплект");
         case G::KitItem:
             return QStringLiteral("Артикул комплекта");
+        case G::Article:
+            return QStringLiteral("Справочник комплектующих");
         case G::Engine:
             return QStringLiteral("Страница и печать");
         case G::Sources:
@@ -199,7 +219,7 @@ QString ReportNameGroupCaption(TReportNameGroup group) {
 }
 
 bool IsModuleVariableGroup(TReportNameGroup group) {
-    return group <= G::KitItem;
+    return group <= G::Article;
 }
 
 const std::vector<TReportName>& ReportVocabulary() {

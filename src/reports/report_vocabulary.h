@@ -22,6 +22,7 @@ enum class TReportNameGroup {
     Material,   // the current row of frdOrderMatList
     Kit,        // the current kit of frdFrameFurnCompSpec
     KitItem,    // the current article of frdFurnCompItemSpec
+    Article,    // the current article of frdArticleList
     Engine,     // LINE, PAGE, PAGES, DATE, TIME
     Sources,    // the record sources of bands
     UserFunctions,
@@ -42,7 +43,7 @@ QString ReportNameGroupCaption(TReportNameGroup group);
 // Every name in group order, and in each group in the order the groups' documentation gives.
 const std::vector<TReportName>& ReportVocabulary();
 
-// True for the groups whose variables the report data module answers (firm … kit item).
+// True for the groups whose variables the report data module answers (firm … article).
 bool IsModuleVariableGroup(TReportNameGroup group);
 
 }  // namespace qx

@@ -15,6 +15,7 @@
 #include "common/format.h"
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
+#include "ui/report_list_dlg.h"
 #include "ui/widgets/catalog_grid.h"
 #include "ui/widgets/db_navigator.h"
 #include "ui/widgets/grid_columns.h"
@@ -130,6 +131,15 @@ TCatalogDlg::TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, Catal
     connect(search_, &QLineEdit::textChanged, this, &TCatalogDlg::Search);
     search_->installEventFilter(this);
 
+    printBut_ = new QPushButton(QStringLiteral("Печать"), this);
+    printBut_->setObjectName(QStringLiteral("PrintBut"));
+    printBut_->setAutoDefault(false);
+    printBut_->setShortcut(QKeySequence::Print);
+    printBut_->setToolTip(QStringLiteral("Печать показанных артикулов (%1)")
+                              .arg(QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
+    printBut_->setEnabled(false);
+    connect(printBut_, &QPushButton::clicked, this, &TCatalogDlg::PrintButClick);
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OkBut"));
     ok->setDefault(true);  // Enter in the grid with nothing to write closes the dialog
@@ -142,6 +152,7 @@ TCatalogDlg::TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, Catal
     top->addStretch();
     top->addWidget(labelled(this, QStringLiteral("&Поиск"), search_));
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(printBut_);
     bottom->addStretch();
     bottom->addWidget(ok);
     auto* layout = new QVBoxLayout(this);
@@ -181,15 +192,32 @@ void TCatalogDlg::Search(const QString& text) {
         model_->RemoveFilter();
     } else {
         const CatalogTable& table = model_->Table();
-        const int article = table.ColumnIndex(QStringLiteral("Article"));
-        const int name = table.ColumnIndex(QStringLiteral("Name"));
-        model_->ApplyFilter(QString(), [&table, article, name, wanted](int row) {
-            return table.Text(row, article).contains(wanted, Qt::CaseInsensitive) ||
-                   table.Text(row, name).contains(wanted, Qt::CaseInsensitive);
-        });
+        model_->ApplyFilter(QString(), [&table, wanted](int row) { return ArticleMatchesSearch(table, row, wanted); });
     }
     grid_->SetCurrentRow(0);
     bindLists();
+}
+
+void TCatalogDlg::SetReportData(TDM_Report* data) {
+    reportData_ = data;
+    printBut_->setEnabled(data && model_->Table().IsOpen());
+}
+
+TReportArticleList TCatalogDlg::ShownArticles() const {
+    TReportArticleList list;
+    list.Table = &model_->Table();
+    list.Search = search_->text().trimmed();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (const int tableRow = model_->TableRow(row); tableRow >= 0) list.Rows.push_back(tableRow);
+    return list;
+}
+
+void TCatalogDlg::PrintButClick() {
+    if (!reportData_ || !grid_->PostEdits()) return;
+    const TReportArticleList articles = ShownArticles();
+    TReportListDlg dialog(*reportData_, this);
+    dialog.Execute(articles);
+    grid_->setFocus();
 }
 
 bool TCatalogDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -231,6 +259,7 @@ void TCatalogDlg::Execute() {
 
 QX_DIALOG_COMMAND(CatalogItem, [](TMainForm& frame, const QString&) {
     TCatalogDlg dialog(DM().T_Catalog, DM().T_Currency, DM().T_PriceGrp, &frame);
+    dialog.SetReportData(frame.ReportData());
     dialog.Execute();
     return true;
 })

@@ -1,11 +1,14 @@
 // catalog_dlg.h — TCatalogDlg "Справочник комплектующих": the article reference of the catalog,
 // edited in its article table, with the article's currency and price group chosen from lists
-// and a search over article and name.
+// and a search over article and name, and "Печать" of the articles it shows.
 #pragma once
 #include <QDialog>
 #include <memory>
 
+#include "reports/report_data.h"
+
 class QLineEdit;
+class QPushButton;
 
 namespace qx {
 
@@ -14,6 +17,7 @@ class LookupCombo;
 class TCatalogGrid;
 class TCatalogGridModel;
 class TDBNavigator;
+class TDM_Report;
 
 class TCatalogDlg : public QDialog {
     Q_OBJECT
@@ -29,12 +33,21 @@ public:
     // (all articles for an empty text); a pending row is written first.
     void Search(const QString& text);
 
+    // The report data module "Печать" prints with (borrowed); without one the button is disabled.
+    void SetReportData(TDM_Report* data);
+    // The articles as the grid shows them: its rows in its order, narrowed by the search text.
+    TReportArticleList ShownArticles() const;
+    // "Печать" (Ctrl+P): the pending row is written, then the print dialog lists the templates of
+    // the article list over the shown articles.
+    void PrintButClick();
+
     TCatalogGrid* Grid() const { return grid_; }
     TCatalogGridModel* Model() const { return model_.get(); }
     LookupCombo* CurrencyCombo() const { return currencyCombo_; }
     LookupCombo* PriceGroupCombo() const { return priceGroupCombo_; }
     QLineEdit* SearchEdit() const { return search_; }
     TDBNavigator* Navigator() const { return navigator_; }
+    QPushButton* PrintBut() const { return printBut_; }
 
     void done(int result) override;
 
@@ -55,6 +68,8 @@ private:
     LookupCombo* currencyCombo_;
     LookupCombo* priceGroupCombo_;
     QLineEdit* search_;
+    QPushButton* printBut_;
+    TDM_Report* reportData_ = nullptr;
     QString savedCurrencyText_;
 };
 

@@ -245,16 +245,26 @@ bool TReportListDlg::Fill(TqxfOrderSelection& selection) {
     return fill([&] { list_.Execute(selection); }, selection.No);
 }
 
-void TReportListDlg::Execute(TqxfOrder& order) {
-    if (!Fill(order)) return;
+bool TReportListDlg::Fill(const TReportArticleList& articles) {
+    return fill([&] { list_.Execute(articles); }, QString());
+}
+
+void TReportListDlg::execute(bool filled) {
+    if (!filled) return;
     CenterOn(*this, parentWidget());
     exec();
 }
 
+void TReportListDlg::Execute(TqxfOrder& order) {
+    execute(Fill(order));
+}
+
 void TReportListDlg::Execute(TqxfOrderSelection& selection) {
-    if (!Fill(selection)) return;
-    CenterOn(*this, parentWidget());
-    exec();
+    execute(Fill(selection));
+}
+
+void TReportListDlg::Execute(const TReportArticleList& articles) {
+    execute(Fill(articles));
 }
 
 void TReportListDlg::reloadGrid() {

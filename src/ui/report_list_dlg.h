@@ -1,8 +1,9 @@
-// report_list_dlg.h — TReportListDlg ("Печать"): the report templates of an order or a selection,
+// report_list_dlg.h — TReportListDlg ("Печать"): the report templates of an order, a selection or
+// the article list,
 // the printer, and preview, print and print group of the templates with their copies.
 //
 //   TReportListDlg dialog(*frame.ReportData(), this);   // the run's report data module
-//   dialog.Execute(order);                              // or a TqxfOrderSelection
+//   dialog.Execute(order);                              // or a TqxfOrderSelection, TReportArticleList
 #pragma once
 #include <QDialog>
 #include <memory>
@@ -28,14 +29,16 @@ public:
     explicit TReportListDlg(TDM_Report& data, QWidget* owner = nullptr);
     ~TReportListDlg() override;
 
-    // Lists the templates of the document's group (orders 11, selections 12) and shows the dialog
+    // Lists the templates of the document's group (orders 11, selections 12, articles 13) and shows the dialog
     // modally; the changes of the list are dropped when it closes. A list that cannot be read is
     // reported instead.
     void Execute(TqxfOrder& order);
     void Execute(TqxfOrderSelection& selection);
+    void Execute(const TReportArticleList& articles);
     // The list of the document's group without showing the dialog; false after the error box.
     bool Fill(TqxfOrder& order);
     bool Fill(TqxfOrderSelection& selection);
+    bool Fill(const TReportArticleList& articles);
 
     // The buttons' commands on the grid's current row (preview, print) and on the rows marked
     // "Печать" (print group), each with the printer of PrinterCombo, which becomes the current one.
@@ -58,6 +61,7 @@ protected:
 
 private:
     bool fill(const std::function<void()>& execute, const QString& documentNo);
+    void execute(bool filled);
     // The grid's current row and the chosen printer to the list.
     void takeChoices();
     void reloadGrid();

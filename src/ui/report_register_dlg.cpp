@@ -32,6 +32,7 @@ TReportRegisterDlg::TReportRegisterDlg(QWidget* owner) : QDialog(owner) {
     groupCombo_->setObjectName(QStringLiteral("GroupCombo"));
     groupCombo_->addItem(QStringLiteral("Заказы"), kOrderReportGroup);
     groupCombo_->addItem(QStringLiteral("Выборки"), kSelectionReportGroup);
+    groupCombo_->addItem(QStringLiteral("Справочник комплектующих"), kArticleReportGroup);
     copiesEdit_ = new QSpinBox(this);
     copiesEdit_->setObjectName(QStringLiteral("CopiesEdit"));
     copiesEdit_->setRange(1, 99);
@@ -73,7 +74,7 @@ void TReportRegisterDlg::Fill(const TReportListRow& row) {
     fileName_ = row.FileName;
     fileLab_->setText(row.FileName);
     nameEdit_->setText(row.Name);
-    groupCombo_->setCurrentIndex(row.Group == kSelectionReportGroup ? 1 : 0);
+    groupCombo_->setCurrentIndex(std::max(0, groupCombo_->findData(row.Group)));
     defaultCheck_->setChecked(row.Default == 1);
     copiesEdit_->setValue(std::max(1, row.Copies));
     useCheck_->setChecked(row.Use == 1);

@@ -119,6 +119,31 @@ TEST_F(ReportCliTest, RendersATemplateByNameOrByFileIntoPdf) {
     EXPECT_EQ(pdfText(dir("own.pdf")), S("Заказ Т-7: Три тысячи шестьсот рублей / 0"));
 }
 
+TEST_F(ReportCliTest, RendersTheArticleReferenceOfTheCatalogNarrowedBySearch) {
+    CliResult r = tool({"report", "list", "--articles"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.startsWith(S("Группа 13: 1 шаблон(ов)\n"))) << r.Out.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("Справочник комплектующих"))) << r.Out.toStdString();
+
+    r = tool({"report", "render", "Справочник комплектующих", "--articles", "--pdf", dir("all.pdf")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    QString text = pdfText(dir("all.pdf"));
+    for (const char* expected : {"СПРАВОЧНИК КОМПЛЕКТУЮЩИХ", "Петля верхняя", "Запор основной", "Всего артикулов: 2"})
+        EXPECT_TRUE(text.contains(S(expected))) << expected << "\n" << text.toStdString();
+
+    r = tool(
+        {"report", "render", "Справочник комплектующих", "--articles", "--search", "ЗАПОР", "--pdf", dir("locks.pdf")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    text = pdfText(dir("locks.pdf"));
+    EXPECT_TRUE(text.contains(S("отбор: «ЗАПОР»"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("Всего артикулов: 1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(S("Петля"))) << text.toStdString();
+
+    r = tool({"report", "render", "Справочник комплектующих", "--articles", "--order", dir("T-7.qfo370"), "--pdf",
+              dir("x.pdf")});
+    EXPECT_EQ(r.ExitCode, 2) << r.Err.toStdString();
+}
+
 TEST_F(ReportCliTest, FaultsEndWithTheirMessage) {
     CliResult r = tool({"report", "render", "Нет такого", "--order", dir("T-7.qfo370"), "--pdf", dir("x.pdf")});
     EXPECT_EQ(r.ExitCode, 1);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "catalog/catalog_admin.h"
 #include "catalog/demo_catalog.h"
@@ -51,10 +52,11 @@ TEST(DemoReports, AreWrittenAndRegisteredOnceInAReportDirectory) {
     const QStringList expected = {"Коммерческое предложение | %\\offer.html | 1 | 2 | 11 | 1",
                                   "Спецификация фурнитуры | %\\hardware_spec.html | 1 | 1 | 11 | 1",
                                   "Ведомость материалов | %\\materials.html | 0 | 1 | 11 | 1",
-                                  "Ведомость материалов по выборке | %\\selection_materials.html | 1 | 1 | 12 | 1"};
+                                  "Ведомость материалов по выборке | %\\selection_materials.html | 1 | 1 | 12 | 1",
+                                  "Справочник комплектующих | %\\articles.html | 1 | 1 | 13 | 1"};
     EXPECT_EQ(registeredRows(dir), expected);
-    for (const QString file :
-         {"offer.html", "hardware_spec.html", "materials.html", "selection_materials.html", "logo.png"}) {
+    for (const QString file : {"offer.html", "hardware_spec.html", "materials.html", "selection_materials.html",
+                               "articles.html", "logo.png"}) {
         QFile written(QDir(dir).filePath(file));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
         QFile source(QString(QX_SOURCE_DIR) + "/data/demo/reports/" + file);
@@ -183,6 +185,42 @@ TEST_F(DemoReportPdf, SelectionMaterialListShowsTheLinesAndTheMaterialsOfTheFile
     EXPECT_EQ(PdfImages(Pdf("selection.pdf")).size(), 3);  // no sketch for the line without its file
 }
 
+TEST_F(DemoReportPdf, ArticleReferenceListsTheGivenArticlesInTheirOrderAndOnlyTheSearchedOnes) {
+    fixture.Exec(
+        "INSERT INTO PriceGrp (GroupID, Name) VALUES (4, 'Петли и ножницы');"
+        "UPDATE Catalog SET PriceGrp = 4 WHERE ID IN ('DUV-141', 'DUV-142', 'DUV-150');");
+    const CatalogTable& catalog = DM().T_Catalog;
+    auto ids = [&](const TReportArticleList& list) {
+        QStringList out;
+        for (int row : list.Rows)
+            out << catalog.Text(row, "ID");
+        return out.join(' ');
+    };
+    // Article or name, ignoring case and the outer blanks.
+    EXPECT_EQ(ids(MakeArticleList(catalog, "  ПЕТЛ ")), "DUV-141 DUV-142");
+    EXPECT_EQ(ids(MakeArticleList(catalog, "14")), "DUV-110-14 DUV-141 DUV-142");
+    EXPECT_EQ(MakeArticleList(catalog, "").Rows.size(), 11u);
+    EXPECT_TRUE(MakeArticleList(catalog, "нет такого").Rows.empty());
+
+    TReportArticleList all = MakeArticleList(catalog, "");
+    std::reverse(all.Rows.begin(), all.Rows.end());  // the caller's order is the printed order
+    QString text = Render("Справочник комплектующих", &all, Pdf("articles.pdf"));
+    EXPECT_EQ(Pages, 1);
+    for (const char* expected : {"СПРАВОЧНИК КОМПЛЕКТУЮЩИХ", "1 Z1 P-Z1 Защелка балконная шт 560,00 руб.",
+                                 "Блокиратор открывания шт 5,00 EUR", "Петля нижняя шт 385,00 руб. Петли и ножницы",
+                                 "11 110.14 P-110-14 Запор основной 1201-1400 шт 1 250,00 руб.", "Всего артикулов: 11"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("отбор")) << text.toStdString();
+
+    const TReportArticleList hinges = MakeArticleList(catalog, "петл");
+    text = Render("Справочник комплектующих", &hinges, Pdf("hinges.pdf"));
+    for (const char* expected :
+         {"отбор: «петл»", "1 141 P-141 Петля верхняя", "2 142 P-142 Петля нижняя", "Всего артикулов: 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char* other : {"Запор", "Ножницы", "Защелка"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+}
+
 // The demo templates on the shipped demo catalog, its settings and all five demo orders.
 TEST(DemoReportsOnTheDemoCatalog, FillEveryDemoOrderAndASelectionOfThem) {
     CatalogFixture catalog(DemoCatalogSql());
@@ -254,6 +292,12 @@ TEST(DemoReportsOnTheDemoCatalog, FillEveryDemoOrderAndASelectionOfThem) {
     for (const QString no : {"DEMO-001", "DEMO-002", "DEMO-003", "DEMO-004", "DEMO-005"})
         EXPECT_TRUE(text.contains(no)) << no.toStdString();
     EXPECT_EQ(PdfImages(QDir(catalog.Root()).filePath("sel.pdf")).size(), selection->IncludedCount());
+
+    const TReportArticleList articles = MakeArticleList(DM().T_Catalog, QString());
+    const QString reference = render("articles.html", &articles, QDir(catalog.Root()).filePath("articles.pdf"), &pages);
+    EXPECT_TRUE(reference.contains(Format("Всего артикулов: %d", static_cast<int>(articles.Rows.size()))))
+        << reference.toStdString();
+    EXPECT_FALSE(reference.contains("???"));
     EXPECT_TRUE(catalog.Messages.texts(MessageKind::Error).isEmpty()) << catalog.Messages.lastText().toStdString();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalog/data_module.h"
 #include "common/error.h"
 #include "report_fixture.h"
 #include "reports/template_engine.h"
@@ -31,6 +32,7 @@ QString templateOfEveryName() {
                 .arg(namesOf(G::Position), namesOf(G::Kit), namesOf(G::KitItem));
     html += QStringLiteral("[_INIT_ORDERMATLIST('')]<div data-band=\"frdOrderMatList\">\n%1\n</div>\n")
                 .arg(namesOf(G::Material));
+    html += QStringLiteral("<div data-band=\"frdArticleList\">\n%1\n</div>\n").arg(namesOf(G::Article));
     html += QStringLiteral("<div data-band=\"PageFooter\">\n%1\n</div>\n").arg(namesOf(G::Engine));
     for (const TReportName& name : ReportVocabulary())
         if (name.Group == G::Sources && !name.Name.startsWith(QLatin1String("Page")))
@@ -38,23 +40,39 @@ QString templateOfEveryName() {
     return html + QStringLiteral("</body></html>\n");
 }
 
-TEST(ReportVocabulary, EveryNameFillsATemplateWhereItsGroupBelongs) {
-    ReportFixture fixture;
-    std::unique_ptr<TqxfOrder> order = fixture.DemoOrder();
+// The template of every name filled with the document; empty after a failure it records.
+template <class Document>
+QString everyNameFilledWith(const ReportFixture& fixture, Document* document) {
     TDM_Report data;
     TqxfReport report;
-    data.SetDocument(order.get());
+    data.SetDocument(document);
     try {
         report.LoadFromText(templateOfEveryName(), "vocabulary.html", fixture.CatalogDir());
         data.AttachReport(report);
         report.PrepareReport();
     } catch (const TqxfError& e) {
-        FAIL() << e.Message.toStdString();
+        ADD_FAILURE() << e.Message.toStdString();
+        return QString();
     }
     data.ReleaseDocument();
-    const QString html = report.PreparedHtml();
+    return report.PreparedHtml();
+}
+
+TEST(ReportVocabulary, EveryNameFillsATemplateWhereItsGroupBelongs) {
+    ReportFixture fixture;
+    std::unique_ptr<TqxfOrder> order = fixture.DemoOrder();
+    const QString html = everyNameFilledWith(fixture, order.get());
     EXPECT_TRUE(html.contains(QString::fromUtf8("_ORDER_NO: З-2024/017"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8("_OMS_ID: DUV-"))) << html.toStdString();
+}
+
+TEST(ReportVocabulary, EveryArticleNameFillsTheArticleListBand) {
+    ReportFixture fixture;
+    const TReportArticleList articles = MakeArticleList(DM().T_Catalog, QStringLiteral("запор"));
+    const QString html = everyNameFilledWith(fixture, &articles);
+    for (const char* expected : {"_ART_SEARCH: запор", "_ART_NAME: Запор основной 1201-1400", "_ART_PRICE: 1250",
+                                 "_ART_CURRENCY: руб.", "_ART_PRODARTICLE2: Z14"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected << "\n" << html.toStdString();
 }
 
 }  // namespace

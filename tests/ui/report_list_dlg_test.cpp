@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -18,8 +19,11 @@
 #include "modal_helpers.h"
 #include "pdf_tools.h"
 #include "report_fixture.h"
+#include "reports/demo_reports.h"
+#include "ui/catalog_dlg.h"
 #include "ui/printer_setup.h"
 #include "ui/report_preview_form.h"
+#include "ui/widgets/catalog_grid.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/report_page_view.h"
 
@@ -198,6 +202,46 @@ TEST_F(ReportListDlgTest, ExecuteShowsTheDialogModallyWithTheGridFocused) {
     dialog.Execute(*order_);
     EXPECT_TRUE(focused);
     EXPECT_TRUE(dialog.List().Rows().empty()) << "closing drops the list";
+}
+
+// Ctrl+P in the article reference opens the print dialog over the articles the grid shows: the
+// demo template of group 13 prints only the searched ones.
+TEST_F(ReportListDlgTest, CtrlPInTheArticleReferencePrintsTheSearchedArticles) {
+    RegisterDemoReports(fixture_.ReportDir());
+    const ScopedFileChooser files(pdfFiles());
+    TCatalogDlg catalog(DM().T_Catalog, DM().T_Currency, DM().T_PriceGrp);
+    EXPECT_FALSE(catalog.PrintBut()->isEnabled()) << "no report data module, no print";
+    catalog.SetReportData(&data_);
+    EXPECT_TRUE(catalog.PrintBut()->isEnabled());
+    catalog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&catalog));
+    catalog.SearchEdit()->setText("петл");
+    catalog.Grid()->setFocus();
+
+    QStringList listed;
+    int opened = 0;
+    OnNextModal(
+        "qx::TReportListDlg",
+        [&](QWidget& w) {
+            auto& dialog = static_cast<TReportListDlg&>(w);
+            listed = names(dialog);
+            EXPECT_EQ(dialog.List().Group(), kArticleReportGroup);
+            dialog.PrintButClick();
+            dialog.reject();
+        },
+        &opened);
+    QTest::keyClick(catalog.Grid(), Qt::Key_P, Qt::ControlModifier);
+    // A button's shortcut clicks it a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return opened == 1; }, 3000));
+    EXPECT_EQ(listed, QStringList{"Справочник комплектующих"});
+    ASSERT_EQ(Choices.size(), 1);
+    const QString text = PdfFlowText(pdf(1));
+    for (const char* expected :
+         {"СПРАВОЧНИК КОМПЛЕКТУЮЩИХ", "отбор: «петл»", "Петля верхняя", "Петля нижняя", "Всего артикулов: 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Запор")) << text.toStdString();
+    EXPECT_TRUE(fixture_.Messages.Records.empty());
+    catalog.reject();
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ TEST_F(SettingsScreens, TheFirmCurrencyAndCatalogDialogsOfTheDemoCatalogDraw) {
     shoot(currency, "currency.png");
 
     TCatalogDlg articles(catalog.dm().T_Catalog, catalog.dm().T_Currency, catalog.dm().T_PriceGrp);
+    TDM_Report reports;
+    articles.SetReportData(&reports);  // "Печать" drawn as the program shows it
     articles.resize(1100, 600);
     EXPECT_GT(articles.Grid()->model()->rowCount(), 20);
     articles.show();
