@@ -265,7 +265,7 @@ TEST_F(SettingsDialogTest, PriceGroupNamesAreEditedOnTheirTabAndWrittenToTheIniF
         auto& dialog = static_cast<TPriceGroupDlg&>(w);
         EXPECT_EQ(dialog.Tabs()->currentIndex(), 0) << "the groups tab comes first";
         EXPECT_EQ(dialog.NamesGrid()->item(0, 1)->text(), S("Опт"));
-        EXPECT_EQ(dialog.NamesGrid()->item(9, 1)->text(), S("?????? #10"));
+        EXPECT_EQ(dialog.NamesGrid()->item(9, 1)->text(), S("Группа #10"));
         dialog.NamesGrid()->item(1, 1)->setText(S("Дилер"));
         click(w, "OkBut");
     });
