@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/format.h"
+#include "common/text_utils.h"
 
 namespace qx {
 
@@ -62,9 +63,8 @@ QString readValue(const QString& raw) {
 }
 
 // The stored form of a value that reads back unchanged.
-QString storedValue(QString value) {
-    for (QChar& c : value)
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+QString storedValue(const QString& text) {
+    const QString value = LineBreaksToBlanks(text);
     const bool needsQuotes =
         !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) || enclosedInQuotes(value));
     return needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value;
