@@ -451,6 +451,9 @@ void BuildOrderFromSpec(TqxfOrder& order, const QJsonObject& json) {
 
     PricingContextScope context(order);
     const QJsonArray positions = spec.Array("positions");
+    // An order with neither a number nor a position is no order: nothing would tell it apart.
+    if (order.No.trimmed().isEmpty() && positions.isEmpty())
+        throw TqxfError(QStringLiteral("В описании заказа нет ни номера [header.No], ни позиций [positions]!"));
     // The properties dialog only offers currencies of the order's rate list; without a rate of its
     // own currency every price would be wrong.
     if (!positions.isEmpty() && FindRate(&order.Currencies, order.Currency) < 0)

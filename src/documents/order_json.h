@@ -33,7 +33,8 @@ QJsonObject ReadOrderSpecFile(const QString& fileName);
 // header fields given by name, the rates given in "Currencies" (else the catalog's current rates),
 // then each position as the position dialog and the sash hardware dialog would build it, priced in
 // the order's currency and rates. A field of the wrong kind or an unknown field raises TqxfError
-// naming it; a position that fails raises "%s\r\n[Позиция: %s]".
+// naming it; a position that fails raises "%s\r\n[Позиция: %s]". A description with neither a
+// number (header.No) nor a position is refused.
 void BuildOrderFromSpec(TqxfOrder& order, const QJsonObject& spec);
 
 // Every field of the order, its positions with sashes, kits, items and material lines, the order's
