@@ -4,6 +4,9 @@
 #include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/format.h"
+#include "common/messages.h"
+#include "shell/paths.h"
+#include "shell/setup.h"
 
 namespace qx {
 
@@ -256,6 +259,17 @@ QString GetOpenName(int code) {
 QString GetCurrencyName(int id) {
     const int row = locate(DM().T_Currency, QStringLiteral("ID"), {id});
     return row >= 0 ? DM().T_Currency.Text(row, "Name") : QString();
+}
+
+void CheckSettingsCurrency() {
+    if (!HasSetup()) return;
+    TqxfSetup& setup = Setup();
+    if (setup.CurCurrency == 0 || locate(DM().T_Currency, QStringLiteral("ID"), {setup.CurCurrency}) >= 0) return;
+    ShowWarning(
+        Format("Недопустимое значение [Money] CurCurrency=%d в файле настроек %s (валюты нет в справочнике "
+               "валют)!\r\nИспользуется значение по умолчанию: 0",
+               setup.CurCurrency, Paths().IniFileName));
+    setup.CurCurrency = 0;
 }
 
 int GetCurrencyDecimals(int id) {

@@ -63,6 +63,9 @@ int GetCurrencyDecimals(int id);  // 2 when missing
 // Fills Nominative, Genitive, GenitivePlural, Gender and Dec; false (record unchanged) when missing.
 bool GetCurrencyWords(int id, TCurrencyWords& words);
 int FindRateIndex(const TqxfCurrencyList* list, int id);  // -1 when no list or no item
+// The settings' currency (CurCurrency) checked against the open catalog's currency table: one the
+// table lacks is reported naming the key and value, and the default (0) is taken.
+void CheckSettingsCurrency();
 // Column "Reduce_" + (column + 1) of the PriceGrp row with GroupID = group; raises for a missing group.
 double GetPriceGroupReduce(int group, int column);
 

@@ -1,6 +1,5 @@
 // cli_order.cpp — quarnix-cli commands on order files: build from JSON, show, reselect hardware, recalculate.
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
@@ -187,11 +186,7 @@ QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370 [--force]",
     args.ExpectPositional(1, QString::fromUtf8("файл описания заказа"));
     const QString output = ctx.OutputFile(args.Required(QStringLiteral("--output")));
     const auto lock = lockForWrite(args, output);
-    const QString specFile = args.Positional().front();
-    QFile file(specFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TqxfError(Format("Не удается открыть файл описания заказа \"%s\": %s", specFile, file.errorString()));
-    const QJsonObject spec = ParseOrderSpec(file.readAll());
+    const QJsonObject spec = ReadOrderSpecFile(args.Positional().front());
 
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;

@@ -1,6 +1,7 @@
 // cli_session.cpp — the settings, catalog and report table of one command of the tool.
 #include "cli/cli_session.h"
 
+#include "catalog/lookups.h"
 #include "common/error.h"
 #include "common/format.h"
 
@@ -19,6 +20,7 @@ CommandSession::CommandSession(const CliContext& ctx, Catalog catalog) : paths_(
     if (dm_->OpenCatalogTables() > 0)
         throw TqxfError(Format("Справочник в каталоге \"%s\" открыт не полностью!", catalogDir));
     install();
+    CheckSettingsCurrency();
 }
 
 CommandSession::~CommandSession() = default;

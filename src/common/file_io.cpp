@@ -1,4 +1,4 @@
-// file_io.cpp — writing files whole or not at all.
+// file_io.cpp — writing files whole or not at all, reading them within a bound.
 #include "common/file_io.h"
 
 #include <QDir>
@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdio>
 
 #include "common/error.h"
@@ -68,6 +69,31 @@ Target inspect(const QString& fileName) {
 
 QString FileErrorText(const QString& what, const QString& fileName, const QString& reason) {
     return Format("%s \"%s\": %s", what, QDir::toNativeSeparators(fileName), reason);
+}
+
+QByteArray ReadFileAtMost(QFile& file, int64_t maxBytes, QByteArray head) {
+    const auto tooLarge = [&] {
+        return TqxfError(Format("Файл \"%s\" слишком велик: более %d байт", QDir::toNativeSeparators(file.fileName()),
+                                static_cast<long long>(maxBytes)));
+    };
+    const auto readFault = [&] {
+        return TqxfError(FileErrorText(QStringLiteral("Ошибка чтения файла"), file.fileName(), file.errorString()));
+    };
+    if (head.size() > maxBytes || (!file.isSequential() && file.size() > maxBytes)) throw tooLarge();
+    // A device or a pipe tells no size: it is read in pieces and stopped at the first byte too many.
+    QByteArray content = std::move(head);
+    constexpr qint64 kPiece = 64 * 1024;
+    for (;;) {
+        const qint64 room = std::min<qint64>(kPiece, maxBytes + 1 - content.size());
+        const qsizetype before = content.size();
+        content.resize(before + room);
+        const qint64 got = file.read(content.data() + before, room);
+        if (got < 0) throw readFault();
+        content.resize(before + got);
+        if (content.size() > maxBytes) throw tooLarge();
+        if (got == 0) break;  // the end of the file (a pipe's read waits for its writer)
+    }
+    return content;
 }
 
 // Forwards the writes of a writer that takes a device to the file, remembering the first fault.

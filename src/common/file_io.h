@@ -1,12 +1,14 @@
 // file_io.h — the one way the program writes a file (whole or not at all, devices and pipes
-// directly, anything else refused) and the texts of file faults.
+// directly, anything else refused), reading a file whole within a bound, and the texts of file faults.
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class QIODevice;
 class QFileDevice;
+class QFile;
 
 namespace qx {
 
@@ -46,6 +48,12 @@ private:
 
 // Writes the bytes as the whole file through OutputFile.
 void WriteWholeFile(const QString& fileName, const QByteArray& bytes);
+
+// The file's first bytes, already read (head), and the rest of the open file, never more than
+// maxBytes in all: a regular file longer than that is refused by its size before the rest is read,
+// a device or a pipe as soon as more arrives. Raises TqxfError: "Файл "NAME" слишком велик: более
+// N байт" or "Ошибка чтения файла "NAME": reason".
+QByteArray ReadFileAtMost(QFile& file, int64_t maxBytes, QByteArray head = QByteArray());
 
 // True when the path names an existing file that a write would replace (a regular file, also
 // through links): the one case that asks before overwriting.

@@ -85,6 +85,12 @@ void AppendToken(QString& list, const QString& word, const QString& delimiter, b
     list += delimiter + word;
 }
 
+QString LineBreaksToBlanks(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return text;
+}
+
 QString RemoveSpaces(const QString& text) {
     QString result = text;
     result.remove(QLatin1Char(' '));

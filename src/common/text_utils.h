@@ -19,6 +19,8 @@ QString ReplaceText(const QString& text, const QString& oldText, const QString& 
 // An empty list becomes the word; otherwise delimiter + word is appended, unless unique is asked
 // and the word already is one of the list's tokens.
 void AppendToken(QString& list, const QString& word, const QString& delimiter, bool unique);
+// Every CR and LF replaced by a blank: the text stays one line of the same length.
+QString LineBreaksToBlanks(QString text);
 // Removes every blank; an empty result becomes "0".
 QString RemoveSpaces(const QString& text);
 // Optionally trimmed, padded on the left (right) to width with pad; a longer text keeps its

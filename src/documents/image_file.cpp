@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
+#include "common/codec.h"
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/format.h"
@@ -11,16 +13,34 @@
 
 namespace qx {
 
-QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize) {
-    QFile file(fileName);
+namespace {
+
+void openImageFile(QFile& file) {
     if (!file.open(QIODevice::ReadOnly))
-        throw TqxfError(FileErrorText(QStringLiteral("Не удается открыть файл"), fileName, file.errorString()));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TqxfError(FileErrorText(QStringLiteral("Ошибка чтения файла"), fileName, file.errorString()));
+        throw TqxfError(FileErrorText(QStringLiteral("Не удается открыть файл"), file.fileName(), file.errorString()));
+}
+
+QByteArray readImage(QFile& file, const QByteArray& head, int64_t& fileSize) {
+    QByteArray content = ReadFileAtMost(file, kMaxImageFileBytes, head);
     fileSize = content.size();
     content.append(QByteArray(kImageGuardBytes, '\xFF'));
     return content;
+}
+
+// The image's first value as the header text's length and bytes would be.
+QByteArray headerImage(const QString& header) {
+    const QByteArray bytes = ToCp1251(header);
+    QByteArray image(4, '\0');
+    qToLittleEndian<qint32>(static_cast<qint32>(bytes.size()), image.data());
+    return image + bytes;
+}
+
+}  // namespace
+
+QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize) {
+    QFile file(fileName);
+    openImageFile(file);
+    return readImage(file, QByteArray(), fileSize);
 }
 
 bool LoadImageFile(const QString& fileName, const TImageFileTexts& texts,
@@ -31,7 +51,19 @@ bool LoadImageFile(const QString& fileName, const TImageFileTexts& texts,
         return Format(texts.Truncated, QDir::toNativeSeparators(fileName), static_cast<long long>(fileSize));
     };
     try {
-        stream = TSpecStream(ReadImageFile(fileName, fileSize));
+        QFile file(fileName);
+        openImageFile(file);
+        QByteArray head;
+        if (!texts.Header.isEmpty()) {
+            // The header is looked at before anything else is read: a foreign file is never read whole.
+            const QByteArray expected = headerImage(texts.Header);
+            head = file.read(expected.size());
+            if (head != expected) {
+                ShowError(QString::fromUtf8(texts.NotThisKind));
+                return false;
+            }
+        }
+        stream = TSpecStream(readImage(file, head, fileSize));
         const bool loaded = load(stream);
         if (loaded && stream.Position() > fileSize) throw TqxfError(truncated());
         return loaded;

@@ -15,20 +15,30 @@ namespace qx {
 // end of the file inside the image (a text length read there is negative, a record has no kind).
 constexpr int kImageGuardBytes = 16;
 
-// The whole file followed by kImageGuardBytes guard bytes; fileSize gets the file's own size.
-// Raises TqxfError naming the file.
-QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize);
+// The largest document file read. An image is a few hundred bytes of header and, per position, a
+// few kilobytes of sashes, kits and material lines: an order of a thousand positions stays near ten
+// megabytes. 64 MiB is beyond any file the program writes, and a larger one is refused before it is
+// read instead of being held whole in memory.
+constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
 // The texts of one kind of document file: the load error ("%s" the fault) and the fault of a file
-// cut short ("%s" the file, "%d" its size in bytes).
+// cut short ("%s" the file, "%d" its size in bytes). With a Header, a file whose image does not
+// begin with that text is refused with NotThisKind before the rest of it is read.
 struct TImageFileTexts {
     const char* LoadError;
     const char* Truncated;
+    QString Header = {};
+    const char* NotThisKind = nullptr;
 };
+
+// The whole file followed by kImageGuardBytes guard bytes; fileSize gets the file's own size. A file
+// larger than kMaxImageFileBytes is refused before it is read. Raises TqxfError naming the file.
+QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize);
 
 // Reads a document file whole and hands its image to `load`, whose result it gives. A reader that
 // ran past the end of the file is told as the file being cut short, whatever the reader said; any
-// failure shows the load error and gives false.
+// failure shows the load error and gives false. A file of another kind (texts.Header) shows
+// NotThisKind alone and gives false.
 bool LoadImageFile(const QString& fileName, const TImageFileTexts& texts,
                    const std::function<bool(TSpecStream&)>& load);
 

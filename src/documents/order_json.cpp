@@ -1,8 +1,11 @@
 // order_json.cpp — orders built from and written as JSON.
 #include "documents/order_json.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -14,6 +17,7 @@
 #include "common/codec.h"
 #include "common/datetime.h"
 #include "common/error.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/geometry.h"
 #include "common/spec_stream.h"
@@ -404,6 +408,30 @@ QJsonObject ParseOrderSpec(const QByteArray& json) {
     return document.object();
 }
 
+QJsonObject ReadOrderSpecFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TqxfError(Format("Не удается открыть файл описания заказа \"%s\": %s", QDir::toNativeSeparators(fileName),
+                               file.errorString()));
+    // The blanks before the first character are read a piece at a time, so a file of another kind
+    // is refused after its first piece.
+    QByteArray head;
+    for (;;) {
+        const QByteArray piece = file.read(4096);
+        if (piece.isEmpty()) break;
+        head += piece;
+        qsizetype first = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (first < head.size() && std::isspace(static_cast<unsigned char>(head[first])))
+            ++first;
+        if (first < head.size()) {
+            if (head[first] != '{') throw TqxfError(QStringLiteral("Описание заказа должно быть объектом JSON!"));
+            break;
+        }
+        if (head.size() > kMaxOrderSpecBytes) break;
+    }
+    return ParseOrderSpec(ReadFileAtMost(file, kMaxOrderSpecBytes, std::move(head)));
+}
+
 void BuildOrderFromSpec(TqxfOrder& order, const QJsonObject& json) {
     const SpecObject spec(json, QString());
     spec.AllowOnly({"header", "Currencies", "positions"});
@@ -418,6 +446,9 @@ void BuildOrderFromSpec(TqxfOrder& order, const QJsonObject& json) {
 
     PricingContextScope context(order);
     const QJsonArray positions = spec.Array("positions");
+    // An order with neither a number nor a position is no order: nothing would tell it apart.
+    if (order.No.trimmed().isEmpty() && positions.isEmpty())
+        throw TqxfError(QStringLiteral("В описании заказа нет ни номера [header.No], ни позиций [positions]!"));
     // The properties dialog only offers currencies of the order's rate list; without a rate of its
     // own currency every price would be wrong.
     if (!positions.isEmpty() && FindRate(&order.Currencies, order.Currency) < 0)

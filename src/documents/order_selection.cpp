@@ -36,7 +36,8 @@ constexpr int64_t kLineImage = 4 * kRecordBytes + 4 * kTextBytes;
 const char* const kNotSelectionFileText = "Данный файл не является файлом Tarkon Dravento!";
 
 const TImageFileTexts kSelectionFileTexts{"Ошибка загрузки выборки!\r\n(%s)",
-                                          "Файл выборки \"%s\" поврежден: данные обрываются после %d байт!"};
+                                          "Файл выборки \"%s\" поврежден: данные обрываются после %d байт!",
+                                          kSelectionFileHeader, kNotSelectionFileText};
 
 // The order file of a line as it lies on disk.
 QString lineFilePath(const QString& orderFile) {

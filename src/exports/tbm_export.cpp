@@ -41,9 +41,10 @@ bool WriteTextExportFile(const TTextExportLayout& layout, const TqxfExportParams
         lines << PadRight(QString(layout.SignatureIndent, QLatin1Char(' ')) + QString::fromUtf8("Заявку составил") +
                               QString(24, QLatin1Char('_')),
                           layout.Width);
+        // A line break inside a name or a head text would split a record: it becomes a blank.
         QByteArray bytes;
         for (const QString& line : lines)
-            bytes += ToCp1251(line) + "\r\n";
+            bytes += ToCp1251(LineBreaksToBlanks(line)) + "\r\n";
         WriteWholeFile(params.FileName, bytes);
         return true;
     } catch (const std::exception& e) {

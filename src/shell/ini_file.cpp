@@ -11,12 +11,31 @@
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/format.h"
+#include "common/text_utils.h"
 
 namespace qx {
 
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
+
+// Text holds no control characters but the blanks and line ends (and the end-of-text mark some
+// editors leave): a file with a zero byte or other control bytes is a picture, a database or
+// UTF-16 without its BOM, never settings.
+bool looksLikeText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != 0x1A) return false;
+    }
+    return true;
+}
+
+QString decodeUtf16(const QByteArray& bytes, QStringConverter::Encoding encoding) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
 
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -44,9 +63,8 @@ QString readValue(const QString& raw) {
 }
 
 // The stored form of a value that reads back unchanged.
-QString storedValue(QString value) {
-    for (QChar& c : value)
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+QString storedValue(const QString& text) {
+    const QString value = LineBreaksToBlanks(text);
     const bool needsQuotes =
         !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) || enclosedInQuotes(value));
     return needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value;
@@ -106,6 +124,12 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
     if (bytes.startsWith(kUtf8Bom)) {
         encoding_ = Encoding::Utf8Bom;
         text = QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    } else if (bytes.startsWith(kUtf16LeBom)) {
+        encoding_ = Encoding::Utf16Le;
+        text = decodeUtf16(bytes.mid(kUtf16LeBom.size()), QStringConverter::Utf16LE);
+    } else if (bytes.startsWith(kUtf16BeBom)) {
+        encoding_ = Encoding::Utf16Be;
+        text = decodeUtf16(bytes.mid(kUtf16BeBom.size()), QStringConverter::Utf16BE);
     } else {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         text = utf8.decode(bytes);
@@ -114,6 +138,8 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
             text = FromCp1251(bytes);
         }
     }
+    if (!looksLikeText(text))
+        throw TqxfError(Format("Ошибка чтения файла настроек %s!\r\n(файл не является текстовым)", fileName));
     // The file's own line ends are kept: the first line break's kind.
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\n')) {
@@ -308,6 +334,10 @@ QByteArray IniFile::ToBytes() const {
         }
         case Encoding::Utf8Bom:
             return kUtf8Bom + t.toUtf8();
+        case Encoding::Utf16Le:
+            return kUtf16LeBom + QStringEncoder(QStringConverter::Utf16LE).encode(t);
+        case Encoding::Utf16Be:
+            return kUtf16BeBom + QStringEncoder(QStringConverter::Utf16BE).encode(t);
         case Encoding::Utf8:
             break;
     }

@@ -22,10 +22,11 @@ QString IniFloatText(float value);
 // blanks or quotes that way are written enclosed in double quotes.
 class IniFile {
 public:
-    enum class Encoding { Utf8, Utf8Bom, Cp1251 };
+    enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be, Cp1251 };
 
-    // Reads the file when it exists (UTF-8 when its bytes are valid UTF-8, else Windows-1251).
-    // A file that exists but cannot be read raises TqxfError.
+    // Reads the file when it exists (UTF-8 or UTF-16 after their BOM; without a BOM UTF-8 when its
+    // bytes are valid UTF-8, else Windows-1251). A file that exists but cannot be read, or is not
+    // text (control bytes other than blanks and line ends), raises TqxfError naming it.
     explicit IniFile(const QString& fileName);
 
     const QString& FileName() const { return fileName_; }

@@ -2,6 +2,7 @@
 #include "shell/setup.h"
 
 #include <QFileInfo>
+#include <QVariant>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,18 @@ const FirmField kFirmFields[] = {
     {"BookKeeper", &TqxfSetup::BookKeeper},
 };
 
+// A value outside its range is reported with its key and value, and the default is taken.
+template <class T>
+T inRange(const IniFile& ini, const QString& section, const char* key, T value, T low, T high, T def,
+          const char* range) {
+    if (value >= low && value <= high) return value;
+    ShowWarning(
+        Format("Недопустимое значение [%s] %s=%s в файле настроек %s (допустимо: %s)!\r\nИспользуется "
+               "значение по умолчанию: %s",
+               section, key, ini.ReadString(section, key, QString()), ini.FileName(), range, QVariant(def).toString()));
+    return def;
+}
+
 }  // namespace
 
 QString EncodeHexText(const QString& text) {
@@ -123,10 +136,10 @@ void TqxfSetup::readIni() {
     if (!ParseIniFloat(tax, taxValue) || std::fabs(taxValue) > std::numeric_limits<float>::max())
         throw TqxfError(Format("Ставка НДС \"%s\" в файле настроек %s не является числом!\r\n([Tax] NDSTax)", taxText,
                                paths_.IniFileName));
-    NDSTax = static_cast<float>(taxValue);
+    NDSTax = inRange(ini, kTax, "NDSTax", static_cast<float>(taxValue), 0.0f, 100.0f, 18.0f, "0–100");
     TotalNDS = ini.ReadBool(kTax, "TotalNDS", true);
     ShowIncludingNDS = ini.ReadBool(kTax, "ShowIncludingNDS", true);
-    PriceGrpNo = ini.ReadInteger(kTax, "PriceGrpNo", 0);
+    PriceGrpNo = inRange(ini, kTax, "PriceGrpNo", ini.ReadInteger(kTax, "PriceGrpNo", 0), 0, 10, 0, "0–10");
 
     PriceGroupNames.clear();
     for (int i = 1; i <= 10; ++i)
@@ -144,13 +157,18 @@ void TqxfSetup::readIni() {
     DefDornType = ini.ReadInteger(kDefaults, "DefDornType", 0);
     DefStulpFalzType = ini.ReadInteger(kDefaults, "DefStulpFalzType", 0);
     DefFlugelType = ini.ReadInteger(kDefaults, "DefFlugelType", 0);
-    DefProfWidth = singleOrDefault(ini.ReadFloat(kDefaults, "DefProfWidth", 0.0), 0.0f);
-    DefProfThickness = singleOrDefault(ini.ReadFloat(kDefaults, "DefProfThickness", 0.0), 0.0f);
+    constexpr float kMaxSize = std::numeric_limits<float>::max();
+    DefProfWidth =
+        inRange(ini, kDefaults, "DefProfWidth", singleOrDefault(ini.ReadFloat(kDefaults, "DefProfWidth", 0.0), 0.0f),
+                0.0f, kMaxSize, 0.0f, "не меньше 0");
+    DefProfThickness = inRange(ini, kDefaults, "DefProfThickness",
+                               singleOrDefault(ini.ReadFloat(kDefaults, "DefProfThickness", 0.0), 0.0f), 0.0f, kMaxSize,
+                               0.0f, "не меньше 0");
     ReportLogo = ini.ReadString(kReport, "Logo", QString());
     UserDefineHeight = ini.ReadBool(kDefaults, "UserDefineHeight", true);
 
     ftpHost = ini.ReadString(kFtp, "ftpHost", QString());
-    ftpPort = ini.ReadInteger(kFtp, "ftpPort", 21);
+    ftpPort = inRange(ini, kFtp, "ftpPort", ini.ReadInteger(kFtp, "ftpPort", 21), 1, 65535, 21, "1–65535");
     ftpUserName = DecodeHexText(ini.ReadString(kFtp, "ftpUserName", QString()));
     ftpPassword = DecodeHexText(ini.ReadString(kFtp, "ftpPassword", QString()));
     ftpDir = ini.ReadString(kFtp, "ftpDir", QString());

@@ -24,6 +24,7 @@
 #include "banner/message_on_open_form.h"
 #include "banner/presentation_duv_dlg.h"
 #include "catalog/data_module.h"
+#include "catalog/lookups.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
@@ -413,6 +414,7 @@ void TMainForm::Startup() {
         terminateRequested_ = true;
         return;
     }
+    CheckSettingsCurrency();
     ApplyWindowState(*this, settings_->MainWinState);
     repaint();
 

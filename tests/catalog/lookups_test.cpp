@@ -8,6 +8,8 @@
 
 #include "catalog/lookups.h"
 #include "common/error.h"
+#include "common/messages.h"
+#include "shell/setup.h"
 #include "support/catalog_fixture.h"
 
 using namespace qx;
@@ -180,6 +182,24 @@ TEST_F(Lookups, KitsSystemsColoursAndKeeperSystems) {
     EXPECT_EQ(GetSystemBaseColor("S1"), QStringLiteral("RAL9016"));
     EXPECT_EQ(GetKeeperSystemName("SP1"), QStringLiteral("Планки 1"));
     EXPECT_EQ(GetColorName("RAL9016"), QStringLiteral("Белый"));
+}
+
+// The settings' currency is one of the catalog's, or the default with a warning naming key and value.
+TEST_F(Lookups, TheSettingsCurrencyMustBeInTheCurrencyTable) {
+    RecordingMessageHandler messages;
+    ScopedMessageHandler handler{messages};
+    TqxfSetup setup;
+    ScopedSetup scope{setup};
+    for (const int currency : {3, 0, 2}) {
+        setup.CurCurrency = currency;
+        CheckSettingsCurrency();
+        EXPECT_EQ(setup.CurCurrency, currency == 2 ? 0 : currency);
+    }
+    ASSERT_EQ(messages.texts(MessageKind::Warning).size(), 1);
+    EXPECT_TRUE(messages.texts(MessageKind::Warning)[0].startsWith(
+        QString::fromUtf8("Недопустимое значение [Money] CurCurrency=2 в файле настроек ")));
+    EXPECT_TRUE(messages.texts(MessageKind::Warning)[0].endsWith(
+        QString::fromUtf8("(валюты нет в справочнике валют)!\r\nИспользуется значение по умолчанию: 0")));
 }
 
 TEST_F(Lookups, ParameterCodesCurrenciesAndPriceGroups) {

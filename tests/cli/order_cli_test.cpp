@@ -11,7 +11,9 @@
 #include "cli_runner.h"
 #include "common/codec.h"
 #include "documents/document_lock.h"
+#include "documents/order_json.h"
 #include "support/catalog_fixture.h"
+#include "support/pipe_feeder.h"
 #include "support/test_text.h"
 
 #ifdef Q_OS_UNIX
@@ -281,6 +283,26 @@ TEST_F(OrderCliTest, FailuresExitWith1AndTheMessageAndLeaveTheFilesAlone) {
     EXPECT_TRUE(r.Err.contains(S("Ошибка открытия базы данных"))) << r.Err.toStdString();
     EXPECT_EQ(readFile(dir("T-1.qfo370")), before);
 }
+
+#ifdef Q_OS_UNIX
+// A description is refused by its first character, and by its size, before it is read whole.
+TEST_F(OrderCliTest, ADescriptionThatIsNoObjectOrBeyondAnySizeIsRefusedBeforeItIsRead) {
+    {
+        PipeFeeder pipe(dir("pipe.json"), "  [", 4 * kMaxOrderSpecBytes);
+        ASSERT_TRUE(pipe.Made());
+        const CliResult r = order({"build", dir("pipe.json"), "-o", dir("bad.qfo370")});
+        EXPECT_LT(pipe.Finish(), 1024 * 1024);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, S("Ошибка: Описание заказа должно быть объектом JSON!\n"));
+    }
+    writeFile(dir("big.json"), "{\"header\": {}}");
+    ASSERT_TRUE(QFile(dir("big.json")).resize(kMaxOrderSpecBytes + 1));
+    const CliResult r = order({"build", dir("big.json"), "-o", dir("bad.qfo370")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, S("Ошибка: Файл \"") + dir("big.json") + S("\" слишком велик: более 16777216 байт\n"));
+    EXPECT_FALSE(QFile::exists(dir("bad.qfo370")));
+}
+#endif
 
 // An order open in another workstation's window: commands that would rewrite it are refused with
 // who has it since when, and go on with --force; writing a copy elsewhere only reads it.

@@ -131,6 +131,26 @@ TEST_F(FileIo, DevicesAndPipesAreWrittenDirectlyAndOtherPathsRefused) {
                 }).startsWith(S("Не удается создать файл \"") + path("no/such/folder/a.txt") + S("\": ")));
 }
 
+// A bounded read takes a file up to its bound and refuses one byte more, a device that never ends too.
+TEST_F(FileIo, AReadStopsAtItsBound) {
+    WriteWholeFile(path("ten"), "0123456789");
+    for (const int64_t bound : {int64_t{10}, int64_t{9}}) {
+        QFile f(path("ten"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(3);
+        if (bound == 10) {
+            EXPECT_EQ(ReadFileAtMost(f, bound, head), "0123456789");
+        } else {
+            EXPECT_EQ(errorOf([&] { ReadFileAtMost(f, bound, head); }),
+                      S("Файл \"") + path("ten") + S("\" слишком велик: более 9 байт"));
+        }
+    }
+    QFile zero("/dev/zero");
+    if (zero.open(QIODevice::ReadOnly))
+        EXPECT_EQ(errorOf([&] { ReadFileAtMost(zero, 1000000); }),
+                  S("Файл \"/dev/zero\" слишком велик: более 1000000 байт"));
+}
+
 // The file system refuses to let a file grow beyond 100 bytes: the write fails with its reason, the
 // previous file stays, no temporary file is left, also when a writer that takes a device ignores the
 // result of its writes.

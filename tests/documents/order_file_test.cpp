@@ -8,10 +8,12 @@
 #include <random>
 
 #include "common/codec.h"
+#include "documents/image_file.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "order_fixture.h"
 #include "shell/paths.h"
+#include "support/pipe_feeder.h"
 #include "support/test_text.h"
 
 #ifdef Q_OS_UNIX
@@ -331,6 +333,35 @@ TEST_F(OrderFile, AFailedSaveLeavesThePreviousFileAsItWas) {
         << messages_.lastText().toStdString();
     EXPECT_EQ(readAll(path("a.qfo370")), previous);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"a.qfo370"});
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A regular file larger than any order is refused by its size, a pipe as soon as it delivers more:
+// neither is held whole in memory first.
+TEST_F(OrderFile, AFileBeyondAnyOrderIsRefusedBeforeItIsReadWhole) {
+    TqxfOrder order;
+    order.No = "Z-1";
+    ASSERT_TRUE(order.SaveToFile(path("big.qfo370")));
+    const QByteArray image = readAll(path("big.qfo370"));
+    {
+        QFile f(path("big.qfo370"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(kMaxImageFileBytes + 1));  // sparse: the image, then zeros
+    }
+    TqxfOrder big;
+    EXPECT_FALSE(big.LoadFromFile(path("big.qfo370")));
+    EXPECT_EQ(messages_.lastText(), S("Ошибка загрузки заказа!\r\n(Файл \"") + path("big.qfo370") +
+                                        S("\" слишком велик: более 67108864 байт)"));
+    EXPECT_NE(big.No, "Z-1");
+
+    messages_.clear();
+    PipeFeeder pipe(path("pipe"), image, 4 * kMaxImageFileBytes);
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(big.LoadFromFile(path("pipe")));
+    EXPECT_LT(pipe.Finish(), 2 * kMaxImageFileBytes);
+    EXPECT_EQ(messages_.lastText(),
+              S("Ошибка загрузки заказа!\r\n(Файл \"") + path("pipe") + S("\" слишком велик: более 67108864 байт)"));
 }
 #endif
 

@@ -95,7 +95,7 @@ TEST(OrderJson, ThePositionsSashesGetTheOrdersDefaultsAndItsHandleOnTheActiveSas
 TEST(OrderJson, ALineWithLineBreaksIsSeveralLinesAsTheSavedOrderReadsIt) {
     OrderFixture cat;
     TqxfOrder order;
-    BuildOrderFromSpec(order, ParseOrderSpec(R"({"header": {"Currency": 2,
+    BuildOrderFromSpec(order, ParseOrderSpec(R"({"header": {"No": "N-1", "Currency": 2,
         "Notes": ["first\r\nsecond", "third\n", "", "fourth\rfifth"]}})"));
     const QStringList lines{"first", "second", "third", "", "fourth", "fifth"};
     EXPECT_EQ(order.Notes, lines);
@@ -164,6 +164,10 @@ TEST(OrderJson, FaultsNameTheFieldAndThePosition) {
         {R"({"header": {"Currency": 2}, "positions": [{"Notes": ["ёлка «ель» – №5", "窓"]}]})",
          "Поле [positions[0].Notes] содержит символ «窓» (U+7A93), которого нет в кодировке Windows-1251: "
          "такой текст нельзя сохранить в заказе!\r\n[Позиция: 001]"},
+        // Neither a number nor a position: nothing to tell the order apart.
+        {"{}", "В описании заказа нет ни номера [header.No], ни позиций [positions]!"},
+        {R"({"header": {"No": " ", "Customer": "Иванов"}, "positions": []})",
+         "В описании заказа нет ни номера [header.No], ни позиций [positions]!"},
         {R"({"header": {"Customer": "Zoë"}})",
          "Поле [header.Customer] содержит символ «ë» (U+00EB), которого нет в кодировке Windows-1251: такой текст "
          "нельзя сохранить в заказе!"},

@@ -10,12 +10,14 @@
 #include "common/codec.h"
 #include "common/messages.h"
 #include "construction/construction.h"
+#include "documents/image_file.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/order_selection.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
+#include "support/pipe_feeder.h"
 #include "support/test_text.h"
 
 namespace qx {
@@ -436,6 +438,34 @@ TEST_F(SelectionTest, AFileThatIsNoSelectionIsRefusedByItsHeader) {
         EXPECT_EQ(selection.No, "keep");
     }
 }
+
+#ifdef Q_OS_UNIX
+// The header is read before the rest: a pipe that goes on delivering an order is left after its
+// first bytes, and so is a regular file of any size.
+TEST_F(SelectionTest, AFileOfAnotherKindIsRefusedBeforeItIsReadWhole) {
+    const QString order = writeOrder("X.qfo370", "X-1", {{"1", "", 1, 500, 500, {}}});
+    QFile f(order);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+
+    PipeFeeder pipe(QDir(catalog_.Root()).filePath("pipe"), image, 4 * kMaxImageFileBytes);
+    ASSERT_TRUE(pipe.Made());
+    TqxfOrderSelection selection;
+    EXPECT_FALSE(selection.LoadFromFile(QDir(catalog_.Root()).filePath("pipe")));
+    EXPECT_LT(pipe.Finish(), 1024 * 1024);
+    EXPECT_EQ(messages_.texts(MessageKind::Error), QStringList{S("Данный файл не является файлом Tarkon Dravento!")});
+
+    // A selection beyond any size is refused by its size before it is read.
+    messages_.clear();
+    const QString big = QDir(catalog_.Root()).filePath("big.qfs370");
+    ASSERT_TRUE(TqxfOrderSelection().SaveToFile(big));
+    ASSERT_TRUE(QFile(big).resize(kMaxImageFileBytes + 1));
+    EXPECT_FALSE(selection.LoadFromFile(big));
+    EXPECT_EQ(messages_.texts(MessageKind::Error), QStringList{S("Ошибка загрузки выборки!\r\n(Файл \"") + big +
+                                                               S("\" слишком велик: более 67108864 байт)")});
+}
+#endif
 
 TEST_F(SelectionTest, AnOlderStampAsksForConversionAndANewerOneIsRefused) {
     const auto writeStamped = [&](const QString& stamp) {

@@ -1,10 +1,12 @@
 // vorne_export_test.cpp — the Vorne request file, byte for byte.
 #include "exports/vorne_export.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/money.h"
 #include "export_fixture.h"
+#include "exports/tbm_export.h"
 
 namespace qx {
 namespace {
@@ -20,6 +22,32 @@ TEST_F(VorneExport, WritesTheLinesSortedByArticleWithTheirFourMoneyColumns) {
 
     EXPECT_EQ(ReadFile(params.FileName), Golden("vorne_order.txt"));
     EXPECT_TRUE(messages().Records.empty()) << messages().lastText().toStdString();
+}
+
+// A line break in a catalog name or a head text would split a record: both formats write a blank,
+// so the file keeps its lines and every record its width.
+TEST_F(VorneExport, LineBreaksInNamesAndHeadTextsBecomeBlanks) {
+    TqxfOrder order;
+    BuildSmallOrder(order);
+    catalog_->Exec("UPDATE Catalog SET Name = char(13) || Name || char(13, 10) || 'x' || char(10);");
+    for (const TExportFormat format : {TExportFormat::TBM, TExportFormat::Vorne}) {
+        TqxfExportParams params = Params(format);
+        const QByteArray golden = Golden(format == TExportFormat::TBM ? "tbm_order.txt" : "vorne_order.txt");
+        QFile::remove(params.FileName);
+        params.FirmName += "\r\n2";
+        const bool tbm = format == TExportFormat::TBM;
+        EXPECT_TRUE(tbm ? WriteTbmFile(params, OrderMaterials(order)) : WriteVorneFile(params, OrderMaterials(order)));
+        const QByteArray written = ReadFile(params.FileName);
+        EXPECT_EQ(written.count('\n'), golden.count('\n'));
+        EXPECT_EQ(written.count('\r'), golden.count('\r'));
+        const QList<QByteArray> lines = written.split('\n');
+        const QList<QByteArray> expected = golden.split('\n');
+        ASSERT_EQ(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == 1) continue;  // the firm's line
+            EXPECT_EQ(lines[i].size(), expected[i].size()) << i;
+        }
+    }
 }
 
 TEST_F(VorneExport, MoneyColumnsKeepTheirLastSeventeenCharacters) {

@@ -107,6 +107,42 @@ TEST(IniFile, KeepsUtf8WithOrWithoutBomAndCreatesUtf8WithoutBom) {
     EXPECT_EQ(readFile(newFile), QString::fromUtf8("[Firm]\nName=Ёлка\n").toUtf8());
 }
 
+TEST(IniFile, ReadsAndKeepsUtf16WithItsBom) {
+    QTemporaryDir tmp;
+    const QString text = QString::fromUtf8("[Firm]\r\nName=ООО «Ёлка»\r\n[Money]\r\nCurCurrency=2\r\n");
+    const QByteArray le =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    for (const QByteArray& bytes : {le, be}) {
+        const QString file = writeFile(tmp, bytes);
+        IniFile ini(file);
+        EXPECT_EQ(ini.ReadString("Firm", "Name", ""), QString::fromUtf8("ООО «Ёлка»"));
+        EXPECT_EQ(ini.ReadInteger("Money", "CurCurrency", 0), 2);
+        ini.Save();
+        EXPECT_EQ(readFile(file), bytes);
+    }
+}
+
+// UTF-16 without its BOM, a picture: the file is named, nothing is read as empty settings.
+TEST(IniFile, AFileThatIsNotTextIsRefusedNamingIt) {
+    QTemporaryDir tmp;
+    const QString text = QStringLiteral("[Money]\r\nCurCurrency=2\r\n");
+    const QByteArray utf16 = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& bytes : {utf16, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)}) {
+        const QString file = writeFile(tmp, bytes);
+        QString error;
+        try {
+            IniFile ini(file);
+        } catch (const TqxfError& e) {
+            error = e.Message;
+        }
+        EXPECT_EQ(error,
+                  QString::fromUtf8("Ошибка чтения файла настроек %1!\r\n(файл не является текстовым)").arg(file));
+    }
+}
+
 TEST(IniFile, LoneCarriageReturnsEndLinesAndTheFilesLineEndsAreKept) {
     QTemporaryDir tmp;
     // Saved by an editor of another system: every line ends with a CR alone.

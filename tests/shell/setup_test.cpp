@@ -258,6 +258,42 @@ TEST_F(SetupTest, FloatingKeysThatAreNotNumbersTakeTheirDefaults) {
     EXPECT_EQ(setup.DefMaterial, 1);
 }
 
+// A value outside what the dialogs accept is reported with its key and value and the default is
+// taken; the values at the ends of the ranges are taken as they are.
+TEST_F(SetupTest, ValuesOutOfRangeAreReportedAndTakeTheirDefaults) {
+    writeIni(
+        "[Tax]\nNDSTax=150\nPriceGrpNo=11\n[Defaults]\nDefProfWidth=-58\nDefProfThickness=-1\n[FTP]\nftpPort=70000\n");
+    TqxfSetup setup(paths_);
+    EXPECT_EQ(setup.NDSTax, 18.0f);
+    EXPECT_EQ(setup.PriceGrpNo, 0);
+    EXPECT_EQ(setup.DefProfWidth, 0.0f);
+    EXPECT_EQ(setup.DefProfThickness, 0.0f);
+    EXPECT_EQ(setup.ftpPort, 21);
+    const QString file = paths_.IniFileName;
+    const auto text = [&](const char* key, const char* range, const char* def) {
+        return S("Недопустимое значение ") + S(key) + S(" в файле настроек ") + file + S(" (допустимо: ") + S(range) +
+               S(")!\r\nИспользуется значение по умолчанию: ") + S(def);
+    };
+    EXPECT_EQ(messages_.texts(MessageKind::Warning),
+              (QStringList{text("[Tax] NDSTax=150", "0–100", "18"), text("[Tax] PriceGrpNo=11", "0–10", "0"),
+                           text("[Defaults] DefProfWidth=-58", "не меньше 0", "0"),
+                           text("[Defaults] DefProfThickness=-1", "не меньше 0", "0"),
+                           text("[FTP] ftpPort=70000", "1–65535", "21")}));
+
+    messages_.clear();
+    writeIni("[Tax]\nNDSTax=100\nPriceGrpNo=10\n[Defaults]\nDefProfWidth=0\n[FTP]\nftpPort=65535\n");
+    TqxfSetup ends(paths_);
+    EXPECT_EQ(ends.NDSTax, 100.0f);
+    EXPECT_EQ(ends.PriceGrpNo, 10);
+    EXPECT_EQ(ends.ftpPort, 65535);
+    writeIni("[Tax]\nNDSTax=-50\nPriceGrpNo=-1\n[FTP]\nftpPort=0\n");
+    TqxfSetup below(paths_);
+    EXPECT_EQ(below.NDSTax, 18.0f);
+    EXPECT_EQ(below.PriceGrpNo, 0);
+    EXPECT_EQ(below.ftpPort, 21);
+    EXPECT_EQ(messages_.texts(MessageKind::Warning).size(), 3);
+}
+
 TEST_F(SetupTest, AUserValueThatCannotBeReadIsReportedAndTheRestKeepTheirDefaults) {
     {
         UserSettings reg;
