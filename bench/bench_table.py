@@ -53,7 +53,7 @@ MEASURES = [
      (real, cpu), "ms", ("<=", 50)),
     ("hardware dialog change of kit (preview, sketch), padded catalog", "BM_ChangeKit/manual_time", (real, cpu), "ms",
      ("<=", 30)),
-    ("hardware dialog specification tab, two-sash door, padded catalog", "BM_EnterSpecification/manual_time",
+    ("hardware dialog article list tab, two-sash door, padded catalog", "BM_EnterSpecification/manual_time",
      (real, cpu), "ms", ("<=", 100)),
     ("registry window on 100 000 orders, first screen", "BM_RegistryWindow/step:0/manual_time", (real, cpu), "ms",
      ("<=", 100)),

@@ -3,7 +3,7 @@
 // window's event loop, on the demo catalog and on the padded catalog; the commercial offer of a large
 // order in the preview window; the sash hardware dialog on a demo position in the padded catalog:
 // opening it, dropping down the kit list, a change of kit (options, preview, sketch) and entering the
-// specification tab; the registry window on 100 000 orders (first screen, another sort, find) and a
+// article list tab; the registry window on 100 000 orders (first screen, another sort, find) and a
 // selection of 50 order files in its window; the order window with an order of 1000 demo positions:
 // opening the file into it, selecting a row, recalculating with its progress.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-// furn_spec_pages.cpp — additional kits and the specification of the sash hardware dialog.
+// furn_spec_pages.cpp — additional kits and the article list of the sash hardware dialog.
 #include "ui/furn_spec_pages.h"
 
 #include <QEvent>

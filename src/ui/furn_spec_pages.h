@@ -1,5 +1,5 @@
 // furn_spec_pages.h — the second and third tab of the sash hardware dialog: the additional kits of
-// the current sash (TDopComplectPage) and the specification of both sashes with hand-made article
+// the current sash (TDopComplectPage) and the article list of both sashes with hand-made article
 // lines (TFurnSpecPage).
 #pragma once
 #include <QStringList>

@@ -14,7 +14,7 @@
 // order gives the defaults of a position without hardware (material, rebate, mullion and opening
 // types, the handle of the active sash) and, while the dialog is open, the pricing context: prices
 // are in the order's currency and rates. The construction changes only when the choices are applied
-// (the specification tab, OK), by hand-made lines and, with "Не пересчитывать комплект" ticked, by
+// (the "Спецификация" tab, OK), by hand-made lines and, with "Не пересчитывать комплект" ticked, by
 // the repricing at OK; a failed application puts it back as it was and leaves the dialog open.
 #pragma once
 #include <QDialog>

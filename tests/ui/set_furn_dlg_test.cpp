@@ -54,7 +54,7 @@ QString lastError(const CatalogFixture& catalog) {
     return errors.isEmpty() ? QString() : errors.back();
 }
 
-// Enters the specification tab, as a click on it does.
+// Enters the "Спецификация" tab, as a click on it does.
 void showSpecification(TSetFurnDlg& dialog) {
     child<QTabWidget>(dialog, "PC")->setCurrentIndex(2);
 }
@@ -229,7 +229,7 @@ TEST_F(SetFurnTest, AFailedApplicationShowsItsMessageAndLeavesTheConstructionAsI
     EXPECT_EQ(lastError(catalog), "Нет запора для этой створки!");
     EXPECT_EQ(Image(*position), before) << "the construction is put back, byte for byte";
 
-    // Entering the specification with the same choices returns to the first tab.
+    // Entering the article list with the same choices returns to the first tab.
     showSpecification(d);
     EXPECT_EQ(child<QTabWidget>(d, "PC")->currentIndex(), 0);
     EXPECT_EQ(Image(*position), before);

@@ -53,7 +53,7 @@ TEST(SetFurnScreens, TheThreeTabsOfATwoSashDoorOfTheDemoCatalogDraw) {
             EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("set-furn-%1.png").arg(tab + 1))));
         }
     }
-    EXPECT_EQ(tabs->currentIndex(), 2) << "the specification applied: " << catalog.Messages.lastText().toStdString();
+    EXPECT_EQ(tabs->currentIndex(), 2) << "the article list applied: " << catalog.Messages.lastText().toStdString();
     EXPECT_GT(dialog.findChild<QTreeWidget*>("ItemListView")->topLevelItemCount(), 10);
     const QImage sketch = dialog.findChild<TSketchView*>("PaintBox")->Render();
     EXPECT_GT(inkOf(sketch), 500) << "two sashes with their markers";
