@@ -216,6 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "в мм)"},
         FaultCase{"BadMargins", "<meta name=\"page-margins\" content=\"10 x\">",
                   "строка 1:\r\nневерные поля страницы [10 x] (от 1 до 4 чисел в мм: сверху справа снизу слева)"},
+        FaultCase{"TablesNestedTooDeep",
+                  "<table><tr><td><table><tr><td><table><tr><td><table><tr><td>4\n<table><tr><td>5</table>",
+                  "строка 2:\r\nтаблицы вложены глубже 4 уровней"},
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -389,6 +392,48 @@ TEST_F(TemplateTest, HandHtmlLeavesOutEndTags) {
     const QString html = report_.PreparedHtml();
     EXPECT_EQ(html.count("<tr>"), 2);
     EXPECT_EQ(html.count("</td>"), 4);
+}
+
+// A row or a cell outside a table is left out and its content kept, as browsers do: the layout
+// would otherwise build a table around everything after it, each later table nested one deeper.
+TEST_F(TemplateTest, TablePartsOutsideATableKeepOnlyTheirContent) {
+    EXPECT_EQ(Prepare("<div><tr><td>a</td><th>b</tr></div><tbody><p>c</p><td>d"
+                      "<table><caption>e</caption><thead><tr><td>f</thead><tr><td>g<td>h</table>"),
+              "ab c d e f g h");
+    const QString html = report_.PreparedHtml();
+    EXPECT_EQ(html.count("<tr>"), 2) << html.toStdString();
+    EXPECT_EQ(html.count("<td>"), 3);
+    EXPECT_EQ(html.count("<th>"), 0);
+    EXPECT_EQ(html.count("<tbody>"), 0);
+    EXPECT_EQ(html.count("<thead>"), 1);
+    EXPECT_EQ(html.count("<caption>"), 1);
+}
+
+TEST_F(TemplateTest, TablesFourDeepPrint) {
+    EXPECT_EQ(Prepare("<table><tr><td><table><tr><td><table><tr><td><table><tr><td>4</table></table></table>"
+                      "</table><table><tr><td>рядом</table>"),
+              "4 рядом");
+}
+
+// A run of characters that cannot break gets a break opportunity every 80 characters, counted on
+// through inline elements and from a field into the text after it; words, entities and tags stay whole.
+TEST_F(TemplateTest, LongRunsGetBreakOpportunities) {
+    const QChar zwsp(0x200B);
+    Values["LONG"] = ExprValue::Text(QString(100000, 'x'));
+    Values["WORD"] = ExprValue::Text(QString(80, 'w'));
+    EXPECT_EQ(Prepare("<p>[LONG]</p><p>[WORD] [WORD]</p>").remove(zwsp),
+              QString(100000, 'x') + " " + QString(80, 'w') + " " + QString(80, 'w'));
+    QString html = report_.PreparedHtml();
+    EXPECT_EQ(html.count(zwsp), 1249);
+    EXPECT_EQ(html.count(QString(80, 'x') + zwsp), 1249);
+
+    Prepare("<p>" + QString(50, 'a') + "<b>" + QString(20, 'b') + "&amp;" + QString(20, 'c') + "</b></p><p>" +
+            QString(79, 'd') + "</p>");
+    html = report_.PreparedHtml();
+    EXPECT_TRUE(html.contains(QString(50, 'a') + "<b>" + QString(20, 'b') + "&amp;" + QString(9, 'c') + zwsp +
+                              QString(11, 'c') + "</b>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<p>" + QString(79, 'd') + "</p>"));
 }
 
 }  // namespace
