@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "reports/page_layout.h"
+#include "reports/sketch_object.h"
 #include "reports/template_tree.h"
 
 namespace qx {
@@ -397,7 +398,8 @@ private:
         }
         const QString path = QDir(r_.baseDir).absoluteFilePath(url.isLocalFile() ? url.toLocalFile() : src);
         QImage picture;
-        if (!picture.load(path)) r_.fail(node.Line, QStringLiteral("не найден файл рисунка [%1]").arg(src));
+        if (!IsReadablePictureFile(path) || !picture.load(path))
+            r_.fail(node.Line, QStringLiteral("не найден файл рисунка [%1]").arg(src));
         qreal width = 0, height = 0;
         sizes(node, naturalSize(picture), QSizeF(), width, height);
         writeImage(node, addResource(picture), width, height);

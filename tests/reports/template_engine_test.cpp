@@ -17,6 +17,10 @@
 #include "pdf_tools.h"
 #include "reports/sketch_object.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace qx {
 namespace {
 
@@ -222,6 +226,31 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_UNIX
+// A file a template names is read only when it is a regular file within the picture limit: a pipe
+// is never opened, a device never read, by a picture or by a style's background.
+TEST_F(TemplateTest, PicturesAndBackgroundsThatAreNoRegularFilesAreNeverRead) {
+    const QByteArray fifo = QFile::encodeName(File("pipe.png"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    try {
+        Prepare("<p>\n<img src=\"pipe.png\"></p>");
+        ADD_FAILURE() << "no error";
+    } catch (const TqxfError& e) {
+        EXPECT_TRUE(e.Message.endsWith(QString::fromUtf8("строка 2:\r\nне найден файл рисунка [pipe.png]")))
+            << e.Message.toStdString();
+    }
+    report_.LoadFromText(
+        "<table background=\"/dev/zero\"><tr><td background=\"pipe.png\">a</td></tr></table>"
+        "<p style=\"background-image: url(/dev/zero)\">b</p>"
+        "<div style=\"background-image: url(pipe.png)\">c</div>",
+        "test.html", dir_.path());
+    report_.PrepareReport();
+    ASSERT_NE(report_.PreparedDocument(), nullptr);
+    EXPECT_EQ(report_.PreparedDocument()->toPlainText().simplified(), "a b c");
+    EXPECT_GE(report_.PageCount(), 1);
+}
+#endif
 
 TEST_F(TemplateTest, AFileThatCannotBeReadIsNamed) {
     try {
