@@ -98,10 +98,13 @@ QStringList listWords(const QString& text) {
     return text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
 }
 
-// The evaluated argument as text; a fault while evaluating gives an empty text.
+// The evaluated argument as text; a fault while evaluating gives an empty text, but for a text
+// grown past the limit.
 QString argumentText(const ExprArgs& args, int i) {
     try {
         return args.value(i).toText();
+    } catch (const ExprTextTooLong&) {
+        throw;
     } catch (const TqxfError&) {
         return QString();
     }
@@ -671,6 +674,8 @@ bool TDM_Report::UserFunction(const QString& functionName, const ExprArgs& args,
         long double value = 0;
         try {
             value = args.value(0).toNumber();
+        } catch (const ExprTextTooLong&) {
+            throw;
         } catch (const TqxfError&) {
             value = 0;
         }
@@ -748,6 +753,8 @@ bool TDM_Report::UserFunction(const QString& functionName, const ExprArgs& args,
                 replaced = text;
             else if (text == oldPart)
                 replaced = newPart;
+            else if (text.size() + text.count(oldPart) * (newPart.size() - oldPart.size()) > kMaxExprTextLength)
+                throw ExprTextTooLong(Format("Ошибка функции [_REPLACESTR]: %s", ExprTextTooLongText()));
             else
                 replaced = ReplaceText(text, oldPart, newPart);
         }

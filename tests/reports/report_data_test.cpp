@@ -172,6 +172,29 @@ INSTANTIATE_TEST_SUITE_P(
         return caseName(info.param.expression) + "_" + std::to_string(info.index);
     });
 
+// Replacements that multiply a text stop at the expression's text limit with a message, long before
+// the memory of the machine.
+TEST(ReportFunctions, ReplacementsThatGrowPastTheTextLimitAreRefused) {
+    ReportFixture fixture;
+    auto order = fixture.DemoOrder();
+    TDM_Report module;
+    module.SetDocument(order.get());
+    QString nested = QStringLiteral("'aaaa'");
+    for (int i = 0; i < 12; ++i)
+        nested = QStringLiteral("_REPLACESTR(%1, 'a', 'aaaa')").arg(nested);
+    try {
+        ReportFixture::Eval(module, nested);
+        ADD_FAILURE() << "no error";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message, QString::fromUtf8("Ошибка функции [_REPLACESTR]: текст длиннее 4000000 символов"));
+    }
+    // 4^10 characters pass
+    nested = QStringLiteral("'a'");
+    for (int i = 0; i < 10; ++i)
+        nested = QStringLiteral("_REPLACESTR(%1, 'a', 'aaaa')").arg(nested);
+    EXPECT_EQ(ReportFixture::Eval(module, nested).size(), 1 << 20);
+}
+
 QStringList materialIDs(const TDM_Report& module) {
     QStringList ids;
     if (module.MaterialList())
