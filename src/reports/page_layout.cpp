@@ -143,13 +143,17 @@ std::optional<BreakPoint> lowestBreak(const std::vector<BreakPoint>& points, dou
     return *it;
 }
 
-void paintRegion(QPainter& painter, QTextDocument& document, double top, double bottom, double at, double width) {
+// Paints the document from paintTop to paintBottom (border lines beyond top and bottom included);
+// what the layout is asked to draw lies inside top and bottom, so that the text of the rows above
+// and below, hidden by the clip on paper, is not in the page's text either.
+void paintRegion(QPainter& painter, QTextDocument& document, double paintTop, double top, double bottom,
+                 double paintBottom, double at, double width) {
     painter.save();
     painter.translate(0, at - top);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, top, width, bottom - top);
+    context.clip = QRectF(0, top + kEpsilon, width, std::max(bottom - top - 2 * kEpsilon, 0.0));
     context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(context.clip, Qt::IntersectClip);
+    painter.setClipRect(QRectF(0, paintTop, width, paintBottom - paintTop), Qt::IntersectClip);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
 }
@@ -205,10 +209,13 @@ std::vector<TPageSlice> PaginateDocument(QTextDocument& document, double pageHei
 void PaintPageSlice(QPainter& painter, QTextDocument& document, const TPageSlice& slice, double width) {
     double at = 0;
     if (slice.HasHeader) {
-        paintRegion(painter, document, slice.HeaderTop, slice.HeaderPaintBottom, at, width);
+        // the border line above the header rows too
+        const double overlap = slice.HeaderPaintBottom - slice.HeaderBottom;
+        paintRegion(painter, document, slice.HeaderTop - overlap, slice.HeaderTop, slice.HeaderBottom,
+                    slice.HeaderPaintBottom, at, width);
         at += slice.HeaderBottom - slice.HeaderTop;
     }
-    paintRegion(painter, document, slice.Top, slice.PaintBottom, at, width);
+    paintRegion(painter, document, slice.Top, slice.Top, slice.Bottom, slice.PaintBottom, at, width);
 }
 
 }  // namespace qx

@@ -308,6 +308,35 @@ TEST_F(TemplateTest, PageBandsPrintOnEveryPageWithPageNumberAndCount) {
     EXPECT_EQ(lastRow, 150);
 }
 
+// The text of a page holds what the page shows: the row after a page end and the first row after a
+// repeated header row, painted up to their border lines, are not in the text of the page (bordered
+// tables, with and without cell padding).
+TEST_F(TemplateTest, EveryRowIsInTheTextOfOnePageOnly) {
+    for (const char* padding : {"0", "3"}) {
+        QString rows;
+        for (int i = 1; i <= 150; ++i)
+            rows += QStringLiteral("<tr><td>Строка %1</td></tr>\n").arg(i);
+        Prepare(QStringLiteral(R"(<meta name="page-size" content="A5">
+<table border="1" cellspacing="0" cellpadding="%1" style="border-collapse: collapse">
+<thead><tr><th>Заголовок</th></tr></thead>%2</table>)")
+                    .arg(padding, rows));
+        const int pages = report_.PageCount();
+        ASSERT_GE(pages, 3);
+        const QString pdf = File("rows.pdf");
+        report_.ExportToPdf(pdf);
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count("Заголовок"), pages) << padding;
+        const QRegularExpression rowRe("Строка (\\d+)");
+        int lastRow = 0;
+        for (auto it = rowRe.globalMatch(text); it.hasNext();) {
+            const int row = it.next().captured(1).toInt();
+            EXPECT_EQ(row, lastRow + 1) << "padding " << padding;
+            lastRow = row;
+        }
+        EXPECT_EQ(lastRow, 150);
+    }
+}
+
 TEST_F(TemplateTest, PageSetUpComesFromTheTemplate) {
     Prepare(R"(<head><meta name="page-size" content="A5"><meta name="page-orientation" content="landscape">
 <meta name="page-margins" content="5 6 7 8"></head><body><p>x</p></body>)");
