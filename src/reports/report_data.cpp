@@ -81,8 +81,11 @@ ExprValue variantValue(const QVariant& value) {
     }
 }
 
-// A catalog field of an article, silent: empty when the article or the field is missing.
+// A catalog field of an article, silent: empty when the article or the field is missing. The maker's
+// article #1 is the catalog's "ProdArticle"; "ProdArticle1" is read where a catalog has that column.
 ExprValue catalogField(const QString& code, const QString& field) {
+    if (field == QLatin1String("ProdArticle1") && !DM().T_Catalog.HasColumn(field))
+        return variantValue(GetCatalogValue(code, QStringLiteral("ProdArticle"), true));
     return variantValue(GetCatalogValue(code, field, true));
 }
 

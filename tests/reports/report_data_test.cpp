@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"_SEL_NO", ""},
         // material row (the sixth by code)
         ValueCase{"_OMS_ID", "DUV-160"}, ValueCase{"_OMS_ARTICLE", "160"}, ValueCase{"_OMS_PRODARTICLE", "P-160"},
-        ValueCase{"_OMS_PRODARTICLE1", ""}, ValueCase{"_OMS_PRODARTICLE2", ""},
+        ValueCase{"_OMS_PRODARTICLE1", "P-160"}, ValueCase{"_OMS_PRODARTICLE2", ""},
         ValueCase{"_OMS_NAME", "Шина удлинительная"}, ValueCase{"_OMS_UNIT", "м"}, ValueCase{"_OMS_NUMBER", "0,84"},
         ValueCase{"_OMS_PRICE", "450"}, ValueCase{"_OMS_COST", "378"},
         // kit
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"_CFCS_COMPLECTID", "W-TT-L"}, ValueCase{"_CFCS_SASH", "1"},
         // kit item (the second)
         ValueCase{"_FCIS_INDEX", "1"}, ValueCase{"_FCIS_ID", "DUV-120"}, ValueCase{"_FCIS_ARTICLE", "120"},
-        ValueCase{"_FCIS_PRODARTICLE", "P-120"}, ValueCase{"_FCIS_PRODARTICLE1", ""},
+        ValueCase{"_FCIS_PRODARTICLE", "P-120"}, ValueCase{"_FCIS_PRODARTICLE1", "P-120"},
         ValueCase{"_FCIS_NAME", "Переключатель угловой"}, ValueCase{"_FCIS_SHORTNAME", "Угол"},
         ValueCase{"_FCIS_GOST", "ГОСТ 30777"}, ValueCase{"_FCIS_UNIT", "шт"}, ValueCase{"_FCIS_PRINTABLE", ""},
         ValueCase{"_FCIS_SIDENO", "3"}, ValueCase{"_FCIS_PARENTCOMPLECT", "W-TT-L"},
