@@ -154,6 +154,40 @@ void BM_PreviewOffer(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewOffer)->ArgName("positions")->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Range 0: 0 for words, 1 for one run without a space; range 1: characters. A report of one
+// paragraph of that text from the template's load to its PDF file: the time of a long text is to
+// grow with its length, not with its square.
+void BM_RenderLongText(benchmark::State& state) {
+    const int characters = bench::Scaled(int(state.range(1)), 1000);
+    const QString text =
+        state.range(0) == 0 ? QStringLiteral("слово ").repeated(characters / 6) : QString(characters, QChar(0x0436));
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TqxfReport report;
+        report.OnGetValue = [&](const QString& name, ExprValue& value) {
+            if (name.compare(QLatin1String("LONG"), Qt::CaseInsensitive) != 0) return false;
+            value = ExprValue::Text(text);
+            return true;
+        };
+        report.LoadFromText(QStringLiteral("<p>[LONG]</p>"), QStringLiteral("long.html"), dir.path());
+        report.PrepareReport();
+        report.ExportToPdf(dir.filePath(QStringLiteral("long.pdf")));
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        pages = report.PageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["MB"] = text.toUtf8().size() / 1e6;
+}
+BENCHMARK(BM_RenderLongText)
+    ->ArgNames({"unbroken", "chars"})
+    ->ArgsProduct({{0, 1}, {250000, 1000000}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A demo position built in the installed catalog, with its order (the order's material as its
 // description gives it).
 struct DemoPosition {

@@ -280,7 +280,10 @@ ExprValue Evaluator::eval(const ExpressionNode& node) const {
 ExprValue Evaluator::arithmetic(Op op, ExprValue&& left, const ExprValue& right) const {
     if (op == Op::Add && (left.type == ExprValue::Type::Text || right.type == ExprValue::Type::Text)) {
         if (left.type != ExprValue::Type::Text) left = ExprValue::Text(left.toText());
-        left.text += right.toText();
+        const QString tail = right.toText();
+        if (left.text.size() + tail.size() > kMaxExprTextLength)
+            throw ExprTextTooLong(Format("Ошибка в выражении [%s]: %s", text_, ExprTextTooLongText()));
+        left.text += tail;
         return std::move(left);
     }
     long double a = number(left), b = number(right);
@@ -384,6 +387,10 @@ ExprValue ExprValue::Number(long double v) {
     e.type = Type::Number;
     e.number = v;
     return e;
+}
+
+QString ExprTextTooLongText() {
+    return Format("текст длиннее %d символов", static_cast<long long>(kMaxExprTextLength));
 }
 
 ExprValue ExprValue::Text(const QString& v) {

@@ -6,9 +6,21 @@
 #include <memory>
 #include <vector>
 
+#include "common/error.h"
 #include "common/money.h"
 
 namespace qx {
+
+// The longest text an expression may make: a report field or a name built by a formula is far
+// shorter, and a text that doubles again and again is refused before it takes the machine's memory.
+constexpr qsizetype kMaxExprTextLength = 4000000;
+// The fault of a text longer than kMaxExprTextLength: "текст длиннее 4000000 символов".
+QString ExprTextTooLongText();
+// A text over the limit: a function that takes a faulty argument as empty lets this one through.
+class ExprTextTooLong : public TqxfError {
+public:
+    using TqxfError::TqxfError;
+};
 
 struct ExprValue {
     enum class Type { Null, Number, Text, Boolean };

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace qx {
@@ -17,6 +18,7 @@ namespace qx {
 namespace {
 
 constexpr double kEpsilon = 0.5;
+constexpr int kLinesKeptShaped = 40;
 
 // A place where a page may end; `overlap` more is painted (the border line of a table row).
 struct BreakPoint {
@@ -62,9 +64,13 @@ private:
         const QTextBlockFormat format = block.blockFormat();
         std::vector<BreakPoint>& out = inTable ? Secondary : Primary;
         out.push_back({rect.top() - format.topMargin(), 0});
-        if (const QTextLayout* lines = block.layout())
+        if (QTextLayout* lines = block.layout()) {
             for (int i = 1; i < lines->lineCount(); ++i)
                 out.push_back({rect.top() + lines->lineAt(i).y(), 0});
+            // A paragraph over many pages is painted once per page: its shaped text is kept between
+            // the pages instead of being made again each time from the whole paragraph.
+            if (lines->lineCount() > kLinesKeptShaped) lines->setCacheEnabled(true);
+        }
         if (inTable) return;
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             Forced.push_back(rect.top() - format.topMargin());
@@ -127,21 +133,27 @@ private:
     }
 };
 
-// The lowest break point in (start, limit].
+// The lowest break point in (start, limit] of points sorted by height (the first of equal ones).
 std::optional<BreakPoint> lowestBreak(const std::vector<BreakPoint>& points, double start, double limit) {
-    std::optional<BreakPoint> best;
-    for (const BreakPoint& p : points)
-        if (p.Y > start + kEpsilon && p.Y <= limit + kEpsilon && (!best || p.Y > best->Y)) best = p;
-    return best;
+    const auto byY = [](const BreakPoint& a, const BreakPoint& b) { return a.Y < b.Y; };
+    auto it = std::upper_bound(points.begin(), points.end(), BreakPoint{limit + kEpsilon, 0}, byY);
+    if (it == points.begin()) return std::nullopt;
+    it = std::lower_bound(points.begin(), it, *std::prev(it), byY);
+    if (it->Y <= start + kEpsilon) return std::nullopt;
+    return *it;
 }
 
-void paintRegion(QPainter& painter, QTextDocument& document, double top, double bottom, double at, double width) {
+// Paints the document from paintTop to paintBottom (border lines beyond top and bottom included);
+// what the layout is asked to draw lies inside top and bottom, so that the text of the rows above
+// and below, hidden by the clip on paper, is not in the page's text either.
+void paintRegion(QPainter& painter, QTextDocument& document, double paintTop, double top, double bottom,
+                 double paintBottom, double at, double width) {
     painter.save();
     painter.translate(0, at - top);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, top, width, bottom - top);
+    context.clip = QRectF(0, top + kEpsilon, width, std::max(bottom - top - 2 * kEpsilon, 0.0));
     context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(context.clip, Qt::IntersectClip);
+    painter.setClipRect(QRectF(0, paintTop, width, paintBottom - paintTop), Qt::IntersectClip);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
 }
@@ -153,6 +165,9 @@ std::vector<TPageSlice> PaginateDocument(QTextDocument& document, double pageHei
     Collector collector(document);
     collector.Frame(document.rootFrame(), false);
     std::sort(collector.Forced.begin(), collector.Forced.end());
+    for (std::vector<BreakPoint>* points : {&collector.Primary, &collector.Secondary})
+        std::stable_sort(points->begin(), points->end(),
+                         [](const BreakPoint& a, const BreakPoint& b) { return a.Y < b.Y; });
 
     std::vector<TPageSlice> pages;
     double start = 0;
@@ -194,10 +209,13 @@ std::vector<TPageSlice> PaginateDocument(QTextDocument& document, double pageHei
 void PaintPageSlice(QPainter& painter, QTextDocument& document, const TPageSlice& slice, double width) {
     double at = 0;
     if (slice.HasHeader) {
-        paintRegion(painter, document, slice.HeaderTop, slice.HeaderPaintBottom, at, width);
+        // the border line above the header rows too
+        const double overlap = slice.HeaderPaintBottom - slice.HeaderBottom;
+        paintRegion(painter, document, slice.HeaderTop - overlap, slice.HeaderTop, slice.HeaderBottom,
+                    slice.HeaderPaintBottom, at, width);
         at += slice.HeaderBottom - slice.HeaderTop;
     }
-    paintRegion(painter, document, slice.Top, slice.PaintBottom, at, width);
+    paintRegion(painter, document, slice.Top, slice.Top, slice.Bottom, slice.PaintBottom, at, width);
 }
 
 }  // namespace qx

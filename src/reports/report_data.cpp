@@ -81,8 +81,11 @@ ExprValue variantValue(const QVariant& value) {
     }
 }
 
-// A catalog field of an article, silent: empty when the article or the field is missing.
+// A catalog field of an article, silent: empty when the article or the field is missing. The maker's
+// article #1 is the catalog's "ProdArticle"; "ProdArticle1" is read where a catalog has that column.
 ExprValue catalogField(const QString& code, const QString& field) {
+    if (field == QLatin1String("ProdArticle1") && !DM().T_Catalog.HasColumn(field))
+        return variantValue(GetCatalogValue(code, QStringLiteral("ProdArticle"), true));
     return variantValue(GetCatalogValue(code, field, true));
 }
 
@@ -98,10 +101,13 @@ QStringList listWords(const QString& text) {
     return text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
 }
 
-// The evaluated argument as text; a fault while evaluating gives an empty text.
+// The evaluated argument as text; a fault while evaluating gives an empty text, but for a text
+// grown past the limit.
 QString argumentText(const ExprArgs& args, int i) {
     try {
         return args.value(i).toText();
+    } catch (const ExprTextTooLong&) {
+        throw;
     } catch (const TqxfError&) {
         return QString();
     }
@@ -671,6 +677,8 @@ bool TDM_Report::UserFunction(const QString& functionName, const ExprArgs& args,
         long double value = 0;
         try {
             value = args.value(0).toNumber();
+        } catch (const ExprTextTooLong&) {
+            throw;
         } catch (const TqxfError&) {
             value = 0;
         }
@@ -748,6 +756,8 @@ bool TDM_Report::UserFunction(const QString& functionName, const ExprArgs& args,
                 replaced = text;
             else if (text == oldPart)
                 replaced = newPart;
+            else if (text.size() + text.count(oldPart) * (newPart.size() - oldPart.size()) > kMaxExprTextLength)
+                throw ExprTextTooLong(Format("Ошибка функции [_REPLACESTR]: %s", ExprTextTooLongText()));
             else
                 replaced = ReplaceText(text, oldPart, newPart);
         }

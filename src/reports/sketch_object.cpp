@@ -1,6 +1,7 @@
 // sketch_object.cpp — drawing of sketch objects and loading of pictures.
 #include "reports/sketch_object.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -58,9 +59,14 @@ QImage TqxfFRDrawView::Render(const QSize& size, int dpi) const {
     return image;
 }
 
+bool IsReadablePictureFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() <= kMaxPictureFileBytes;
+}
+
 bool TReportPicture::LoadFromFile(const QString& fileName) {
     QImage image;
-    if (!image.load(fileName)) return false;
+    if (!IsReadablePictureFile(fileName) || !image.load(fileName)) return false;
     Picture = image;
     SourceFile = fileName;
     return true;

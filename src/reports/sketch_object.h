@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QPainter;
@@ -43,6 +44,14 @@ public:
     // The object drawn on a white image of the given pixel size at dpi dots per inch.
     QImage Render(const QSize& size, int dpi) const;
 };
+
+// The largest picture file a report reads. A logo, a stamp or a scanned signature is well below a
+// megabyte and a photograph a few; 32 MiB refuses device files, pipes and runaway files before
+// anything is read from them.
+constexpr int64_t kMaxPictureFileBytes = 32 * 1024 * 1024;
+// True for a regular file (links followed) no larger than kMaxPictureFileBytes: the check every
+// picture a report names passes before it is read.
+bool IsReadablePictureFile(const QString& path);
 
 // A picture object: the template's own picture unless something loads another into it.
 class TReportPicture : public TReportObject {

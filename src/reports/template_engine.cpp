@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 #include <QUrl>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "reports/page_layout.h"
+#include "reports/sketch_object.h"
 #include "reports/template_tree.h"
 
 namespace qx {
@@ -49,6 +51,49 @@ std::optional<qreal> parseLength(const QString& text, qreal layoutDpi) {
     if (unit == QLatin1String("in")) return value * layoutDpi;
     if (unit == QLatin1String("pt")) return value / 72 * layoutDpi;
     return value;
+}
+
+// Text of the page with a break opportunity (a zero-width space) after every kLongRun characters
+// of a run without any: a line that cannot break costs layout time in the square of its length, and
+// a word that long is no word anyway. run counts on from the text before; tags and entities stay
+// whole, a tag inside the text (a line break) ends the run.
+QString breakLongRuns(const QString& html, int& run) {
+    constexpr int kLongRun = 80;
+    QString out;
+    const auto character = [&](qsizetype from, qsizetype to) {
+        if (++run > kLongRun) {
+            if (out.isNull()) out = html.left(from);
+            out += QChar(0x200B);
+            run = 1;
+        }
+        if (!out.isNull()) out += QStringView(html).mid(from, to - from);
+    };
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        const qsizetype tagEnd = c == QLatin1Char('<') ? html.indexOf(QLatin1Char('>'), i) : -1;
+        const qsizetype entityEnd = c == QLatin1Char('&') ? html.indexOf(QLatin1Char(';'), i) : -1;
+        if (tagEnd >= 0) {
+            run = 0;
+            if (!out.isNull()) out += QStringView(html).mid(i, tagEnd - i + 1);
+            i = tagEnd;
+        } else if (entityEnd >= 0 && entityEnd - i <= 32) {
+            character(i, entityEnd + 1);
+            i = entityEnd;
+        } else if (c.isSpace() || c.category() == QChar::Other_Format) {
+            run = 0;
+            if (!out.isNull()) out += c;
+        } else {
+            character(i, i + 1);
+        }
+    }
+    return out.isNull() ? html : out;
+}
+
+// Elements inside which a word goes on: the run of characters without a break counts on through them.
+bool inlineElement(const QString& tag) {
+    static const QSet<QString> tags = {"a",     "b",    "big",    "code",   "em",  "font", "i",  "s",
+                                       "small", "span", "strike", "strong", "sub", "sup",  "tt", "u"};
+    return tags.contains(tag);
 }
 
 QString numberText(qreal value) {
@@ -137,10 +182,13 @@ public:
             case Node::Kind::Root:
                 Children(node);
                 return;
-            case Node::Kind::Text:
+            case Node::Kind::Text: {
+                QString text;
                 for (const Segment& s : node.Text)
-                    Out += s.IsExpression ? textHtml(Evaluate(s.Expr, s.Line).toText()) : s.Literal;
+                    text += s.IsExpression ? textHtml(Evaluate(s.Expr, s.Line).toText()) : s.Literal;
+                Out += breakLongRuns(text, run_);
                 return;
+            }
             case Node::Kind::Element:
                 break;
         }
@@ -164,6 +212,7 @@ private:
     TqxfReport::Impl& r_;
     const TqxfReport& owner_;
     int objectDpi_;
+    int run_ = 0;  // characters since the last break opportunity of the text
     std::vector<Frame> frames_;
 
     static QString textHtml(const QString& text) {
@@ -251,6 +300,12 @@ private:
             return;
         }
         if (node.Tag == QLatin1String("meta")) return;
+        if (node.Transparent) {
+            Children(node);
+            return;
+        }
+        const bool breaks = !inlineElement(node.Tag);
+        if (breaks) run_ = 0;
         openTag(node);
         Out += QLatin1Char('>');
         if (node.Void) return;
@@ -259,6 +314,7 @@ private:
         else
             Children(node);
         Out += QStringLiteral("</") + node.Tag + QLatin1Char('>');
+        if (breaks) run_ = 0;
     }
 
     std::optional<qreal> length(const Node& node, const QString& name) {
@@ -342,7 +398,8 @@ private:
         }
         const QString path = QDir(r_.baseDir).absoluteFilePath(url.isLocalFile() ? url.toLocalFile() : src);
         QImage picture;
-        if (!picture.load(path)) r_.fail(node.Line, QStringLiteral("не найден файл рисунка [%1]").arg(src));
+        if (!IsReadablePictureFile(path) || !picture.load(path))
+            r_.fail(node.Line, QStringLiteral("не найден файл рисунка [%1]").arg(src));
         qreal width = 0, height = 0;
         sizes(node, naturalSize(picture), QSizeF(), width, height);
         writeImage(node, addResource(picture), width, height);

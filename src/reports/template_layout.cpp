@@ -13,6 +13,7 @@
 
 #include "common/file_io.h"
 #include "common/format.h"
+#include "reports/sketch_object.h"
 #include "reports/template_tree.h"
 
 namespace qx {
@@ -49,8 +50,20 @@ QFont defaultReportFont() {
 
 }  // namespace
 
+// A report's document: the pictures the template made are its resources; any other file its styles
+// name (a background image of a table or a cell) is read only when it passes the picture check, so
+// a device or a pipe is never read from.
+class ReportDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QString path = name.isLocalFile() ? name.toLocalFile() : name.toString();
+        if (!IsReadablePictureFile(path)) return QVariant();
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
 std::unique_ptr<QTextDocument> TqxfReport::Impl::makeDocument(const QString& html, qreal width) const {
-    auto doc = std::make_unique<QTextDocument>();
+    auto doc = std::make_unique<ReportDocument>();
     doc->documentLayout()->setPaintDevice(&layoutDevice());
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);

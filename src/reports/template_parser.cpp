@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "common/format.h"
 #include "reports/template_tree.h"
@@ -348,11 +349,16 @@ private:
                 advance();
         }
         impliedEnds(node->Tag);
+        node->Transparent = !fitsTableContext(node->Tag);
         Node* raw = node.get();
         append(std::move(node));
         if (!raw->Void && !selfClosing && !raw->RawText) {
             if (static_cast<int>(stack_.size()) > kMaxNesting)
                 fail(tagLine, QStringLiteral("слишком глубокая вложенность элементов"));
+            if (raw->Tag == QLatin1String("table") && std::count_if(stack_.begin(), stack_.end(), [](const Node* n) {
+                                                          return n->Tag == QLatin1String("table");
+                                                      }) >= kMaxTableNesting)
+                fail(tagLine, QStringLiteral("таблицы вложены глубже %1 уровней").arg(kMaxTableNesting));
             stack_.push_back(raw);
         }
     }
@@ -395,6 +401,26 @@ private:
             if (boundaries.contains(stack_[i]->Tag)) return -1;
         }
         return -1;
+    }
+
+    // Whether a part of a table (a row, a cell, a section) stands where its table holds it; a row or a
+    // cell anywhere else would make the layout build a table of its own around everything after it.
+    bool fitsTableContext(const QString& tag) const {
+        static const QStringList rowParents = {"table", "thead", "tbody", "tfoot"};
+        static const QStringList tableParts = {"table", "thead", "tbody",   "tfoot",    "tr",
+                                               "td",    "th",    "caption", "colgroup", "col"};
+        const bool row = tag == QLatin1String("tr");
+        const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
+        const bool section = rowParents.contains(tag) && tag != QLatin1String("table");
+        const bool column =
+            tag == QLatin1String("caption") || tag == QLatin1String("colgroup") || tag == QLatin1String("col");
+        if (!row && !cell && !section && !column) return true;
+        QString context;  // the innermost open part of a table
+        for (qsizetype i = static_cast<qsizetype>(stack_.size()) - 1; i > 0 && context.isEmpty(); --i)
+            if (!stack_[i]->Transparent && tableParts.contains(stack_[i]->Tag)) context = stack_[i]->Tag;
+        if (row || cell) return rowParents.contains(context) || (cell && context == QLatin1String("tr"));
+        if (tag == QLatin1String("col") && context == QLatin1String("colgroup")) return true;
+        return context == QLatin1String("table");
     }
 
     // End tags that HTML lets a template leave out.

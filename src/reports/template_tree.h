@@ -30,6 +30,9 @@ public:
 
 constexpr int kMaxRecordsPerBand = 1000000;
 constexpr int kMaxNesting = 200;
+// Each table lays out its cells again for every table around it, so that the work doubles with every
+// level: a template nests tables four deep at most.
+constexpr int kMaxTableNesting = 4;
 constexpr qreal kDefaultSketchWidthMm = 60;
 constexpr qreal kDefaultSketchHeightMm = 45;
 constexpr qreal kMinBodyHeightMm = 20;
@@ -65,6 +68,7 @@ struct Node {
     bool RawText = false;  // style, script, title, textarea: the content is written as it is
     QString RawContent;
     bool Void = false;
+    bool Transparent = false;  // a part of a table outside one: only its content is written, as browsers do
     std::vector<std::unique_ptr<Node>> Children;
     Node* Parent = nullptr;
 

@@ -412,6 +412,20 @@ TEST(Expression, NestingIsLimitedWithAnError) {
     }
 }
 
+// A text that would grow past the limit is refused before it is made.
+TEST(Expression, TextsLongerThanTheLimitAreRefused) {
+    TestContext context;
+    context.variables[QStringLiteral("HALF")] = ExprValue::Text(QString(kMaxExprTextLength / 2, QLatin1Char('x')));
+    EXPECT_EQ(Expression::Parse(QStringLiteral("HALF + HALF")).Evaluate(context).text.size(), kMaxExprTextLength);
+    try {
+        Expression::Parse(QStringLiteral("HALF + HALF + 'y'")).Evaluate(context);
+        ADD_FAILURE() << "no error";
+    } catch (const TqxfError& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8("Ошибка в выражении [HALF + HALF + 'y']: текст длиннее 4000000 "
+                                                     "символов"));
+    }
+}
+
 TEST(Expression, LongFlatChainsNeedNoNesting) {
     TestContext context;
     const int n = 100000;

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"_SEL_NO", ""},
         // material row (the sixth by code)
         ValueCase{"_OMS_ID", "DUV-160"}, ValueCase{"_OMS_ARTICLE", "160"}, ValueCase{"_OMS_PRODARTICLE", "P-160"},
-        ValueCase{"_OMS_PRODARTICLE1", ""}, ValueCase{"_OMS_PRODARTICLE2", ""},
+        ValueCase{"_OMS_PRODARTICLE1", "P-160"}, ValueCase{"_OMS_PRODARTICLE2", ""},
         ValueCase{"_OMS_NAME", "Шина удлинительная"}, ValueCase{"_OMS_UNIT", "м"}, ValueCase{"_OMS_NUMBER", "0,84"},
         ValueCase{"_OMS_PRICE", "450"}, ValueCase{"_OMS_COST", "378"},
         // kit
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"_CFCS_COMPLECTID", "W-TT-L"}, ValueCase{"_CFCS_SASH", "1"},
         // kit item (the second)
         ValueCase{"_FCIS_INDEX", "1"}, ValueCase{"_FCIS_ID", "DUV-120"}, ValueCase{"_FCIS_ARTICLE", "120"},
-        ValueCase{"_FCIS_PRODARTICLE", "P-120"}, ValueCase{"_FCIS_PRODARTICLE1", ""},
+        ValueCase{"_FCIS_PRODARTICLE", "P-120"}, ValueCase{"_FCIS_PRODARTICLE1", "P-120"},
         ValueCase{"_FCIS_NAME", "Переключатель угловой"}, ValueCase{"_FCIS_SHORTNAME", "Угол"},
         ValueCase{"_FCIS_GOST", "ГОСТ 30777"}, ValueCase{"_FCIS_UNIT", "шт"}, ValueCase{"_FCIS_PRINTABLE", ""},
         ValueCase{"_FCIS_SIDENO", "3"}, ValueCase{"_FCIS_PARENTCOMPLECT", "W-TT-L"},
@@ -171,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ValueCase>& info) {
         return caseName(info.param.expression) + "_" + std::to_string(info.index);
     });
+
+// Replacements that multiply a text stop at the expression's text limit with a message, long before
+// the memory of the machine.
+TEST(ReportFunctions, ReplacementsThatGrowPastTheTextLimitAreRefused) {
+    ReportFixture fixture;
+    auto order = fixture.DemoOrder();
+    TDM_Report module;
+    module.SetDocument(order.get());
+    QString nested = QStringLiteral("'aaaa'");
+    for (int i = 0; i < 12; ++i)
+        nested = QStringLiteral("_REPLACESTR(%1, 'a', 'aaaa')").arg(nested);
+    try {
+        ReportFixture::Eval(module, nested);
+        ADD_FAILURE() << "no error";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message, QString::fromUtf8("Ошибка функции [_REPLACESTR]: текст длиннее 4000000 символов"));
+    }
+    // 4^10 characters pass
+    nested = QStringLiteral("'a'");
+    for (int i = 0; i < 10; ++i)
+        nested = QStringLiteral("_REPLACESTR(%1, 'a', 'aaaa')").arg(nested);
+    EXPECT_EQ(ReportFixture::Eval(module, nested).size(), 1 << 20);
+}
 
 QStringList materialIDs(const TDM_Report& module) {
     QStringList ids;

@@ -17,6 +17,10 @@
 #include "pdf_tools.h"
 #include "reports/sketch_object.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace qx {
 namespace {
 
@@ -216,9 +220,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "в мм)"},
         FaultCase{"BadMargins", "<meta name=\"page-margins\" content=\"10 x\">",
                   "строка 1:\r\nневерные поля страницы [10 x] (от 1 до 4 чисел в мм: сверху справа снизу слева)"},
+        FaultCase{"TablesNestedTooDeep",
+                  "<table><tr><td><table><tr><td><table><tr><td><table><tr><td>4\n<table><tr><td>5</table>",
+                  "строка 2:\r\nтаблицы вложены глубже 4 уровней"},
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_UNIX
+// A file a template names is read only when it is a regular file within the picture limit: a pipe
+// is never opened, a device never read, by a picture or by a style's background.
+TEST_F(TemplateTest, PicturesAndBackgroundsThatAreNoRegularFilesAreNeverRead) {
+    const QByteArray fifo = QFile::encodeName(File("pipe.png"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    try {
+        Prepare("<p>\n<img src=\"pipe.png\"></p>");
+        ADD_FAILURE() << "no error";
+    } catch (const TqxfError& e) {
+        EXPECT_TRUE(e.Message.endsWith(QString::fromUtf8("строка 2:\r\nне найден файл рисунка [pipe.png]")))
+            << e.Message.toStdString();
+    }
+    report_.LoadFromText(
+        "<table background=\"/dev/zero\"><tr><td background=\"pipe.png\">a</td></tr></table>"
+        "<p style=\"background-image: url(/dev/zero)\">b</p>"
+        "<div style=\"background-image: url(pipe.png)\">c</div>",
+        "test.html", dir_.path());
+    report_.PrepareReport();
+    ASSERT_NE(report_.PreparedDocument(), nullptr);
+    EXPECT_EQ(report_.PreparedDocument()->toPlainText().simplified(), "a b c");
+    EXPECT_GE(report_.PageCount(), 1);
+}
+#endif
 
 TEST_F(TemplateTest, AFileThatCannotBeReadIsNamed) {
     try {
@@ -274,6 +306,35 @@ TEST_F(TemplateTest, PageBandsPrintOnEveryPageWithPageNumberAndCount) {
         }
     }
     EXPECT_EQ(lastRow, 150);
+}
+
+// The text of a page holds what the page shows: the row after a page end and the first row after a
+// repeated header row, painted up to their border lines, are not in the text of the page (bordered
+// tables, with and without cell padding).
+TEST_F(TemplateTest, EveryRowIsInTheTextOfOnePageOnly) {
+    for (const char* padding : {"0", "3"}) {
+        QString rows;
+        for (int i = 1; i <= 150; ++i)
+            rows += QStringLiteral("<tr><td>Строка %1</td></tr>\n").arg(i);
+        Prepare(QStringLiteral(R"(<meta name="page-size" content="A5">
+<table border="1" cellspacing="0" cellpadding="%1" style="border-collapse: collapse">
+<thead><tr><th>Заголовок</th></tr></thead>%2</table>)")
+                    .arg(padding, rows));
+        const int pages = report_.PageCount();
+        ASSERT_GE(pages, 3);
+        const QString pdf = File("rows.pdf");
+        report_.ExportToPdf(pdf);
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count("Заголовок"), pages) << padding;
+        const QRegularExpression rowRe("Строка (\\d+)");
+        int lastRow = 0;
+        for (auto it = rowRe.globalMatch(text); it.hasNext();) {
+            const int row = it.next().captured(1).toInt();
+            EXPECT_EQ(row, lastRow + 1) << "padding " << padding;
+            lastRow = row;
+        }
+        EXPECT_EQ(lastRow, 150);
+    }
 }
 
 TEST_F(TemplateTest, PageSetUpComesFromTheTemplate) {
@@ -389,6 +450,48 @@ TEST_F(TemplateTest, HandHtmlLeavesOutEndTags) {
     const QString html = report_.PreparedHtml();
     EXPECT_EQ(html.count("<tr>"), 2);
     EXPECT_EQ(html.count("</td>"), 4);
+}
+
+// A row or a cell outside a table is left out and its content kept, as browsers do: the layout
+// would otherwise build a table around everything after it, each later table nested one deeper.
+TEST_F(TemplateTest, TablePartsOutsideATableKeepOnlyTheirContent) {
+    EXPECT_EQ(Prepare("<div><tr><td>a</td><th>b</tr></div><tbody><p>c</p><td>d"
+                      "<table><caption>e</caption><thead><tr><td>f</thead><tr><td>g<td>h</table>"),
+              "ab c d e f g h");
+    const QString html = report_.PreparedHtml();
+    EXPECT_EQ(html.count("<tr>"), 2) << html.toStdString();
+    EXPECT_EQ(html.count("<td>"), 3);
+    EXPECT_EQ(html.count("<th>"), 0);
+    EXPECT_EQ(html.count("<tbody>"), 0);
+    EXPECT_EQ(html.count("<thead>"), 1);
+    EXPECT_EQ(html.count("<caption>"), 1);
+}
+
+TEST_F(TemplateTest, TablesFourDeepPrint) {
+    EXPECT_EQ(Prepare("<table><tr><td><table><tr><td><table><tr><td><table><tr><td>4</table></table></table>"
+                      "</table><table><tr><td>рядом</table>"),
+              "4 рядом");
+}
+
+// A run of characters that cannot break gets a break opportunity every 80 characters, counted on
+// through inline elements and from a field into the text after it; words, entities and tags stay whole.
+TEST_F(TemplateTest, LongRunsGetBreakOpportunities) {
+    const QChar zwsp(0x200B);
+    Values["LONG"] = ExprValue::Text(QString(100000, 'x'));
+    Values["WORD"] = ExprValue::Text(QString(80, 'w'));
+    EXPECT_EQ(Prepare("<p>[LONG]</p><p>[WORD] [WORD]</p>").remove(zwsp),
+              QString(100000, 'x') + " " + QString(80, 'w') + " " + QString(80, 'w'));
+    QString html = report_.PreparedHtml();
+    EXPECT_EQ(html.count(zwsp), 1249);
+    EXPECT_EQ(html.count(QString(80, 'x') + zwsp), 1249);
+
+    Prepare("<p>" + QString(50, 'a') + "<b>" + QString(20, 'b') + "&amp;" + QString(20, 'c') + "</b></p><p>" +
+            QString(79, 'd') + "</p>");
+    html = report_.PreparedHtml();
+    EXPECT_TRUE(html.contains(QString(50, 'a') + "<b>" + QString(20, 'b') + "&amp;" + QString(9, 'c') + zwsp +
+                              QString(11, 'c') + "</b>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<p>" + QString(79, 'd') + "</p>"));
 }
 
 }  // namespace
