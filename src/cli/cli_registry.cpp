@@ -148,24 +148,33 @@ QX_CLI_COMMAND(OpenRegistry, "registry open", "NO", "файл зарегистр
     return kExitDone;
 }
 
+// Orders whose files a window or another workstation has open are not moved from under it: the
+// command is refused naming them, unless --force.
 int removeOrders(CliContext& ctx, bool archive) {
-    const CliArgs args(ctx.Args, {});
+    const CliArgs args(ctx.Args, {}, {"--force"});
     if (args.Positional().isEmpty()) throw CliUsageError(QStringLiteral("Не указаны номера заказов"));
     RegistrySession session(ctx, false);
     const QStringList numbers = registeredNumbers(session.registry(), args.Positional());
+    const std::vector<TRegLockedOrder> locked = LockedRegOrders(session.registry(), numbers);
+    if (!locked.empty() && !args.Has(QStringLiteral("--force"))) {
+        ShowError(LockedRegOrdersText(locked, archive) + QStringLiteral("\r\nЗакройте их и повторите команду."));
+        return kExitFailed;
+    }
     const int removed = archive ? ArchiveRegOrders(session.registry(), numbers, true)
                                 : DeleteRegOrders(session.registry(), numbers, true);
     ctx.Print(Format(archive ? "Перенесено в архив заказов: %d" : "Удалено заказов: %d", removed));
     return removed == numbers.size() ? kExitDone : kExitFailed;
 }
 
-QX_CLI_COMMAND(DeleteRegistry, "registry delete", "NO...",
-               "удаляет заказы из реестра (с --yes); файлы уходят в Recycled, если MoveToRecycled") {
+QX_CLI_COMMAND(DeleteRegistry, "registry delete", "NO... [--force]",
+               "удаляет заказы из реестра (с --yes); файлы уходят в Recycled, если MoveToRecycled; заказы, "
+               "открытые на другом рабочем месте, только с --force") {
     return removeOrders(ctx, false);
 }
 
-QX_CLI_COMMAND(ArchiveRegistry, "registry archive", "NO...",
-               "переносит заказы в архив (с --yes): строки удаляются, файлы уходят в Archive") {
+QX_CLI_COMMAND(ArchiveRegistry, "registry archive", "NO... [--force]",
+               "переносит заказы в архив (с --yes): строки удаляются, файлы уходят в Archive; заказы, "
+               "открытые на другом рабочем месте, только с --force") {
     return removeOrders(ctx, true);
 }
 

@@ -657,6 +657,15 @@ std::vector<TRegLockedOrder> LockedRegOrders(TqxfOrderRegistry& registry, const 
     return locked;
 }
 
+QString LockedRegOrdersText(const std::vector<TRegLockedOrder>& locked, bool archive) {
+    QStringList lines;
+    for (const TRegLockedOrder& order : locked)
+        lines << order.Text;
+    return Format(
+        archive ? "Заказы открыты и не будут перенесены в архив:\r\n%s" : "Заказы открыты и не будут удалены:\r\n%s",
+        lines.join(QStringLiteral("\r\n")));
+}
+
 QString RegMoveTarget(const QString& targetDir, const QString& fileName) {
     QString name = MakeSafeFileName(SplitFileName(fileName, false, true, false));
     name.replace(QLatin1Char('.'), QLatin1Char('_'));

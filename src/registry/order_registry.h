@@ -163,6 +163,8 @@ struct TRegLockedOrder {
     QString Text;
 };
 std::vector<TRegLockedOrder> LockedRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers);
+// "Заказы открыты и не будут удалены:" (or "… перенесены в архив:") and a line per open order.
+QString LockedRegOrdersText(const std::vector<TRegLockedOrder>& locked, bool archive);
 
 // Remove the rows of the given numbers (the selected rows in the order of selection, or the
 // current row) and move their files: deleted orders to RecycledDir when MoveToRecycled is set,

@@ -332,14 +332,9 @@ void TOrderListForm::removeRegOrders(bool archive, bool confirm) {
         // A file that a window or another workstation has open is not moved from under it.
         const std::vector<TRegLockedOrder> locked = LockedRegOrders(*registry_, numbers);
         if (!locked.empty()) {
-            QStringList lines;
-            for (const TRegLockedOrder& order : locked) {
-                lines << order.Text;
+            for (const TRegLockedOrder& order : locked)
                 numbers.removeAll(order.No);
-            }
-            const QString text = Format(archive ? "Заказы открыты и не будут перенесены в архив:\r\n%s"
-                                                : "Заказы открыты и не будут удалены:\r\n%s",
-                                        lines.join(QStringLiteral("\r\n")));
+            const QString text = LockedRegOrdersText(locked, archive);
             if (numbers.isEmpty()) {
                 ShowWarning(text + QStringLiteral("\r\nЗакройте их и повторите команду."));
                 return;

@@ -12,6 +12,7 @@
 #include "cli_runner.h"
 #include "common/datetime.h"
 #include "construction/construction.h"
+#include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
@@ -119,6 +120,34 @@ TEST_F(RegistryCliTest, RegistersImportsListsAndRenumbersOrders) {
     EXPECT_TRUE(
         r.Err.contains(Console("Заказ с номером b1 был зарегистрирован 01.02.2024!\r\nУкажите другой номер заказа.")));
     EXPECT_EQ(listedNumbers(), (QStringList{"A2", "B1"}));
+}
+
+// An order open in a window elsewhere stays where it is: delete and archive are refused naming it
+// and its holder, nothing is done, and --force goes on.
+TEST_F(RegistryCliTest, DeleteAndArchiveLeaveOrdersOpenElsewhereUnlessForced) {
+    for (const char* no : {"A1", "A2"})
+        writeOrder(QString(no) + ".qfo370", no);
+    CliResult r = cli({"registry", "import", orders("A1.qfo370"), orders("A2.qfo370")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    TqxfDocumentLock window(orders("A2.qfo370"), TDocumentKind::Order);
+    ASSERT_EQ(window.Open(), TDocumentAccess::Edit);
+    const TDocumentLockOwner owner = *TqxfDocumentLock::Owner(orders("A2.qfo370"));
+    const QString line =
+        S("№ A2: ") + TqxfDocumentLock::OwnerText(owner) + " (" + TqxfDocumentLock::SinceText(owner) + ")";
+    for (const char* command : {"delete", "archive"}) {
+        r = cli({"--yes", "registry", command, "A1", "a2"});
+        EXPECT_EQ(r.ExitCode, 1) << command;
+        EXPECT_TRUE(r.Err.contains(Console(QString::compare(command, "delete") == 0
+                                               ? "Заказы открыты и не будут удалены:\r\n"
+                                               : "Заказы открыты и не будут перенесены в архив:\r\n") +
+                                   line))
+            << r.Err.toStdString();
+        EXPECT_EQ(listedNumbers(), (QStringList{"A1", "A2"}));
+    }
+    EXPECT_TRUE(QFileInfo::exists(orders("A1.qfo370")));
+    r = cli({"--yes", "registry", "archive", "A2", "--force"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(listedNumbers(), (QStringList{"A1"}));
 }
 
 TEST_F(RegistryCliTest, DeletesArchivesRefreshesAndClearsOnlyWhenTheQuestionsAreAnswered) {

@@ -339,7 +339,9 @@ TEST_F(OrderSelectionFormTest, RatesEditedInThePropertiesDialogReachTheSelection
         EXPECT_EQ(confirmed, QByteArray(button) == "OkBut");
         EXPECT_FLOAT_EQ(selection.Currencies[1].Rate, confirmed ? 95.25f : 90.5f);
         EXPECT_EQ(selection.Currency, 2);
-        if (confirmed) EXPECT_FALSE(changed) << "a rate alone is no change of a price setting";
+        if (confirmed) {
+            EXPECT_FALSE(changed) << "a rate alone is no change of a price setting";
+        }
     }
 }
 
