@@ -146,9 +146,10 @@ TEST_F(FileIo, AReadStopsAtItsBound) {
         }
     }
     QFile zero("/dev/zero");
-    if (zero.open(QIODevice::ReadOnly))
+    if (zero.open(QIODevice::ReadOnly)) {
         EXPECT_EQ(errorOf([&] { ReadFileAtMost(zero, 1000000); }),
                   S("Файл \"/dev/zero\" слишком велик: более 1000000 байт"));
+    }
 }
 
 // The file system refuses to let a file grow beyond 100 bytes: the write fails with its reason, the
