@@ -52,6 +52,11 @@ public:
 
 protected:
     void dropEvent(QDropEvent* event) override {
+        // Only rows of this list land here: a text or a file dragged in from elsewhere moves nothing.
+        if (event->source() != this) {
+            event->ignore();
+            return;
+        }
         QTreeWidgetItem* current = currentItem();
         QTreeWidgetItem* target = itemAt(event->position().toPoint());
         event->setDropAction(Qt::IgnoreAction);
