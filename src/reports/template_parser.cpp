@@ -213,7 +213,11 @@ private:
                 continue;
             }
             if (literal.isEmpty()) literalLine = line_;
-            literal += c;
+            // a "<" that opens no tag is text, and is written so that the layout reads it as text
+            if (c == QLatin1Char('<'))
+                literal += QStringLiteral("&lt;");
+            else
+                literal += c;
             advance();
         }
         flush(out, literal, literalLine);
@@ -255,6 +259,21 @@ private:
         }
         flush(out, literal, valueLine);
         return out;
+    }
+
+    // An element name (a letter, then letters, digits and "-") or, with `attribute`, an attribute
+    // name (also "_", ":" and "."), in ASCII.
+    static bool isHtmlName(const QString& name, bool attribute) {
+        if (name.isEmpty()) return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = name.at(i).unicode();
+            const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+            const bool digit = c >= u'0' && c <= u'9';
+            const bool mark = c == u'-' || (attribute && (c == u'_' || c == u':' || c == u'.'));
+            if (!(letter || (i > 0 && (digit || mark)) || (attribute && i == 0 && (c == u'_' || c == u':'))))
+                return false;
+        }
+        return true;
     }
 
     QString readName() {
@@ -302,6 +321,9 @@ private:
         auto node = std::make_unique<Node>();
         node->Line = tagLine;
         node->Tag = readName();
+        // a name HTML does not know as one ("td<", a stray byte) would be read otherwise by the
+        // layout than here: such an element keeps only its content
+        const bool validTag = isHtmlName(node->Tag, false);
         bool selfClosing = false;
         for (;;) {
             skipSpaces();
@@ -334,7 +356,7 @@ private:
                 attribute.HasValue = true;
                 attribute.Value = readAttributeValue(tagLine, node->Tag);
             }
-            node->Attributes.push_back(std::move(attribute));
+            if (isHtmlName(attribute.Name, true)) node->Attributes.push_back(std::move(attribute));
         }
         node->Void = voidTags().contains(node->Tag);
         readDataAttributes(*node);
@@ -349,15 +371,15 @@ private:
                 advance();
         }
         impliedEnds(node->Tag);
-        node->Transparent = !fitsTableContext(node->Tag);
+        impliedRow(node->Tag, tagLine);
+        node->Transparent = !validTag || !fitsTableContext(node->Tag);
         Node* raw = node.get();
         append(std::move(node));
         if (!raw->Void && !selfClosing && !raw->RawText) {
             if (static_cast<int>(stack_.size()) > kMaxNesting)
                 fail(tagLine, QStringLiteral("слишком глубокая вложенность элементов"));
-            if (raw->Tag == QLatin1String("table") && std::count_if(stack_.begin(), stack_.end(), [](const Node* n) {
-                                                          return n->Tag == QLatin1String("table");
-                                                      }) >= kMaxTableNesting)
+            const auto isTable = [](const Node* n) { return n->Tag == QLatin1String("table") && !n->Transparent; };
+            if (isTable(raw) && std::count_if(stack_.begin(), stack_.end(), isTable) >= kMaxTableNesting)
                 fail(tagLine, QStringLiteral("таблицы вложены глубже %1 уровней").arg(kMaxTableNesting));
             stack_.push_back(raw);
         }
@@ -403,22 +425,50 @@ private:
         return -1;
     }
 
-    // Whether a part of a table (a row, a cell, a section) stands where its table holds it; a row or a
-    // cell anywhere else would make the layout build a table of its own around everything after it.
-    bool fitsTableContext(const QString& tag) const {
-        static const QStringList rowParents = {"table", "thead", "tbody", "tfoot"};
+    // The innermost open part of a table ("table", "tr", "td", …); empty outside every table.
+    QString tableContext() const {
         static const QStringList tableParts = {"table", "thead", "tbody",   "tfoot",    "tr",
                                                "td",    "th",    "caption", "colgroup", "col"};
+        for (qsizetype i = static_cast<qsizetype>(stack_.size()) - 1; i > 0; --i)
+            if (!stack_[i]->Transparent && tableParts.contains(stack_[i]->Tag)) return stack_[i]->Tag;
+        return QString();
+    }
+
+    static bool rowParent(const QString& tag) {
+        return tag == QLatin1String("table") || tag == QLatin1String("thead") || tag == QLatin1String("tbody") ||
+               tag == QLatin1String("tfoot");
+    }
+
+    // A cell standing in a table or a section without its row gets one, as browsers give it.
+    void impliedRow(const QString& tag, int line) {
+        if (tag != QLatin1String("td") && tag != QLatin1String("th")) return;
+        if (!rowParent(tableContext())) return;
+        auto row = std::make_unique<Node>();
+        row->Line = line;
+        row->Tag = QStringLiteral("tr");
+        Node* raw = row.get();
+        append(std::move(row));
+        stack_.push_back(raw);
+    }
+
+    // Whether a table or a part of one (a row, a cell, a section) stands where HTML holds it; a row or
+    // a cell anywhere else would make the layout build a table of its own around everything after it,
+    // and a table right in a row or a section would be laid out as a part of the table around it.
+    bool fitsTableContext(const QString& tag) const {
         const bool row = tag == QLatin1String("tr");
         const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
-        const bool section = rowParents.contains(tag) && tag != QLatin1String("table");
+        const bool section = rowParent(tag) && tag != QLatin1String("table");
         const bool column =
             tag == QLatin1String("caption") || tag == QLatin1String("colgroup") || tag == QLatin1String("col");
+        const QString context = tableContext();
+        // a table goes into a cell or a caption, or outside every table; one standing right in a table,
+        // a section or a row gives its rows to the table around it
+        if (tag == QLatin1String("table"))
+            return context.isEmpty() || context == QLatin1String("td") || context == QLatin1String("th") ||
+                   context == QLatin1String("caption");
         if (!row && !cell && !section && !column) return true;
-        QString context;  // the innermost open part of a table
-        for (qsizetype i = static_cast<qsizetype>(stack_.size()) - 1; i > 0 && context.isEmpty(); --i)
-            if (!stack_[i]->Transparent && tableParts.contains(stack_[i]->Tag)) context = stack_[i]->Tag;
-        if (row || cell) return rowParents.contains(context) || (cell && context == QLatin1String("tr"));
+        if (row) return rowParent(context);
+        if (cell) return context == QLatin1String("tr");
         if (tag == QLatin1String("col") && context == QLatin1String("colgroup")) return true;
         return context == QLatin1String("table");
     }

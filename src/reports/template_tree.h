@@ -31,8 +31,8 @@ public:
 constexpr int kMaxRecordsPerBand = 1000000;
 constexpr int kMaxNesting = 200;
 // Each table lays out its cells again for every table around it, so that the work doubles with every
-// level: a template nests tables four deep at most.
-constexpr int kMaxTableNesting = 4;
+// level: a template nests tables three deep at most.
+constexpr int kMaxTableNesting = 3;
 constexpr qreal kDefaultSketchWidthMm = 60;
 constexpr qreal kDefaultSketchHeightMm = 45;
 constexpr qreal kMinBodyHeightMm = 20;

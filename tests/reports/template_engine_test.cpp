@@ -220,9 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "в мм)"},
         FaultCase{"BadMargins", "<meta name=\"page-margins\" content=\"10 x\">",
                   "строка 1:\r\nневерные поля страницы [10 x] (от 1 до 4 чисел в мм: сверху справа снизу слева)"},
-        FaultCase{"TablesNestedTooDeep",
-                  "<table><tr><td><table><tr><td><table><tr><td><table><tr><td>4\n<table><tr><td>5</table>",
-                  "строка 2:\r\nтаблицы вложены глубже 4 уровней"},
+        FaultCase{"TablesNestedTooDeep", "<table><tr><td><table><tr><td><table><tr><td>3\n<table><tr><td>4</table>",
+                  "строка 2:\r\nтаблицы вложены глубже 3 уровней"},
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -465,12 +464,35 @@ TEST_F(TemplateTest, TablePartsOutsideATableKeepOnlyTheirContent) {
     EXPECT_EQ(html.count("<tbody>"), 0);
     EXPECT_EQ(html.count("<thead>"), 1);
     EXPECT_EQ(html.count("<caption>"), 1);
+
+    // A cell right in a table gets its row; one in a table after a row has ended too, since the
+    // layout would otherwise take everything after the table into it.
+    EXPECT_EQ(Prepare("<table><td>a<td>b</table><table><tr><td>c</tr><td>d</table>"), "a b c d");
+    EXPECT_EQ(report_.PreparedHtml().count("<tr>"), 3) << report_.PreparedHtml().toStdString();
+    EXPECT_EQ(report_.PreparedHtml().count("<td>"), 4);
+
+    // A table right in a section gives its rows to the table around it.
+    EXPECT_EQ(Prepare("<table><thead><tr><th>h</tr><table><tr><td>a</table></thead><tr><td>b</table>"), "h a b");
+    EXPECT_EQ(report_.PreparedHtml().count("<table>"), 1) << report_.PreparedHtml().toStdString();
+    EXPECT_EQ(report_.PreparedHtml().count("<tr>"), 3);
 }
 
-TEST_F(TemplateTest, TablesFourDeepPrint) {
-    EXPECT_EQ(Prepare("<table><tr><td><table><tr><td><table><tr><td><table><tr><td>4</table></table></table>"
-                      "</table><table><tr><td>рядом</table>"),
-              "4 рядом");
+// The layout reads the prepared page as this reader read the template: a "<" that opens no tag is
+// written as text, an element whose name is no HTML name keeps only its content, and an attribute
+// whose name is none is left out.
+TEST_F(TemplateTest, WhatIsNoTagIsWrittenAsText) {
+    EXPECT_EQ(Prepare("<p>a < b << c</p><td< table>x</td<><div title<=\"1\" id=\"d\">y</div>"), "a < b << c x y");
+    const QString html = report_.PreparedHtml();
+    EXPECT_TRUE(html.contains("<p>a &lt; b &lt;&lt; c</p>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("td<"));
+    EXPECT_FALSE(html.contains("table"));
+    EXPECT_TRUE(html.contains("<div id=\"d\">y</div>"));
+}
+
+TEST_F(TemplateTest, TablesThreeDeepPrint) {
+    EXPECT_EQ(Prepare("<table><tr><td><table><tr><td><table><tr><td>3</table></table></table>"
+                      "<table><tr><td>рядом</table>"),
+              "3 рядом");
 }
 
 // A run of characters that cannot break gets a break opportunity every 80 characters, counted on
