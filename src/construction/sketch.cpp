@@ -59,10 +59,14 @@ void DrawDirectionSymbol(QPainter& canvas, const TqxfFlugel& flugel, int image, 
     if (image < 1 || image > 5) return;
     TIntPoint topLeft, bottomRight;
     flugel.GetBounds(topLeft, bottomRight);
-    const int32_t left = MmToUnits(topLeft.X), top = MmToUnits(topLeft.Y);
-    const int32_t right = MmToUnits(bottomRight.X), bottom = MmToUnits(bottomRight.Y);
-    const int32_t cx = left + (right - left) / 2;
-    const int32_t cy = top + (bottom - top) / 2;
+    const int64_t left = MmToUnits(topLeft.X), top = MmToUnits(topLeft.Y);
+    const int64_t right = MmToUnits(bottomRight.X), bottom = MmToUnits(bottomRight.Y);
+    // a sash beyond any drawable size (a damaged file) gets no symbol
+    constexpr int64_t kFarUnits = 1000000000;
+    for (const int64_t v : {left, top, right, bottom})
+        if (v < -kFarUnits || v > kFarUnits) return;
+    const int32_t cx = static_cast<int32_t>(left + (right - left) / 2);
+    const int32_t cy = static_cast<int32_t>(top + (bottom - top) / 2);
     const TIntPoint l{cx - kSymbolHalf, cy};
     const TIntPoint r{cx + kSymbolHalf, cy};
     const int32_t g = RoundHalfUp(kSymbolHalf / 1.5L);

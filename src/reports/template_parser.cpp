@@ -261,6 +261,32 @@ private:
         return out;
     }
 
+    // Whether a style sheet has a "<" outside its comments and quoted texts (but for "<!--"): no CSS
+    // has one, and markup read as style rules can make every element of the page huge.
+    static bool styleHoldsMarkup(const QString& css) {
+        QChar quote;
+        for (qsizetype i = 0; i < css.size(); ++i) {
+            const QChar c = css.at(i);
+            if (!quote.isNull()) {
+                if (c == QLatin1Char('\\'))
+                    ++i;
+                else if (c == quote)
+                    quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('/') && i + 1 < css.size() && css.at(i + 1) == QLatin1Char('*')) {
+                const qsizetype end = css.indexOf(QLatin1String("*/"), i + 2);
+                if (end < 0) return false;
+                i = end + 1;
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('<') && QStringView(css).mid(i, 4) != QLatin1String("<!--")) {
+                return true;  // "<!--" may hide a style sheet from old readers
+            }
+        }
+        return false;
+    }
+
     // An element name (a letter, then letters, digits and "-") or, with `attribute`, an attribute
     // name (also "_", ":" and "."), in ASCII.
     static bool isHtmlName(const QString& name, bool attribute) {
@@ -367,6 +393,9 @@ private:
             const QRegularExpressionMatch match = end.match(s_, pos_);
             if (!match.hasMatch()) fail(tagLine, QStringLiteral("не закрыт элемент <%1>").arg(node->Tag));
             node->RawContent = s_.mid(pos_, match.capturedStart() - pos_);
+            if (node->Tag == QLatin1String("style") && styleHoldsMarkup(node->RawContent))
+                fail(tagLine, QStringLiteral("в таблице стилей <style> есть разметка HTML (\"<\"): она не "
+                                             "закрыта там, где нужно"));
             while (pos_ < match.capturedEnd())
                 advance();
         }

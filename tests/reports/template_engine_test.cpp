@@ -222,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "строка 1:\r\nневерные поля страницы [10 x] (от 1 до 4 чисел в мм: сверху справа снизу слева)"},
         FaultCase{"TablesNestedTooDeep", "<table><tr><td><table><tr><td><table><tr><td>3\n<table><tr><td>4</table>",
                   "строка 2:\r\nтаблицы вложены глубже 3 уровней"},
+        FaultCase{"MarkupInAStyleSheet",
+                  "<style>\np { color: red; }\n.x { font-size: 9pt </td><td>a</td>}</style><p>x</p>",
+                  "строка 1:\r\nв таблице стилей <style> есть разметка HTML (\"<\"): она не закрыта там, где "
+                  "нужно"},
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -487,6 +491,11 @@ TEST_F(TemplateTest, WhatIsNoTagIsWrittenAsText) {
     EXPECT_FALSE(html.contains("td<"));
     EXPECT_FALSE(html.contains("table"));
     EXPECT_TRUE(html.contains("<div id=\"d\">y</div>"));
+}
+
+// A "<" in a quoted text or a comment of a style sheet, and "<!--" around it, are CSS.
+TEST_F(TemplateTest, AStyleSheetMayQuoteALessThanSign) {
+    EXPECT_EQ(Prepare("<style><!-- p { font-family: 'a<b'; } /* <td> */ --></style><p>x</p>"), "x");
 }
 
 TEST_F(TemplateTest, TablesThreeDeepPrint) {
