@@ -328,8 +328,14 @@ QByteArray IniFile::ToBytes() const {
     const QString t = text();
     switch (encoding_) {
         case Encoding::Cp1251: {
+            // Windows-1251 unless the text does not fit it, or unless its bytes would read back as
+            // other text in UTF-8 (the file is told apart by whether it is valid UTF-8): then UTF-8.
             const QByteArray bytes = ToCp1251(t);
-            if (FromCp1251(bytes) == t) return bytes;
+            if (FromCp1251(bytes) == t) {
+                QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+                const QString asUtf8 = utf8.decode(bytes);
+                if (utf8.hasError() || asUtf8 == t) return bytes;
+            }
             return t.toUtf8();
         }
         case Encoding::Utf8Bom:

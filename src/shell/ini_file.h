@@ -58,7 +58,8 @@ public:
     void EraseSection(const QString& section);
 
     // The file's bytes in the encoding it was read in (new files: UTF-8 without BOM). A Windows-1251
-    // file whose texts no longer fit that code page is written as UTF-8 rather than lose them.
+    // file whose texts no longer fit that code page, or whose bytes would read back as other text in
+    // UTF-8, is written as UTF-8 rather than lose them.
     QByteArray ToBytes() const;
     // Writes the file atomically (temporary file, then rename); raises TqxfError on failure.
     void Save() const;

@@ -89,6 +89,24 @@ TEST(IniFile, AWindows1251FileTakesUtf8RatherThanLoseATextThatDoesNotFit) {
     EXPECT_EQ(back.ReadString("Firm", "Address", ""), QString::fromUtf8("Київ, вул. Ґонти ✓"));
 }
 
+// A file read as Windows-1251 because one of its values was no UTF-8: once that value is written
+// anew, the rest of its bytes may be valid UTF-8 and would read as other text; it is saved in UTF-8.
+TEST(IniFile, AWindows1251FileIsSavedSoThatItReadsBackTheSame) {
+    QTemporaryDir tmp;
+    const QByteArray utf8Section = QString::fromUtf8("[Драйс]\nKey=1\n").toUtf8();
+    const QString file = writeFile(tmp, QByteArray("[Firm]\nName=\xC0\xC1\n") + utf8Section);
+    IniFile ini(file);
+    ASSERT_EQ(ini.encoding(), IniFile::Encoding::Cp1251);
+    const QStringList sections = ini.Sections();
+    ASSERT_EQ(sections.size(), 2);
+    ini.WriteString("Firm", "Name", "Romashka");
+    ini.Save();
+    IniFile back(file);
+    EXPECT_EQ(back.Sections(), sections);
+    EXPECT_EQ(back.ReadString(sections[1], "Key", ""), "1");
+    EXPECT_EQ(back.ReadString("Firm", "Name", ""), "Romashka");
+}
+
 TEST(IniFile, KeepsUtf8WithOrWithoutBomAndCreatesUtf8WithoutBom) {
     QTemporaryDir tmp;
     const QByteArray withBom = QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("[Firm]\nName=Ёлка\n").toUtf8();
