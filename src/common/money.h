@@ -2,30 +2,41 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 namespace qx {
 
+// Sums, differences and products beyond the 64-bit amount (only a damaged file holds such amounts)
+// stay at its end instead of wrapping round to an amount of the other sign.
 struct Money {
     int64_t Raw = 0;  // amount × 10 000
 
     static constexpr int64_t Scale = 10000;
     static constexpr Money FromRaw(int64_t raw) { return Money{raw}; }
-    static Money FromInt(int64_t units) { return Money{units * Scale}; }
+    static constexpr Money FromInt(int64_t units) {
+        int64_t raw = 0;
+        return Money{__builtin_mul_overflow(units, Scale, &raw) ? limit(units >= 0) : raw};
+    }
     long double Units() const { return static_cast<long double>(Raw) / Scale; }
     double ToDouble() const { return static_cast<double>(Raw) / Scale; }
 
-    friend constexpr Money operator+(Money a, Money b) { return Money{a.Raw + b.Raw}; }
-    friend constexpr Money operator-(Money a, Money b) { return Money{a.Raw - b.Raw}; }
-    friend constexpr Money operator-(Money a) { return Money{-a.Raw}; }
-    Money& operator+=(Money b) {
-        Raw += b.Raw;
-        return *this;
+    friend constexpr Money operator+(Money a, Money b) {
+        int64_t raw = 0;
+        return Money{__builtin_add_overflow(a.Raw, b.Raw, &raw) ? limit(b.Raw > 0) : raw};
     }
-    Money& operator-=(Money b) {
-        Raw -= b.Raw;
-        return *this;
+    friend constexpr Money operator-(Money a, Money b) {
+        int64_t raw = 0;
+        return Money{__builtin_sub_overflow(a.Raw, b.Raw, &raw) ? limit(b.Raw < 0) : raw};
     }
+    friend constexpr Money operator-(Money a) { return Money{0} - a; }
+    Money& operator+=(Money b) { return *this = *this + b; }
+    Money& operator-=(Money b) { return *this = *this - b; }
     friend constexpr auto operator<=>(Money a, Money b) = default;
+
+private:
+    static constexpr int64_t limit(bool up) {
+        return up ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
 };
 
 // The amount x (in currency units, computed in extended precision) to the nearest 1/10 000,

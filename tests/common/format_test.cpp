@@ -1,6 +1,8 @@
 // format_test.cpp — the system's format strings and money rounding.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/error.h"
 #include "common/format.h"
 #include "common/money.h"
@@ -51,4 +53,24 @@ TEST(Money, RoundsExactHalvesToEven) {
     EXPECT_EQ(RoundMoney(1.23456L).Raw, 12346);
     EXPECT_EQ(MoneyToText(Money::FromRaw(125000)), QStringLiteral("12.5000"));
     EXPECT_EQ(MoneyToText(Money::FromRaw(-5)), QStringLiteral("-0.0005"));
+}
+
+// Amounts beyond the 64-bit range (a damaged file) stay at its ends instead of changing sign.
+TEST(Money, SumsBeyondTheRangeStayAtItsEnds) {
+    constexpr int64_t max = std::numeric_limits<int64_t>::max(), min = std::numeric_limits<int64_t>::min();
+    const Money top = Money::FromRaw(max), bottom = Money::FromRaw(min), one = Money::FromRaw(1);
+    EXPECT_EQ((top + one).Raw, max);
+    EXPECT_EQ((bottom - one).Raw, min);
+    EXPECT_EQ((bottom + -one).Raw, min);
+    EXPECT_EQ((top - -one).Raw, max);
+    EXPECT_EQ((-bottom).Raw, max);
+    EXPECT_EQ((top + bottom).Raw, -1);
+    Money sum = top;
+    sum += top;
+    EXPECT_EQ(sum.Raw, max);
+    sum -= top;
+    EXPECT_EQ(sum.Raw, 0);
+    EXPECT_EQ(Money::FromInt(max / 100).Raw, max);
+    EXPECT_EQ(Money::FromInt(min / 100).Raw, min);
+    EXPECT_EQ(Money::FromInt(-3).Raw, -30000);
 }
