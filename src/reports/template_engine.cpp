@@ -510,7 +510,9 @@ void TqxfReport::PrepareReport() {
             d->headerHeight = reservedHeader;
             d->footerHeight = reservedFooter;
             d->bodyHeight = height - reservedHeader - reservedFooter;
-            if (d->bodyHeight < kMinBodyHeightMm * mm)
+            // page bands taller than half the page would print their own text on more pages
+            // than the body's: they are a fault of the template
+            if (d->bodyHeight < qMax(kMinBodyHeightMm * mm, height / 2))
                 d->fail(d->pageHeader ? d->pageHeader->Line : d->pageFooter->Line,
                         QStringLiteral("колонтитулы не оставляют места на странице"));
             d->pages = PaginateDocument(*d->bodyDoc, d->bodyHeight);

@@ -226,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "<style>\np { color: red; }\n.x { font-size: 9pt </td><td>a</td>}</style><p>x</p>",
                   "строка 1:\r\nв таблице стилей <style> есть разметка HTML (\"<\"): она не закрыта там, где "
                   "нужно"},
+        FaultCase{"FooterOverHalfThePage",
+                  "<meta name=\"page-size\" content=\"A5\">\n<div data-band=\"PageFooter\" style=\"font-size: "
+                  "60pt\">1<br>2<br>3<br>4<br>5</div><p>x</p>",
+                  "строка 2:\r\nколонтитулы не оставляют места на странице"},
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
