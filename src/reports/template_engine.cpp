@@ -53,6 +53,73 @@ std::optional<qreal> parseLength(const QString& text, qreal layoutDpi) {
     return value;
 }
 
+// Points per unit of a CSS length at 96 dots per inch; a length relative to the font counts as the
+// default font's, a number without a known unit as points.
+qreal pointsPerUnit(const QString& unit) {
+    if (unit == QLatin1String("pt")) return 96.0 / 72;
+    if (unit == QLatin1String("pc")) return 16;
+    if (unit == QLatin1String("in")) return 96;
+    if (unit == QLatin1String("cm")) return 96 / 2.54;
+    if (unit == QLatin1String("mm")) return 96 / 25.4;
+    if (unit == QLatin1String("q")) return 96 / 101.6;
+    if (unit == QLatin1String("em") || unit == QLatin1String("rem") || unit == QLatin1String("ex") ||
+        unit == QLatin1String("ch"))
+        return 16;
+    return 1;
+}
+
+// The first number of a length attribute or a style text that goes beyond the bounds (with its unit,
+// as written), or nothing. Texts in quotes, comments, names ("h1", "col-2") and colours ("#1F3864")
+// hold no lengths; a sign belongs to its number.
+std::optional<QString> oversizedLength(const QString& text, qreal maxPoints) {
+    const qsizetype n = text.size();
+    auto digitAt = [&](qsizetype i) { return i < n && text[i].isDigit(); };
+    auto numberStartsAt = [&](qsizetype i) { return digitAt(i) || (i < n && text[i] == u'.' && digitAt(i + 1)); };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = text.indexOf(c, i + 1);
+            i = end < 0 ? n : end + 1;
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if ((c == u'-' || c == u'+') && numberStartsAt(i + 1)) {
+            ++i;  // the sign of the number that follows
+        } else if (c == u'#' || c == u'_' || c == u'-' || c == u'\\' || c.isLetter()) {
+            ++i;
+            while (i < n && (text[i].isLetterOrNumber() || text[i] == u'-' || text[i] == u'_' || text[i] == u'\\'))
+                ++i;
+        } else if (numberStartsAt(i)) {
+            const qsizetype start = i;
+            while (digitAt(i))
+                ++i;
+            if (i < n && text[i] == u'.' && digitAt(i + 1)) {
+                ++i;
+                while (digitAt(i))
+                    ++i;
+            }
+            if (i < n && (text[i] == u'e' || text[i] == u'E') &&
+                (digitAt(i + 1) || (i + 2 < n && (text[i + 1] == u'+' || text[i + 1] == u'-') && digitAt(i + 2)))) {
+                i += 2;
+                while (digitAt(i))
+                    ++i;
+            }
+            const qsizetype unitStart = i;
+            while (i < n && (text[i].isLetter() || text[i] == u'%'))
+                ++i;
+            const QString unit = text.mid(unitStart, i - unitStart).toLower();
+            const qreal value = text.mid(start, unitStart - start).toDouble();
+            const bool over =
+                unit == QLatin1String("%") ? value > kMaxPercent : value * pointsPerUnit(unit) > maxPoints;
+            if (over) return text.mid(start, i - start);
+        } else {
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
 // Text of the page with a break opportunity (a zero-width space) after every kLongRun characters
 // of a run without any: a line that cannot break costs layout time in the square of its length, and
 // a word that long is no word anyway. run counts on from the text before; tags and entities stay
@@ -109,6 +176,14 @@ public:
     int Page = 0;  // 1-based while a page band is filled
     int Pages = 0;
     bool SkipPageBands = true;
+
+    // The filled text of an attribute, refused when a length or a span in it is beyond what a page
+    // can hold.
+    QString AttributeValue(const Attribute& a) {
+        const QString text = attributeText(a);
+        checkSizes(a, text);
+        return text;
+    }
 
     bool Variable(const QString& name, ExprValue& value) override {
         if (owner_.OnGetValue && owner_.OnGetValue(name, value)) return true;
@@ -285,8 +360,26 @@ private:
         for (const Attribute& a : node.Attributes) {
             if (dataAttribute(a.Name) || skip.contains(a.Name)) continue;
             Out += QLatin1Char(' ') + a.Name;
-            if (a.HasValue) Out += QStringLiteral("=\"") + attributeText(a) + QLatin1Char('"');
+            if (a.HasValue) Out += QStringLiteral("=\"") + AttributeValue(a) + QLatin1Char('"');
         }
+    }
+
+    void checkSizes(const Attribute& a, const QString& text) {
+        static const QStringList lengths = {"width", "height", "border", "cellpadding", "cellspacing",
+                                            "size",  "hspace", "vspace", "style"};
+        static const QStringList spans = {"colspan", "rowspan"};
+        const bool span = spans.contains(a.Name);
+        if (!span && !lengths.contains(a.Name)) return;
+        const std::optional<QString> over = oversizedLength(decodeEntities(text), span ? kMaxSpan : kMaxLengthPx);
+        if (over) r_.fail(a.Line, sizeFault(*over, a.Name, span));
+    }
+
+    static QString sizeFault(const QString& number, const QString& where, bool span) {
+        if (span) return QStringLiteral("слишком большое число %1 в %2 (не более %3)").arg(number, where).arg(kMaxSpan);
+        return QStringLiteral("слишком большой размер %1 в %2 (не более %3 точек или %4%)")
+            .arg(number, where)
+            .arg(kMaxLengthPx)
+            .arg(kMaxPercent);
     }
 
     void element(const Node& node) {
@@ -309,9 +402,13 @@ private:
         openTag(node);
         Out += QLatin1Char('>');
         if (node.Void) return;
-        if (node.RawText)
+        if (node.RawText) {
+            if (node.Tag == QLatin1String("style")) {
+                if (const std::optional<QString> over = oversizedLength(node.RawContent, kMaxLengthPx))
+                    r_.fail(node.Line, sizeFault(*over, QStringLiteral("таблице стилей <style>"), false));
+            }
             Out += node.RawContent;
-        else
+        } else
             Children(node);
         Out += QStringLiteral("</") + node.Tag + QLatin1Char('>');
         if (breaks) run_ = 0;
@@ -469,9 +566,7 @@ void TqxfReport::PrepareReport() {
             Expander open(*d, *this, ObjectDpi);
             for (const Attribute& a : d->body->Attributes) {
                 if (a.Name.startsWith(QLatin1String("data-"))) continue;
-                QString value;
-                for (const Segment& s : a.Value)
-                    value += s.IsExpression ? open.Evaluate(s.Expr, s.Line).toText().toHtmlEscaped() : s.Literal;
+                const QString value = open.AttributeValue(a);
                 bodyOpen.insert(bodyOpen.size() - 1, QStringLiteral(" %1=\"%2\"").arg(a.Name, value));
             }
         }

@@ -36,6 +36,12 @@ constexpr int kMaxTableNesting = 3;
 constexpr qreal kDefaultSketchWidthMm = 60;
 constexpr qreal kDefaultSketchHeightMm = 45;
 constexpr qreal kMinBodyHeightMm = 20;
+// Qt lays out every point of a length and every column of a span: a cell padded by a million points
+// pages through empty space for minutes. A template's lengths stay within about two pages of A4, its
+// percentages within ten times the whole and its spans within a thousand columns or rows.
+constexpr qreal kMaxLengthPx = 2000;
+constexpr qreal kMaxPercent = 1000;
+constexpr qreal kMaxSpan = 1000;
 
 // Reports are laid out at 96 dots per inch whatever the screen: the same pages on every machine.
 constexpr qreal kLayoutDpi = 96;

@@ -230,6 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<meta name=\"page-size\" content=\"A5\">\n<div data-band=\"PageFooter\" style=\"font-size: "
                   "60pt\">1<br>2<br>3<br>4<br>5</div><p>x</p>",
                   "строка 2:\r\nколонтитулы не оставляют места на странице"},
+        FaultCase{"HugeCellPadding", "<p>x</p>\n<table width=\"100%\" cellpadding=\"377777777777\"><tr><td>y</table>",
+                  "строка 2:\r\nслишком большой размер 377777777777 в cellpadding (не более 2000 точек или 1000%)"},
+        FaultCase{"HugeNegativeMarginWithExponent", "<p>\n<p style=\"color: #1F3864; margin-top: -3e6px\">x</p>",
+                  "строка 2:\r\nслишком большой размер 3e6px в style (не более 2000 точек или 1000%)"},
+        FaultCase{"HugeFontInAStyleSheet", "<style>\np { font-size: 3000pt; }</style><p>x</p>",
+                  "строка 1:\r\nслишком большой размер 3000pt в таблице стилей <style> (не более 2000 точек или "
+                  "1000%)"},
+        FaultCase{"HugePercentWrittenAsEntities", "<table width=\"&#51;0000%\"><tr><td>x</table>",
+                  "строка 1:\r\nслишком большой размер 30000% в width (не более 2000 точек или 1000%)"},
+        FaultCase{"HugeSizeFromAField", "<table>\n<tr><td border=\"2\" height=\"[1000 * 1000]\">x</table>",
+                  "строка 2:\r\nслишком большой размер 1000000 в height (не более 2000 точек или 1000%)"},
+        FaultCase{"HugeSpan", "<table><tr><td colspan=\"300000\">x</table>",
+                  "строка 1:\r\nслишком большое число 300000 в colspan (не более 1000)"},
         FaultCase{"HeaderFillsThePage", "<div data-band=\"PageHeader\" style=\"font-size: 300pt\">1<br>2<br>3</div>",
                   "строка 1:\r\nколонтитулы не оставляют места на странице"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -500,6 +513,15 @@ TEST_F(TemplateTest, WhatIsNoTagIsWrittenAsText) {
 // A "<" in a quoted text or a comment of a style sheet, and "<!--" around it, are CSS.
 TEST_F(TemplateTest, AStyleSheetMayQuoteALessThanSign) {
     EXPECT_EQ(Prepare("<style><!-- p { font-family: 'a<b'; } /* <td> */ --></style><p>x</p>"), "x");
+}
+
+// Numbers in names, colours, quotes and comments are no lengths; lengths within the bounds print.
+TEST_F(TemplateTest, LengthsWithinThePageAndNumbersThatAreNoLengthsPrint) {
+    EXPECT_EQ(Prepare("<style>.col-2, h1 { color: #999999; font-family: '99999 Sans'; } /* 99999px */ "
+                      "p { margin: -20px 0 1in 5mm; line-height: 150%; }</style>"
+                      "<p style=\"width: 1000%; padding: 120em\">x</p><table border=\"1\" cellpadding=\"2000\">"
+                      "<tr><td colspan=\"1000\" class=\"c12345\" title=\"99999999\">y</table>"),
+              "x y");
 }
 
 TEST_F(TemplateTest, TablesThreeDeepPrint) {
