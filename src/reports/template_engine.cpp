@@ -78,9 +78,11 @@ std::optional<QString> oversizedLength(const QString& text, qreal maxPoints) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = text.indexOf(c, i + 1);
-            i = end < 0 ? n : end + 1;
+        if (c == u'"' || c == u'\'') {  // a quoted text ends at its line's end, as CSS reads it
+            ++i;
+            while (i < n && text[i] != c && text[i] != u'\n' && text[i] != u'\r' && text[i] != u'\f')
+                i += text[i] == u'\\' ? 2 : 1;
+            ++i;
         } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
             const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;

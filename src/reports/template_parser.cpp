@@ -262,7 +262,8 @@ private:
     }
 
     // Whether a style sheet has a "<" outside its comments and quoted texts (but for "<!--"): no CSS
-    // has one, and markup read as style rules can make every element of the page huge.
+    // has one, and markup read as style rules can make every element of the page huge. A quoted text
+    // ends at its line's end, as CSS reads it.
     static bool styleHoldsMarkup(const QString& css) {
         QChar quote;
         for (qsizetype i = 0; i < css.size(); ++i) {
@@ -270,7 +271,7 @@ private:
             if (!quote.isNull()) {
                 if (c == QLatin1Char('\\'))
                     ++i;
-                else if (c == quote)
+                else if (c == quote || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\f'))
                     quote = QChar();
                 continue;
             }

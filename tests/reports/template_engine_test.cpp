@@ -230,6 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "<meta name=\"page-size\" content=\"A5\">\n<div data-band=\"PageFooter\" style=\"font-size: "
                   "60pt\">1<br>2<br>3<br>4<br>5</div><p>x</p>",
                   "строка 2:\r\nколонтитулы не оставляют места на странице"},
+        FaultCase{"MarkupAfterAQuoteLeftOpen",
+                  "<style>\np { font-family: \"a;\n<td width=\"2\">x</td> }</style><p>x</p>",
+                  "строка 1:\r\nв таблице стилей <style> есть разметка HTML (\"<\"): она не закрыта там, где "
+                  "нужно"},
+        FaultCase{"HugeLengthAfterAQuoteLeftOpen",
+                  "<p>x</p>\n<style>p { font-family: \"a;\n} p { margin-top: 3000000px }</style>",
+                  "строка 2:\r\nслишком большой размер 3000000px в таблице стилей <style> (не более 2000 точек или "
+                  "1000%)"},
         FaultCase{"HugeCellPadding", "<p>x</p>\n<table width=\"100%\" cellpadding=\"377777777777\"><tr><td>y</table>",
                   "строка 2:\r\nслишком большой размер 377777777777 в cellpadding (не более 2000 точек или 1000%)"},
         FaultCase{"HugeNegativeMarginWithExponent", "<p>\n<p style=\"color: #1F3864; margin-top: -3e6px\">x</p>",
