@@ -38,21 +38,6 @@ QSizeF TReportPageSetup::PaperMm() const {
 
 namespace {
 
-// A length of an attribute in CSS pixels: a number, or a number with "px", "mm", "cm", "in", "pt".
-std::optional<qreal> parseLength(const QString& text, qreal layoutDpi) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]+(?:[.,][0-9]+)?)\\s*(px|mm|cm|in|pt)?\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const qreal value = m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    const QString unit = m.captured(2).toLower();
-    if (unit == QLatin1String("mm")) return value / 25.4 * layoutDpi;
-    if (unit == QLatin1String("cm")) return value / 2.54 * layoutDpi;
-    if (unit == QLatin1String("in")) return value * layoutDpi;
-    if (unit == QLatin1String("pt")) return value / 72 * layoutDpi;
-    return value;
-}
-
 // Points per unit of a CSS length at 96 dots per inch; a length relative to the font counts as the
 // default font's, a number without a known unit as points.
 qreal pointsPerUnit(const QString& unit) {
@@ -66,6 +51,17 @@ qreal pointsPerUnit(const QString& unit) {
         unit == QLatin1String("ch"))
         return 16;
     return 1;
+}
+
+// A length of an attribute in CSS pixels: a number, or a number with "px", "mm", "cm", "in", "pt".
+std::optional<qreal> parseLength(const QString& text, qreal layoutDpi) {
+    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]+(?:[.,][0-9]+)?)\\s*(px|mm|cm|in|pt)?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const qreal value = m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    const QString unit = m.captured(2).toLower();
+    return unit.isEmpty() || unit == QLatin1String("px") ? value : value * pointsPerUnit(unit) * layoutDpi / 96;
 }
 
 // The first number of a length attribute or a style text that goes beyond the bounds (with its unit,
