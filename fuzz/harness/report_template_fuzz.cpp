@@ -20,6 +20,12 @@ void FuzzReportTemplate(const uint8_t* data, size_t size) {
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TqxfReport report;
     report.ObjectDpi = 24;  // sketches drawn coarsely: the drawing is not what is looked at here
+    // A band that repeats a large part of the template for each of the 35 lines of the order's
+    // material list makes a report of hundreds of pages, laid out in time in proportion to its
+    // length (the same template prints a demo order on 473 pages in 1.2 s in the release build),
+    // which under the sanitizers passes the second an input may take. The body is kept to a few
+    // pages here: the demo templates fill 4 500 to 15 000 characters.
+    report.MaxBodyLength = 20000;
     if (!SystemStep(kTarget, [&] { report.LoadFromText(html, QStringLiteral("fuzz.html"), Paths().ReportDir); }))
         return;
     TDM_Report module;

@@ -550,6 +550,9 @@ void TqxfReport::PrepareReport() {
 
         Expander body(*d, *this, ObjectDpi);
         body.Emit(*d->root);
+        if (MaxBodyLength > 0 && body.Out.size() > MaxBodyLength)
+            d->fail(d->body ? d->body->Line : 1,
+                    QStringLiteral("заполненный отчет длиннее %1 знаков (%2)").arg(MaxBodyLength).arg(body.Out.size()));
         d->bodyHtml = body.Out;
 
         // The head of the template serves the page bands too.

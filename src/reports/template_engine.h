@@ -84,6 +84,9 @@ public:
 
     // Dots per inch at which sketches are drawn when the report is prepared.
     int ObjectDpi = 300;
+    // The longest filled body, in characters, that is laid out into pages; a longer one is refused
+    // as a fault of the template. 0: any length (a report is as long as its data makes it).
+    qsizetype MaxBodyLength = 0;
 
     // Fills the template with the data: bands repeated per record, fields evaluated, objects
     // drawn, the pages laid out with their header and footer. Faults raise TqxfError naming the

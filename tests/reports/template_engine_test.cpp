@@ -129,6 +129,19 @@ TEST_F(TemplateTest, BandsRepeatPerRecordAndNest) {
     EXPECT_FALSE(report_.PreparedHtml().contains("data-band"));
 }
 
+TEST_F(TemplateTest, ABoundOnTheBodyRefusesALongerReportAndLeavesNothingPrepared) {
+    const QString html = R"(<p data-band="frdGroups">[Group] — длинная строка отчета</p>)";
+    const qsizetype length = (Prepare(html), report_.PreparedHtml().size());
+    report_.MaxBodyLength = length;
+    EXPECT_EQ(Prepare(html), "Окна — длинная строка отчета Двери — длинная строка отчета");
+    report_.MaxBodyLength = length - 1;
+    EXPECT_EQ(FaultOf(html), QString("Шаблон отчета [test.html], строка 1:\r\nзаполненный отчет длиннее %1 знаков (%2)")
+                                 .arg(length - 1)
+                                 .arg(length));
+    EXPECT_FALSE(report_.Prepared());
+    EXPECT_EQ(report_.PageCount(), 0);
+}
+
 TEST_F(TemplateTest, AnEmptySourceLeavesOutItsBand) {
     items_.Children.clear();
     EXPECT_EQ(Prepare(R"(<p data-band="frdGroups">[Group]:<span data-band="frdItems">[Item]</span>.</p>)"),
