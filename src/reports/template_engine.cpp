@@ -74,14 +74,8 @@ std::optional<QString> oversizedLength(const QString& text, qreal maxPoints) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
-        if (c == u'"' || c == u'\'') {  // a quoted text ends at its line's end, as CSS reads it
-            ++i;
-            while (i < n && text[i] != c && text[i] != u'\n' && text[i] != u'\r' && text[i] != u'\f')
-                i += text[i] == u'\\' ? 2 : 1;
-            ++i;
-        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+        if (const qsizetype next = cssSkipQuoteOrComment(text, i); next != i) {
+            i = next;
         } else if ((c == u'-' || c == u'+') && numberStartsAt(i + 1)) {
             ++i;  // the sign of the number that follows
         } else if (c == u'#' || c == u'_' || c == u'-' || c == u'\\' || c.isLetter()) {

@@ -18,6 +18,21 @@ bool isPageBand(const QString& band) {
            band.compare(QLatin1String(kPageFooterBand), Qt::CaseInsensitive) == 0;
 }
 
+qsizetype cssSkipQuoteOrComment(const QString& css, qsizetype at) {
+    const qsizetype n = css.size();
+    if (at >= n) return at;
+    const QChar c = css[at];
+    if (c == u'/' && at + 1 < n && css[at + 1] == u'*') {
+        const qsizetype end = css.indexOf(QLatin1String("*/"), at + 2);
+        return end < 0 ? n : end + 2;
+    }
+    if (c != u'"' && c != u'\'') return at;
+    qsizetype i = at + 1;
+    while (i < n && css[i] != c && css[i] != u'\n' && css[i] != u'\r' && css[i] != u'\f')
+        i += css[i] == u'\\' ? 2 : 1;
+    return std::min(i + 1, n);
+}
+
 QString decodeEntities(const QString& text) {
     if (!text.contains(QLatin1Char('&'))) return text;
     static const QHash<QString, QString> named = {{"lt", "<"},
@@ -262,28 +277,17 @@ private:
     }
 
     // Whether a style sheet has a "<" outside its comments and quoted texts (but for "<!--"): no CSS
-    // has one, and markup read as style rules can make every element of the page huge. A quoted text
-    // ends at its line's end, as CSS reads it.
+    // has one, and markup read as style rules can make every element of the page huge.
     static bool styleHoldsMarkup(const QString& css) {
-        QChar quote;
-        for (qsizetype i = 0; i < css.size(); ++i) {
-            const QChar c = css.at(i);
-            if (!quote.isNull()) {
-                if (c == QLatin1Char('\\'))
-                    ++i;
-                else if (c == quote || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\f'))
-                    quote = QChar();
+        qsizetype i = 0;
+        while (i < css.size()) {
+            if (const qsizetype next = cssSkipQuoteOrComment(css, i); next != i) {
+                i = next;
                 continue;
             }
-            if (c == QLatin1Char('/') && i + 1 < css.size() && css.at(i + 1) == QLatin1Char('*')) {
-                const qsizetype end = css.indexOf(QLatin1String("*/"), i + 2);
-                if (end < 0) return false;
-                i = end + 1;
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('<') && QStringView(css).mid(i, 4) != QLatin1String("<!--")) {
+            if (css.at(i) == QLatin1Char('<') && QStringView(css).mid(i, 4) != QLatin1String("<!--"))
                 return true;  // "<!--" may hide a style sheet from old readers
-            }
+            ++i;
         }
         return false;
     }

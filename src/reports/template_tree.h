@@ -92,6 +92,10 @@ struct Node {
 };
 
 bool isPageBand(const QString& band);
+// Where the comment or the quoted text of a style text that starts at `at` ends (the index after
+// it; the text's size when it is left open); `at` itself when none starts there. A quoted text ends
+// at its line's end, as CSS reads it.
+qsizetype cssSkipQuoteOrComment(const QString& css, qsizetype at);
 // Character references of HTML in the text of an expression or an attribute.
 QString decodeEntities(const QString& text);
 // The literal text of segments without expressions; nullopt when one is an expression.
