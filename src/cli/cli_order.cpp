@@ -1,7 +1,9 @@
-// cli_order.cpp — quarnix-cli commands on order files: build from JSON, show, reselect hardware, recalculate.
+// cli_order.cpp — quarnix-cli commands on order files: build from JSON, show, the material list (also
+// as a workbook or CSV), reselect hardware, recalculate.
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
 #include <memory>
@@ -21,6 +23,9 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/order_json.h"
+#include "reports/csv_file.h"
+#include "reports/material_sheet.h"
+#include "reports/xlsx_file.h"
 #include "shell/setup.h"
 
 namespace qx::cli {
@@ -208,6 +213,63 @@ QX_CLI_COMMAND(ShowOrder, "order show", "FILE [--json]",
     }
     const std::unique_ptr<CommandSession> environment = optionalEnvironment(ctx);
     for (const QString& line : orderSummary(order, fileName, environment != nullptr))
+        ctx.Print(line);
+    return kExitDone;
+}
+
+QX_CLI_COMMAND(OrderMaterials, "order materials", "FILE [--xlsx OUT.xlsx] [--csv OUT.csv] [--json]",
+               "материалы включенных позиций, как их показывает окно заказа на странице «Материалы»; --xlsx, --csv: "
+               "записывает их в книгу Excel или CSV") {
+    const CliArgs args = orderArgs(ctx, {"--xlsx", "--csv"});
+    args.ExpectPositional(1, QString::fromUtf8("файл заказа"));
+    const QString fileName = args.Positional().front();
+    const QString xlsx =
+        args.Has(QStringLiteral("--xlsx")) ? ctx.OutputFile(args.Required(QStringLiteral("--xlsx"))) : QString();
+    const QString csv =
+        args.Has(QStringLiteral("--csv")) ? ctx.OutputFile(args.Required(QStringLiteral("--csv"))) : QString();
+    CommandSession environment(ctx, CommandSession::Catalog::Required);
+    TqxfOrder order;
+    if (!loadOrder(order, fileName)) return kExitFailed;
+    const TSheet sheet = OrderMaterialSheet(order);
+    if (!xlsx.isEmpty()) WriteXlsxFile({sheet}, xlsx);
+    if (!csv.isEmpty()) WriteCsvFiles({sheet}, csv);
+    if (ctx.Options.Json) {
+        QJsonArray rows;
+        for (size_t r = size_t(sheet.HeaderRows); r < sheet.Rows.size(); ++r) {
+            QJsonObject row;
+            for (size_t c = 0; c < sheet.Rows[r].size(); ++c) {
+                const TSheetCell& cell = sheet.Rows[r][c];
+                const QString key = sheet.Rows[0][c].Text;
+                row.insert(key, cell.CellKind == TSheetCell::Kind::Number ? QJsonValue(cell.PlainNumber())
+                                                                          : QJsonValue(cell.Text));
+            }
+            rows.append(row);
+        }
+        ctx.PrintJson(QJsonObject{{"No", order.No}, {"Materials", rows}});
+        return kExitDone;
+    }
+    QStringList written;
+    for (const QString& file : {xlsx, csv})
+        if (!file.isEmpty()) written << file;
+    if (!written.isEmpty()) {
+        ctx.Print(Format("Материалы заказа № %s: %d строк -> %s", order.No,
+                         static_cast<int>(sheet.Rows.size()) - sheet.HeaderRows, written.join(", ")));
+        return kExitDone;
+    }
+    QList<QStringList> rows;
+    for (size_t r = size_t(sheet.HeaderRows); r < sheet.Rows.size(); ++r) {
+        QStringList row;
+        for (const TSheetCell& cell : sheet.Rows[r])
+            row << cell.Text;
+        rows << row;
+    }
+    QStringList header;
+    QList<bool> right;
+    for (const TSheetCell& cell : sheet.Rows[0]) {
+        right << (header.size() >= 5);  // the quantity, the price and the sum
+        header << cell.Text;
+    }
+    for (const QString& line : tableLines(header, rows, right))
         ctx.Print(line);
     return kExitDone;
 }

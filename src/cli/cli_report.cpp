@@ -1,5 +1,6 @@
 // cli_report.cpp — quarnix-cli commands of reports: the report list of a document, a template
-// filled with an order or a selection into PDF or onto a printer, the demo templates.
+// filled with an order or a selection into PDF, its tables into a workbook or CSV, or onto a
+// printer, the demo templates.
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include "documents/order_selection.h"
 #include "reports/demo_reports.h"
 #include "reports/report_data.h"
+#include "reports/report_export.h"
 #include "reports/report_list.h"
 #include "reports/template_engine.h"
 #include "shell/paths.h"
@@ -167,20 +169,44 @@ QX_CLI_COMMAND(ListReports, "report list", "(--order FILE | --selection FILE | -
 }
 
 QX_CLI_COMMAND(RenderReport, "report render",
-               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE | --articles [--search TEXT]) --pdf OUT.pdf",
-               "заполняет шаблон отчета данными документа (артикулами каталога) и сохраняет в PDF") {
-    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--pdf"}, {"--articles"});
+               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE | --articles [--search TEXT]) [--pdf OUT.pdf] "
+               "[--xlsx OUT.xlsx] [--csv OUT.csv]",
+               "заполняет шаблон отчета данными документа (артикулами каталога) и сохраняет в PDF, его таблицы — "
+               "в книгу Excel (лист на таблицу) или CSV (файл на таблицу: OUT_ЛИСТ.csv, когда их несколько)") {
+    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--pdf", "--xlsx", "--csv"}, {"--articles"});
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
-    const QString pdf = ctx.OutputFile(args.Required(QStringLiteral("--pdf")));
+    // Each file named, in the order the formats are listed.
+    const struct {
+        const char* Option;
+        const char* Key;
+        TReportFileFormat Format;
+    } outputs[] = {{"--pdf", "Pdf", TReportFileFormat::Pdf},
+                   {"--xlsx", "Xlsx", TReportFileFormat::Xlsx},
+                   {"--csv", "Csv", TReportFileFormat::Csv}};
+    QList<std::pair<int, QString>> targets;
+    for (int i = 0; i < 3; ++i)
+        if (args.Has(QString::fromLatin1(outputs[i].Option)))
+            targets.append({i, ctx.OutputFile(args.Required(QString::fromLatin1(outputs[i].Option)))});
+    if (targets.isEmpty()) throw CliUsageError(QStringLiteral("укажите --pdf ФАЙЛ, --xlsx ФАЙЛ или --csv ФАЙЛ"));
     CommandSession session(ctx, CommandSession::Catalog::Required);
     TqxfReport report;
     QString file;
     if (!prepareDocumentReport(session, args, report, &file)) return kExitFailed;
-    report.ExportToPdf(pdf);
-    if (ctx.Options.Json)
-        ctx.PrintJson(QJsonObject{{"Template", file}, {"Pdf", absoluteFile(pdf)}, {"Pages", report.PageCount()}});
-    else
-        ctx.Print(Format("%s: %d стр. -> %s", report.Title(), report.PageCount(), absoluteFile(pdf)));
+    QJsonObject json{{"Template", file}, {"Pages", report.PageCount()}};
+    for (const auto& [index, target] : targets) {
+        QStringList written = ExportReport(report, outputs[index].Format, target);
+        for (QString& one : written)
+            one = absoluteFile(one);
+        json.insert(QString::fromLatin1(outputs[index].Key), written.size() == 1
+                                                                 ? QJsonValue(written.front())
+                                                                 : QJsonValue(QJsonArray::fromStringList(written)));
+        if (!ctx.Options.Json)
+            ctx.Print(outputs[index].Format == TReportFileFormat::Pdf
+                          ? Format("%s: %d стр. -> %s", report.Title(), report.PageCount(), written.join(", "))
+                          : Format("%s: %d табл. -> %s", report.Title(), static_cast<int>(report.Sheets().size()),
+                                   written.join(", ")));
+    }
+    if (ctx.Options.Json) ctx.PrintJson(json);
     return kExitDone;
 }
 

@@ -284,6 +284,7 @@ ExprValue Evaluator::arithmetic(Op op, ExprValue&& left, const ExprValue& right)
         if (left.text.size() + tail.size() > kMaxExprTextLength)
             throw ExprTextTooLong(Format("Ошибка в выражении [%s]: %s", text_, ExprTextTooLongText()));
         left.text += tail;
+        left.shows = ExprValue::Shows::Plain;
         return std::move(left);
     }
     long double a = number(left), b = number(right);
@@ -397,6 +398,18 @@ ExprValue ExprValue::Text(const QString& v) {
     ExprValue e;
     e.type = Type::Text;
     e.text = v;
+    return e;
+}
+
+ExprValue ExprValue::NumberText(const QString& v) {
+    ExprValue e = Text(v);
+    e.shows = Shows::Number;
+    return e;
+}
+
+ExprValue ExprValue::DateText(const QString& v) {
+    ExprValue e = Text(v);
+    e.shows = Shows::Date;
     return e;
 }
 

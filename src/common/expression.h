@@ -24,13 +24,21 @@ public:
 
 struct ExprValue {
     enum class Type { Null, Number, Text, Boolean };
+    // What a text shows when it was written from a number or a date for the eye (FormatFloat, a
+    // date variable): a spreadsheet takes such a text back as a number or a date. A text built
+    // from it (joined with another) is plain again.
+    enum class Shows { Plain, Number, Date };
     Type type = Type::Null;
     long double number = 0;
     QString text;
     bool boolean = false;
+    Shows shows = Shows::Plain;
 
     static ExprValue Number(long double v);
     static ExprValue Text(const QString& v);
+    // A text that shows a number (FormatFloat) or a date ("dd.mm.yyyy").
+    static ExprValue NumberText(const QString& v);
+    static ExprValue DateText(const QString& v);
     static ExprValue Boolean(bool v);
     static ExprValue Null() { return ExprValue(); }
 

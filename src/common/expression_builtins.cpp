@@ -186,7 +186,7 @@ ExprValue Evaluator::builtin(const ExpressionNode& node, const ExprArgs& args) c
             bool bad = false;
             QString result = FormatFloatPattern(pattern, finite(num(1)), bad);
             if (bad) fail(Format("неверный формат числа [%s]", pattern));
-            return ExprValue::Text(result);
+            return ExprValue::NumberText(result);
         }
         case Builtin::Chr: {
             int64_t code = integer(num(0));

@@ -54,7 +54,7 @@ ExprValue textValue(const QString& value) {
 }
 
 ExprValue dateValue(TDateTime value, bool set = true) {
-    return ExprValue::Text(set && value != 0 ? FormatShortDate(value) : QString());
+    return ExprValue::DateText(set && value != 0 ? FormatShortDate(value) : QString());
 }
 
 // A table value with its own type.

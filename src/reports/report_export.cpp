@@ -16,7 +16,9 @@
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/format.h"
+#include "reports/csv_file.h"
 #include "reports/template_engine.h"
+#include "reports/xlsx_file.h"
 
 namespace qx {
 
@@ -144,6 +146,8 @@ const std::vector<TReportFileFormatInfo>& ReportFileFormats() {
             {TReportFileFormat::Pdf, QStringLiteral("Документ PDF"), QStringLiteral("pdf"), false},
             {TReportFileFormat::Html, QStringLiteral("Веб-страница HTML"), QStringLiteral("html"), false},
             {TReportFileFormat::Odf, QStringLiteral("Текстовый документ ODF"), QStringLiteral("odt"), false},
+            {TReportFileFormat::Xlsx, QStringLiteral("Книга Excel"), QStringLiteral("xlsx"), false},
+            {TReportFileFormat::Csv, QStringLiteral("CSV"), QStringLiteral("csv"), false},
             {TReportFileFormat::Text, QStringLiteral("Простой текст"), QStringLiteral("txt"), false},
             {TReportFileFormat::Png, QStringLiteral("Рисунки PNG по страницам"), QStringLiteral("png"), true},
             {TReportFileFormat::Jpeg, QStringLiteral("Рисунки JPEG по страницам"), QStringLiteral("jpg"), true},
@@ -188,6 +192,17 @@ QStringList ExportReport(const TqxfReport& report, TReportFileFormat format, con
         case TReportFileFormat::Text: {
             const QByteArray bytes = plainText(body).toUtf8();
             WriteWholeFile(fileName, bytes);
+            return {fileName};
+        }
+        case TReportFileFormat::Xlsx:
+        case TReportFileFormat::Csv: {
+            if (report.Sheets().empty())
+                throw TqxfError(
+                    Format("В отчете \"%s\" нет таблиц со строками данных (бэндами): сохранить его как "
+                           "таблицу нельзя.",
+                           report.Title()));
+            if (format == TReportFileFormat::Csv) return WriteCsvFiles(report.Sheets(), fileName);
+            WriteXlsxFile(report.Sheets(), fileName);
             return {fileName};
         }
         case TReportFileFormat::Png:

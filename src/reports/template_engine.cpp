@@ -168,6 +168,9 @@ public:
     int Page = 0;  // 1-based while a page band is filled
     int Pages = 0;
     bool SkipPageBands = true;
+    // The body's tables whose rows are a band, gathered as sheets while it is filled.
+    bool CaptureSheets = false;
+    std::vector<TSheet> Sheets;
 
     // The filled text of an attribute, refused when a length or a span in it is beyond what a page
     // can hold.
@@ -193,7 +196,7 @@ public:
             return true;
         }
         if (upper == QLatin1String("DATE")) {
-            value = ExprValue::Text(FormatShortDate(Today()));
+            value = ExprValue::DateText(FormatShortDate(Today()));
             return true;
         }
         if (upper == QLatin1String("TIME")) {
@@ -251,8 +254,17 @@ public:
                 return;
             case Node::Kind::Text: {
                 QString text;
-                for (const Segment& s : node.Text)
-                    text += s.IsExpression ? textHtml(Evaluate(s.Expr, s.Line).toText()) : s.Literal;
+                CellCapture* cell = openCell();
+                for (const Segment& s : node.Text) {
+                    if (s.IsExpression) {
+                        const ExprValue value = Evaluate(s.Expr, s.Line);
+                        text += textHtml(value.toText());
+                        if (cell) cell->AddField(value);
+                    } else {
+                        text += s.Literal;
+                        if (cell) cell->AddLiteral(decodeEntities(s.Literal));
+                    }
+                }
                 Out += breakLongRuns(text, run_);
                 return;
             }
@@ -276,11 +288,172 @@ private:
         int Record;
     };
 
+    // A cell of a sheet being filled: its text, and the one field that may make it a number or a day.
+    struct CellCapture {
+        QString Text;
+        int Fields = 0;
+        ExprValue Value;
+        bool Literal = false;  // text of the template besides blanks
+        int Span = 1;
+
+        void AddField(const ExprValue& value) {
+            ++Fields;
+            Value = value;
+            Text += value.toText();
+        }
+        void AddLiteral(const QString& text) {
+            if (!text.trimmed().isEmpty()) Literal = true;
+            Text += text;
+        }
+        // The cell as shown: blanks collapsed as a page collapses them, a line per line break.
+        TSheetCell Cell() const {
+            QStringList lines;
+            for (const QString& line : Text.split(QLatin1Char('\n'))) {
+                const QString shown = line.simplified();
+                if (!shown.isEmpty()) lines << shown;
+            }
+            const QString shown = lines.join(QLatin1Char('\n'));
+            if (Fields == 1 && !Literal && lines.size() == 1) {
+                std::optional<TSheetCell> typed;
+                if (Value.type == ExprValue::Type::Number ||
+                    (Value.type == ExprValue::Type::Text && Value.shows == ExprValue::Shows::Number))
+                    typed = TSheetCell::ShownNumber(shown);
+                else if (Value.type == ExprValue::Type::Text && Value.shows == ExprValue::Shows::Date)
+                    typed = TSheetCell::ShownDate(shown);
+                if (typed) return *typed;
+            }
+            return TSheetCell::FromText(shown);
+        }
+    };
+    // A table of the body while it is filled; Sheet -1 for a table that is no sheet.
+    struct TableCapture {
+        int Sheet = -1;
+        bool InHead = false;
+        bool BodySeen = false;  // a row after the header in this print of the table
+        std::optional<TSheetRow> Row;
+        bool RowOfHeads = true;  // the row's cells are all <th>
+        std::optional<CellCapture> Cell;
+    };
+
     TqxfReport::Impl& r_;
     const TqxfReport& owner_;
     int objectDpi_;
     int run_ = 0;  // characters since the last break opportunity of the text
     std::vector<Frame> frames_;
+    std::vector<TableCapture> tables_;
+    QHash<const Node*, int> sheetOfTable_;
+    std::vector<bool> headerDone_;
+
+    CellCapture* openCell() {
+        for (auto it = tables_.rbegin(); it != tables_.rend(); ++it)
+            if (it->Cell) return &*it->Cell;
+        return nullptr;
+    }
+
+    // The band of a table's rows: a band among its rows and row groups, not inside a cell.
+    static const Node* rowBand(const Node& node) {
+        for (const auto& child : node.Children) {
+            const Node& n = *child;
+            if (n.NodeKind != Node::Kind::Element || n.Tag == QLatin1String("table") || n.Tag == QLatin1String("td") ||
+                n.Tag == QLatin1String("th"))
+                continue;
+            if (!n.Band.isEmpty() && !isPageBand(n.Band)) return &n;
+            if (const Node* band = rowBand(n)) return band;
+        }
+        return nullptr;
+    }
+
+    // The sheet of a table whose rows are a band (made at its first print), or -1.
+    int sheetOf(const Node& table) {
+        if (const auto known = sheetOfTable_.constFind(&table); known != sheetOfTable_.constEnd()) return *known;
+        int sheet = -1;
+        if (const Node* band = rowBand(table)) {
+            sheet = static_cast<int>(Sheets.size());
+            const QString name = plainAttribute(table, QStringLiteral("data-sheet"));
+            Sheets.push_back(TSheet{name.isEmpty() ? band->Band : name, 0, {}});
+            headerDone_.push_back(false);
+        }
+        sheetOfTable_.insert(&table, sheet);
+        return sheet;
+    }
+
+    // Inside a cell, blocks and cells of a table in it stand apart.
+    static void separate(CellCapture& cell, const QString& tag) {
+        static const QSet<QString> lines = {"br", "p", "div", "tr", "li", "h1", "h2", "h3", "h4", "h5", "h6", "table"};
+        if (lines.contains(tag))
+            cell.Text += QLatin1Char('\n');
+        else if (tag == QLatin1String("td") || tag == QLatin1String("th"))
+            cell.Text += QLatin1Char(' ');
+    }
+
+    void captureOpen(const Node& node) {
+        if (!CaptureSheets) return;
+        const QString& tag = node.Tag;
+        TableCapture* table = tables_.empty() ? nullptr : &tables_.back();
+        const bool amongRows = table && table->Sheet >= 0 && !table->Cell;
+        if (amongRows && tag == QLatin1String("thead")) {
+            table->InHead = true;
+        } else if (amongRows && tag == QLatin1String("tr")) {
+            table->Row.emplace();
+            table->RowOfHeads = true;
+        } else if (amongRows && table->Row && (tag == QLatin1String("td") || tag == QLatin1String("th"))) {
+            table->Cell.emplace();
+            table->Cell->Span = qBound(1, plainAttribute(node, QStringLiteral("colspan")).toInt(), int(kMaxSpan));
+            if (tag == QLatin1String("td")) table->RowOfHeads = false;
+        } else if (CellCapture* cell = openCell()) {
+            separate(*cell, tag);
+        }
+        if (tag == QLatin1String("table")) {
+            TableCapture capture;
+            capture.Sheet = sheetOf(node);
+            tables_.push_back(std::move(capture));
+        }
+    }
+
+    void captureClose(const Node& node) {
+        if (!CaptureSheets || tables_.empty()) return;
+        const QString& tag = node.Tag;
+        TableCapture& table = tables_.back();
+        if (tag == QLatin1String("table")) {
+            // the header is made by the table's first print
+            if (table.Sheet >= 0) headerDone_[size_t(table.Sheet)] = true;
+            tables_.pop_back();
+            if (CellCapture* cell = openCell()) separate(*cell, tag);
+            return;
+        }
+        if (table.Sheet >= 0) {
+            if (table.Cell && (tag == QLatin1String("td") || tag == QLatin1String("th"))) {
+                table.Row->push_back(table.Cell->Cell());
+                table.Row->resize(table.Row->size() + size_t(table.Cell->Span - 1));
+                table.Cell.reset();
+                return;
+            }
+            if (!table.Cell && table.Row && tag == QLatin1String("tr")) {
+                finishRow(table);
+                return;
+            }
+            if (!table.Cell && tag == QLatin1String("thead")) {
+                table.InHead = false;
+                return;
+            }
+        }
+        if (CellCapture* cell = openCell()) separate(*cell, tag);
+    }
+
+    void finishRow(TableCapture& table) {
+        TSheetRow row = std::move(*table.Row);
+        table.Row.reset();
+        if (row.empty()) return;
+        TSheet& sheet = Sheets[size_t(table.Sheet)];
+        if ((table.InHead || table.RowOfHeads) && !table.BodySeen) {
+            if (headerDone_[size_t(table.Sheet)]) return;  // a table printed again shows its header again
+            sheet.Rows.insert(sheet.Rows.begin() + sheet.HeaderRows, std::move(row));
+            ++sheet.HeaderRows;
+            return;
+        }
+        table.BodySeen = true;
+        sheet.Rows.push_back(std::move(row));
+    }
 
     static QString textHtml(const QString& text) {
         QString html = text.toHtmlEscaped();
@@ -344,7 +517,7 @@ private:
 
     static bool dataAttribute(const QString& name) {
         return name == QLatin1String("data-band") || name == QLatin1String("data-if") ||
-               name == QLatin1String("data-object");
+               name == QLatin1String("data-object") || name == QLatin1String("data-sheet");
     }
 
     void openTag(const Node& node, const QStringList& skip = {}) {
@@ -393,7 +566,11 @@ private:
         if (breaks) run_ = 0;
         openTag(node);
         Out += QLatin1Char('>');
-        if (node.Void) return;
+        if (node.Void) {
+            if (CellCapture* cell = CaptureSheets ? openCell() : nullptr) separate(*cell, node.Tag);
+            return;
+        }
+        captureOpen(node);
         if (node.RawText) {
             if (node.Tag == QLatin1String("style")) {
                 if (const std::optional<QString> over = oversizedLength(node.RawContent, kMaxLengthPx))
@@ -403,6 +580,7 @@ private:
         } else
             Children(node);
         Out += QStringLiteral("</") + node.Tag + QLatin1Char('>');
+        captureClose(node);
         if (breaks) run_ = 0;
     }
 
@@ -524,6 +702,10 @@ std::vector<TReportObject*> TqxfReport::Objects() const {
     return out;
 }
 
+const std::vector<TSheet>& TqxfReport::Sheets() const {
+    return d->sheets;
+}
+
 void TqxfReport::PrepareReport() {
     d->clearPrepared();
     if (!d->root) throw TqxfError(QStringLiteral("Шаблон отчета не загружен!"));
@@ -543,7 +725,9 @@ void TqxfReport::PrepareReport() {
             d->fail(1, QStringLiteral("поля страницы не оставляют места для отчета"));
 
         Expander body(*d, *this, ObjectDpi);
+        body.CaptureSheets = true;
         body.Emit(*d->root);
+        d->sheets = std::move(body.Sheets);
         if (MaxBodyLength > 0 && body.Out.size() > MaxBodyLength)
             d->fail(d->body ? d->body->Line : 1,
                     QStringLiteral("заполненный отчет длиннее %1 знаков (%2)").arg(MaxBodyLength).arg(body.Out.size()));

@@ -14,6 +14,7 @@
 
 #include "common/expression.h"
 #include "reports/sketch_object.h"
+#include "reports/spreadsheet.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -114,6 +115,13 @@ public:
     // The prepared body as one text document with its pictures as image resources (without the
     // page header and footer); nullptr before PrepareReport.
     const QTextDocument* PreparedDocument() const;
+    // The tables of the prepared body whose rows are a band, a sheet each in the order they first
+    // print, named by the table's data-sheet attribute or else after the band: the rows of its
+    // <thead> (or its leading rows of <th> cells) as the header, taken once however often the
+    // table prints, then every other row as printed, a cell per cell (a joined cell followed by
+    // empty ones). A cell of one field that shows a number or a day holds it as such; a number
+    // keeps the decimals and the thousands apart it is shown with. Page bands are left out.
+    const std::vector<TSheet>& Sheets() const;
 
     struct Impl;  // the template and its prepared pages
 

@@ -126,6 +126,7 @@ struct TqxfReport::Impl {
     qreal imageScale = 1;  // picture sizes as QTextDocument reads them: layout pixels × this
     QHash<QString, QImage> resources;
     QString bodyHtml;
+    std::vector<TSheet> sheets;
     QStringList headerHtml, footerHtml;
     std::unique_ptr<QTextDocument> bodyDoc;
     std::vector<TPageSlice> pages;
@@ -143,6 +144,7 @@ struct TqxfReport::Impl {
         prepared = false;
         resources.clear();
         bodyHtml.clear();
+        sheets.clear();
         headerHtml.clear();
         footerHtml.clear();
         headerDocs.clear();

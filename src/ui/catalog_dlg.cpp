@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
 #include "ui/report_list_dlg.h"
+#include "ui/sheet_export.h"
 #include "ui/widgets/catalog_grid.h"
 #include "ui/widgets/db_navigator.h"
 #include "ui/widgets/grid_columns.h"
@@ -140,6 +142,18 @@ TCatalogDlg::TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, Catal
     printBut_->setEnabled(false);
     connect(printBut_, &QPushButton::clicked, this, &TCatalogDlg::PrintButClick);
 
+    // The articles as the grid shows them, into a workbook or CSV.
+    exportBut_ = new QPushButton(QStringLiteral("&Экспорт"), this);
+    exportBut_->setObjectName(QStringLiteral("ExportBut"));
+    exportBut_->setAutoDefault(false);
+    auto* exports = new QMenu(exportBut_);
+    AddSheetExportActions(this, exports, grid_, [this]() -> std::optional<TSheetExport> {
+        if (!grid_->PostEdits()) return std::nullopt;
+        return TSheetExport{windowTitle(), QString(),
+                            SheetOfView(*grid_, TViewSheet{QStringLiteral("Артикулы"), {}, {}, {}})};
+    });
+    exportBut_->setMenu(exports);
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OkBut"));
     ok->setDefault(true);  // Enter in the grid with nothing to write closes the dialog
@@ -153,6 +167,7 @@ TCatalogDlg::TCatalogDlg(CatalogTable& articles, CatalogTable& currencies, Catal
     top->addWidget(labelled(this, QStringLiteral("&Поиск"), search_));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(printBut_);
+    bottom->addWidget(exportBut_);
     bottom->addStretch();
     bottom->addWidget(ok);
     auto* layout = new QVBoxLayout(this);

@@ -48,6 +48,8 @@ public:
     QLineEdit* SearchEdit() const { return search_; }
     TDBNavigator* Navigator() const { return navigator_; }
     QPushButton* PrintBut() const { return printBut_; }
+    // "Экспорт": its menu writes the articles the grid shows, as shown, into a workbook or CSV.
+    QPushButton* ExportBut() const { return exportBut_; }
 
     void done(int result) override;
 
@@ -69,6 +71,7 @@ private:
     LookupCombo* priceGroupCombo_;
     QLineEdit* search_;
     QPushButton* printBut_;
+    QPushButton* exportBut_;
     TDM_Report* reportData_ = nullptr;
     QString savedCurrencyText_;
 };

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -36,6 +37,7 @@
 #include "documents/position_transfer.h"
 #include "exports/export_params.h"
 #include "registry/order_registry.h"
+#include "reports/material_sheet.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
 #include "ui/ani_form.h"
@@ -47,7 +49,9 @@
 #include "ui/order_prop_dlg.h"
 #include "ui/report_list_dlg.h"
 #include "ui/set_furn_dlg.h"
+#include "ui/sheet_export.h"
 #include "ui/simple_pos_prop_dlg.h"
+#include "ui/widgets/sheet_view.h"
 #include "ui/widgets/sketch_view.h"
 
 namespace qx {
@@ -262,7 +266,18 @@ TOrderForm::TOrderForm(TMainForm& frame)
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({642 - 239, 239});
-    layout->addWidget(splitter_, 1);
+    // The positions and, on a page of its own, the material list of the included positions.
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("OrderPages"));
+    pages_->setTabPosition(QTabWidget::South);
+    pages_->setDocumentMode(true);
+    pages_->addTab(splitter_, QStringLiteral("Позиции"));
+    materials_ = new TSheetView(pages_);
+    materials_->setObjectName(QStringLiteral("MatListView"));
+    pages_->addTab(materials_, QStringLiteral("Материалы"));
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { showMaterials(); });
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { showMaterials(); });
+    layout->addWidget(pages_, 1);
 
     buildMenus();
     resize(642, 346);
@@ -341,6 +356,17 @@ void TOrderForm::buildMenus() {
     QMenu* sort = orderMenu_->addMenu(QStringLiteral("Сортировать"));
     addCommand(sort, "SortByPosItem", QStringLiteral("По позициям"), QKeySequence(), &TOrderForm::SortByPosNo);
     addCommand(sort, "SortByNameItem", QStringLiteral("По изделиям"), QKeySequence(), &TOrderForm::SortByName);
+    // The material list: its page, and its spreadsheet files.
+    orderMenu_->addSeparator();
+    QAction* materials = addCommand(orderMenu_, "MaterialsItem", QStringLiteral("&Материалы"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_M), nullptr);
+    materials->setCheckable(true);
+    connect(materials, &QAction::triggered, this, [this](bool on) { pages_->setCurrentIndex(on ? 1 : 0); });
+    connect(pages_, &QTabWidget::currentChanged, materials,
+            [this, materials] { materials->setChecked(pages_->currentWidget() == materials_); });
+    AddSheetExportActions(this, orderMenu_, materials_, [this] {
+        return TSheetExport{QStringLiteral("Материалы"), order_->No, OrderMaterialSheet(*order_)};
+    });
 
     // "Сервис": its entries are hidden in an order window, and the menu with them; exports are
     // made from the selection windows.
@@ -374,6 +400,16 @@ void TOrderForm::buildMenus() {
         action->setVisible(false);
     }
     serviceMenu_->menuAction()->setVisible(false);
+}
+
+void TOrderForm::showMaterials() {
+    if (pages_->currentWidget() != materials_) return;
+    try {
+        materials_->SetSheet(OrderMaterialSheet(*order_));
+    } catch (const std::exception& e) {
+        materials_->SetSheet(TSheet());
+        ShowError(ExceptionText(e));
+    }
 }
 
 QAction* TOrderForm::Action(const QString& objectName) const {

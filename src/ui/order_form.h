@@ -18,10 +18,12 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QSplitter;
+class QTabWidget;
 class QUndoStack;
 
 namespace qx {
 
+class TSheetView;
 class TSketchView;
 class TqxfDocumentLock;
 class TqxfOrder;
@@ -115,6 +117,10 @@ public:
     TSketchView* Sketch() const { return sketch_; }
     QPlainTextEdit* Info() const { return info_; }
     QLabel* StatusPanel(int i) const { return panels_.value(i); }
+    // The pages "Позиции" and "Материалы" (the material list of the included positions, made
+    // afresh whenever it is shown and the order changes while it is).
+    QTabWidget* Pages() const { return pages_; }
+    TSheetView* Materials() const { return materials_; }
     QAction* Action(const QString& objectName) const;
 
     // Printing an order: the print dialog over the report list (replaceable in tests).
@@ -146,6 +152,8 @@ private:
     void proposeRecalc(const QString& warning);
     bool exportAllowed(const QString& question);
     QList<int> selectedRows() const;
+    // The material list page made afresh when it is the page shown.
+    void showMaterials();
 
     std::unique_ptr<TqxfOrder> order_;
     QString fileName_;
@@ -167,6 +175,8 @@ private:
     QPlainTextEdit* info_;
     QObject* infoViewport_;  // compared only: events may come while the children go
     QMenu *editMenu_, *orderMenu_, *serviceMenu_;
+    QTabWidget* pages_;
+    TSheetView* materials_;
 };
 
 }  // namespace qx

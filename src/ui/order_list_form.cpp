@@ -29,6 +29,7 @@
 #include "shell/setup.h"
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
+#include "ui/sheet_export.h"
 #include "ui/widgets/registry_model.h"
 
 namespace qx {
@@ -205,6 +206,15 @@ void TOrderListForm::buildMenus() {
         const TRegSortOrder order = s.Order;
         connect(action, &QAction::triggered, this, [this, order] { SetSortOrder(order); });
     }
+    // The rows shown, in their order, or only the selected ones.
+    menu_->addSeparator();
+    AddSheetExportActions(this, menu_, grid_, [this] {
+        TViewSheet what{QStringLiteral("Реестр заказов"), {}, {TRegistryModel::ColRegDate}, {}};
+        if (model_->SelectedCount() > 0)
+            for (int row = 0; row < model_->rowCount(); ++row)
+                if (model_->IsSelected(row)) what.Rows << row;
+        return TSheetExport{what.Name, QString(), SheetOfView(*grid_, what)};
+    });
 }
 
 QList<QMenu*> TOrderListForm::MergedMenus() const {

@@ -35,6 +35,7 @@
 #include "ui/order_list_form.h"
 #include "ui/report_list_dlg.h"
 #include "ui/selection_prop_dlg.h"
+#include "ui/sheet_export.h"
 
 namespace qx {
 
@@ -163,6 +164,12 @@ void TOrderSelectionForm::buildMenus() {
         sort, "SortByNameItem", "По изделиям", {}, [this] { SortLines(&TqxfOrderSelection::SortByName); }, this);
     add(
         sort, "SortByFileItem", "По файлам", {}, [this] { SortLines(&TqxfOrderSelection::SortByFile); }, this);
+    // The lines as shown, their check boxes as "В расчете".
+    menu_->addSeparator();
+    AddSheetExportActions(this, menu_, lines_, [this] {
+        const TViewSheet what{QStringLiteral("Выборка"), {}, {}, {{ColChecked, QStringLiteral("В расчете")}}};
+        return TSheetExport{what.Name, selection_->No, SheetOfView(*lines_, what)};
+    });
 
     serviceMenu_ = new QMenu(QStringLiteral("Сервис"), this);
     serviceMenu_->setObjectName(QStringLiteral("ServiceMenu"));

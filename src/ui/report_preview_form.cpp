@@ -78,8 +78,8 @@ TReportPreviewForm::TReportPreviewForm(QWidget* owner) : QDialog(owner) {
     }
     QAction* exportAction =
         toolAction(bar_, this, QStringLiteral("ExportBut"), QStringLiteral("Экспорт"),
-                   QStringLiteral("Сохранить отчет в файл: PDF, HTML, ODF, текст, рисунки"), QKeySequence::Save,
-                   QStyle::SP_DialogSaveButton, QStringLiteral("document-save-as"));
+                   QStringLiteral("Сохранить отчет в файл: PDF, HTML, ODF, Excel, CSV, текст, рисунки"),
+                   QKeySequence::Save, QStyle::SP_DialogSaveButton, QStringLiteral("document-save-as"));
     exportAction->setMenu(exportMenu);
     // The key and the button's own click save a PDF; the arrow offers every format.
     connect(exportAction, &QAction::triggered, this, [this] { ExportCommand(TReportFileFormat::Pdf); });

@@ -8,6 +8,7 @@
 
 #include "cli_runner.h"
 #include "support/catalog_fixture.h"
+#include "support/spreadsheet_reader.h"
 #include "support/test_text.h"
 
 namespace qx {
@@ -142,6 +143,63 @@ TEST_F(ReportCliTest, RendersTheArticleReferenceOfTheCatalogNarrowedBySearch) {
     r = tool({"report", "render", "Справочник комплектующих", "--articles", "--order", dir("T-7.qfo370"), "--pdf",
               dir("x.pdf")});
     EXPECT_EQ(r.ExitCode, 2) << r.Err.toStdString();
+}
+
+TEST_F(ReportCliTest, RendersTheTablesOfATemplateIntoAWorkbookAndCsv) {
+    CliResult r = tool({"--json", "report", "render", "Ведомость материалов", "--order", dir("T-7.qfo370"), "--xlsx",
+                        dir("m.xlsx"), "--csv", dir("m.csv")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Json()["Xlsx"].toString(), QDir::toNativeSeparators(dir("m.xlsx")));
+    EXPECT_EQ(r.Json()["Csv"].toArray().size(), 2);
+    EXPECT_FALSE(r.Json().contains("Pdf"));
+
+    const QList<ReadSheet> sheets = ReadXlsxBack(dir("m.xlsx"));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].Name, S("Изделия"));
+    EXPECT_EQ(sheets[0].RowTexts(1), (QStringList{"1", "1", S("Окно на кухню"), S("800 × 1400"), "2"}));
+    EXPECT_EQ(sheets[1].Name, S("Фурнитура"));
+    EXPECT_EQ(sheets[1].Frozen, "A2");
+    // By name: "Запор основной" 3 × 700, "Петля верхняя" 6 × 150.
+    EXPECT_EQ(sheets[1].RowTexts(1), (QStringList{"1", "L-1", "", S("Запор основной"), S("шт"), "3", "700", "2100"}));
+    EXPECT_EQ(sheets[1].RowTexts(2), (QStringList{"2", "A-1", "", S("Петля верхняя"), S("шт"), "6", "150", "900"}));
+    EXPECT_EQ(sheets[1].Rows[2][7].Type, "n");
+    EXPECT_EQ(sheets[1].Rows[2][7].Format, "#,##0.00");
+
+    const ReadCsv csv = ReadCsvBack(dir(S("m_Фурнитура.csv")));
+    ASSERT_EQ(csv.Rows.size(), 3);
+    EXPECT_EQ(csv.Rows[1], (QStringList{"1", "L-1", "", S("Запор основной"), S("шт"), "3", "700,00", "2100,00"}));
+    EXPECT_EQ(ReadCsvBack(dir(S("m_Изделия.csv"))).Rows.size(), 3);
+
+    // A report without a table of data rows is refused, and nothing is written.
+    writeFile(dir("letter.html"), S("<p>Заказ [_ORDER_NO]</p>").toUtf8());
+    r = tool({"report", "render", dir("letter.html"), "--order", dir("T-7.qfo370"), "--xlsx", dir("letter.xlsx")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("нет таблиц со строками данных"))) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir("letter.xlsx")));
+}
+
+TEST_F(ReportCliTest, TheOrderMaterialListGoesToAWorkbookAndCsvAsTheOrderWindowShowsIt) {
+    CliResult r = tool({"order", "materials", dir("T-7.qfo370")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(
+        r.Out.contains(S("Код Артикул Артикул производителя Наименование   Ед. изм. Кол-во Цена, RUB Сумма, RUB")))
+        << r.Out.toStdString();
+    EXPECT_TRUE(
+        r.Out.contains(S("  A-1                               Петля верхняя  шт            6    150,00     900,00\n"
+                         "  L-1                               Запор основной шт            3    700,00   2 100,00\n")))
+        << r.Out.toStdString();
+
+    r = tool({"order", "materials", dir("T-7.qfo370"), "--xlsx", dir("materials.xlsx"), "--csv", dir("materials.csv")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QList<ReadSheet> sheets = ReadXlsxBack(dir("materials.xlsx"));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].Name, S("Материалы"));
+    EXPECT_EQ(sheets[0].RowTexts(0), (QStringList{S("Код"), S("Артикул"), S("Артикул производителя"), S("Наименование"),
+                                                  S("Ед. изм."), S("Кол-во"), S("Цена, RUB"), S("Сумма, RUB")}));
+    EXPECT_EQ(sheets[0].RowTexts(1), (QStringList{"A-1", "", "", S("Петля верхняя"), S("шт"), "6", "150", "900"}));
+    EXPECT_EQ(sheets[0].RowTexts(2), (QStringList{"L-1", "", "", S("Запор основной"), S("шт"), "3", "700", "2100"}));
+    EXPECT_EQ(ReadCsvBack(dir("materials.csv")).Rows.value(1),
+              (QStringList{"A-1", "", "", S("Петля верхняя"), S("шт"), "6", "150,00", "900,00"}));
 }
 
 TEST_F(ReportCliTest, FaultsEndWithTheirMessage) {

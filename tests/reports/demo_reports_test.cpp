@@ -20,10 +20,12 @@
 #include "pdf_tools.h"
 #include "report_fixture.h"
 #include "reports/report_data.h"
+#include "reports/report_export.h"
 #include "reports/report_list.h"
 #include "reports/template_engine.h"
 #include "shell/paths.h"
 #include "shell/setup.h"
+#include "support/spreadsheet_reader.h"
 
 namespace qx {
 namespace {
@@ -74,8 +76,9 @@ protected:
         order = fixture.DemoOrder();
     }
 
+    // Also the workbook of the report's tables when xlsx names a file.
     template <class Document>
-    QString Render(const QString& name, Document* document, const QString& pdf) {
+    QString Render(const QString& name, Document* document, const QString& pdf, const QString& xlsx = {}) {
         QString file;
         for (const TDemoReport& report : DemoReports())
             if (report.Name == name) file = QDir(fixture.ReportDir()).filePath(report.File);
@@ -86,6 +89,7 @@ protected:
         data.AttachReport(report);
         report.PrepareReport();
         report.ExportToPdf(pdf);
+        if (!xlsx.isEmpty()) ExportReport(report, TReportFileFormat::Xlsx, xlsx);
         data.ReleaseDocument();
         Pages = report.PageCount();
         return PdfFlowText(pdf);
@@ -175,6 +179,51 @@ TEST_F(DemoReportPdf, MaterialListIsSortedByNameWithTotalsAndWords) {
     EXPECT_TRUE(first >= 0 && first < middle && middle < last) << text.toStdString();
 }
 
+// The material list's workbook: its two tables as sheets, every material line with the values the
+// report prints, money and quantities as numbers.
+TEST_F(DemoReportPdf, MaterialListWorkbookHoldsTheReportsTablesWithNumbersAsNumbers) {
+    const QString file = Pdf("materials.xlsx");
+    Render("Ведомость материалов", order.get(), Pdf("materials.pdf"), file);
+
+    const QList<ReadSheet> sheets = ReadXlsxBack(file);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].Name, "Изделия");
+    EXPECT_EQ(sheets[0].RowTexts(0), (QStringList{"№", "Поз.", "Наименование", "Размер, мм", "Кол-во, шт."}));
+    EXPECT_EQ(sheets[0].RowTexts(1), (QStringList{"1", "001", "Окно поворотно-откидное", "1000 × 1400", "2"}));
+    const ReadSheet& materials = sheets[1];
+    EXPECT_EQ(materials.Name, "Фурнитура");
+    EXPECT_EQ(materials.Frozen, "A2");
+    EXPECT_EQ(materials.RowTexts(0),
+              (QStringList{"№", "Код", "Артикул", "Наименование", "Ед.", "Кол-во", "Цена", "Сумма"}));
+
+    TqxfMatList lines;
+    order->CollectOrderMaterials(&lines);
+    ASSERT_EQ(materials.Rows.size(), qsizetype(lines.size()) + 1);
+    for (int r = 1; r < materials.Rows.size(); ++r) {
+        const QList<ReadCell>& row = materials.Rows[r];
+        SCOPED_TRACE(row.value(1).Text.toStdString());
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l->ID == row[1].Text; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(row[0].Number, r);
+        EXPECT_EQ(row[3].Text, GetArticleName((*line)->ID, true));
+        for (int c : {0, 5, 6, 7})
+            EXPECT_EQ(row[c].Type, "n") << c;
+        EXPECT_NEAR(row[5].Number, (*line)->Number, 0.005);
+        EXPECT_DOUBLE_EQ(row[6].Number,
+                         FormatNumber((*line)->ListPrice.Units(), 2).remove(' ').replace(',', '.').toDouble());
+        EXPECT_DOUBLE_EQ(row[7].Number,
+                         FormatNumber((*line)->Cost.Units(), 2).remove(' ').replace(',', '.').toDouble());
+        EXPECT_EQ(row[6].Format, "#,##0.00");
+        EXPECT_EQ(row[7].Format, "#,##0.00");
+    }
+    // The line the report shows as "DUV-160 … 0,84 … 378,00" (metres with two decimals).
+    const auto cut = std::find_if(materials.Rows.begin(), materials.Rows.end(),
+                                  [](const QList<ReadCell>& row) { return row.value(1).Text == "DUV-160"; });
+    ASSERT_NE(cut, materials.Rows.end());
+    EXPECT_DOUBLE_EQ((*cut)[5].Number, 0.84);
+    EXPECT_EQ((*cut)[5].Format, "#,##0.00");
+}
+
 TEST_F(DemoReportPdf, SelectionMaterialListShowsTheLinesAndTheMaterialsOfTheFilesFound) {
     auto selection = fixture.SelectionOf(fixture.SaveOrder(*order, "z17.qfo370"));
     const QString text = Render("Ведомость материалов по выборке", selection.get(), Pdf("selection.pdf"));
@@ -206,16 +255,32 @@ TEST_F(DemoReportPdf, ArticleReferenceListsTheGivenArticlesInTheirOrderAndOnlyTh
     std::reverse(all.Rows.begin(), all.Rows.end());  // the caller's order is the printed order
     QString text = Render("Справочник комплектующих", &all, Pdf("articles.pdf"));
     EXPECT_EQ(Pages, 1);
-    for (const char* expected : {"СПРАВОЧНИК КОМПЛЕКТУЮЩИХ", "1 Z1 P-Z1 Защелка балконная шт 560,00 руб.",
-                                 "Блокиратор открывания шт 5,00 EUR", "Петля нижняя шт 385,00 руб. Петли и ножницы",
-                                 "11 110.14 P-110-14 Запор основной 1201-1400 шт 1 250,00 руб.", "Всего артикулов: 11"})
+    // Every column of the reference, the maker's second and third articles too; a price on one line.
+    for (const char* expected :
+         {"СПРАВОЧНИК КОМПЛЕКТУЮЩИХ", "Артикул производителя #1", "Артикул производителя #2",
+          "Артикул производителя #3", "Цена Валюта Ценовая группа Наименование Ед. изм. Фиктивный",
+          "1 Z1 P-Z1 560,00 руб. Защелка балконная шт", "5,00 EUR Блокиратор открывания шт",
+          "385,00 руб. Петли и ножницы Петля нижняя шт",
+          "11 110.14 P-110-14 Z14 1 250,00 руб. Запор основной 1201-1400 шт", "Всего артикулов: 11"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(PdfText(Pdf("articles.pdf")).contains("1 250,00")) << PdfText(Pdf("articles.pdf")).toStdString();
+    Render("Справочник комплектующих", &all, Pdf("articles.pdf"), Pdf("articles.xlsx"));
+    const QList<ReadSheet> book = ReadXlsxBack(Pdf("articles.xlsx"));
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(book[0].Name, "Артикулы");
+    EXPECT_EQ(book[0].RowTexts(0), (QStringList{"№", "Артикул", "Артикул производителя #1", "Артикул производителя #2",
+                                                "Артикул производителя #3", "Цена", "Валюта", "Ценовая группа",
+                                                "Наименование", "Ед. изм.", "Фиктивный"}));
+    EXPECT_EQ(book[0].RowTexts(11), (QStringList{"11", "110.14", "P-110-14", "Z14", "", "1250", "руб.", "",
+                                                 "Запор основной 1201-1400", "шт", ""}));
+    EXPECT_EQ(book[0].Rows[11][5].Type, "n");
+    EXPECT_EQ(book[0].Rows[11][5].Format, "#,##0.00");
     EXPECT_FALSE(text.contains("отбор")) << text.toStdString();
 
     const TReportArticleList hinges = MakeArticleList(catalog, "петл");
     text = Render("Справочник комплектующих", &hinges, Pdf("hinges.pdf"));
-    for (const char* expected :
-         {"отбор: «петл»", "1 141 P-141 Петля верхняя", "2 142 P-142 Петля нижняя", "Всего артикулов: 2"})
+    for (const char* expected : {"отбор: «петл»", "1 141 P-141 420,00 руб. Петли и ножницы Петля верхняя",
+                                 "2 142 P-142 385,00 руб. Петли и ножницы Петля нижняя", "Всего артикулов: 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     for (const char* other : {"Запор", "Ножницы", "Защелка"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;

@@ -11,6 +11,7 @@
 #include "pdf_tools.h"
 #include "report_fixture.h"
 #include "reports/template_engine.h"
+#include "support/spreadsheet_reader.h"
 
 namespace qx {
 namespace {
@@ -77,6 +78,27 @@ TEST_P(ReportExport, WritesAFileThatItsProgramsRead) {
             EXPECT_EQ(ZipEntries(file).filter("Pictures/").size(), 3) << ZipEntries(file).join(' ').toStdString();
             break;
         }
+        case TReportFileFormat::Xlsx: {
+            EXPECT_EQ(written, QStringList{file});
+            const QList<ReadSheet> sheets = ReadXlsxBack(file);
+            ASSERT_EQ(sheets.size(), 1);
+            EXPECT_EQ(sheets[0].Name, "frdOrderPosSpec");
+            EXPECT_EQ(sheets[0].Frozen, "A2");
+            EXPECT_EQ(sheets[0].RowTexts(0), (QStringList{"Поз.", "Эскиз", "Изделие"}));
+            EXPECT_EQ(sheets[0].RowTexts(1), (QStringList{"001", "", "Окно поворотно-откидное"}));
+            EXPECT_EQ(sheets[0].Rows[1][0].Type, "s");
+            EXPECT_EQ(sheets[0].Rows.size(), 4) << "the header and the three included positions";
+            break;
+        }
+        case TReportFileFormat::Csv: {
+            EXPECT_EQ(written, QStringList{file});
+            const ReadCsv csv = ReadCsvBack(file);
+            EXPECT_TRUE(csv.Bom);
+            ASSERT_EQ(csv.Rows.size(), 4);
+            EXPECT_EQ(csv.Rows[0], (QStringList{"Поз.", "Эскиз", "Изделие"}));
+            EXPECT_EQ(csv.Rows[1], (QStringList{"001", "", "Окно поворотно-откидное"}));
+            break;
+        }
         case TReportFileFormat::Text: {
             const QStringList lines = Utf8(file).split('\n');
             EXPECT_TRUE(lines.contains(QString::fromUtf8("Заказ № З-2024/017"))) << lines.join('|').toStdString();
@@ -114,6 +136,26 @@ TEST_F(ReportExport, APictureOfAOnePageReportTakesTheNameAsGiven) {
     report_.PrepareReport();
     EXPECT_EQ(ExportReport(report_, TReportFileFormat::Png, File("one.png")), QStringList{File("one.png")});
     EXPECT_FALSE(QImage(File("one.png")).isNull());
+}
+
+TEST_F(ReportExport, AReportWithoutATableOfDataRowsIsNoSpreadsheet) {
+    report_.LoadFromText("<title>Письмо</title><p>[_ORDER_NO]</p><table><tr><td>1</td></tr></table>", "letter.html");
+    data_.SetDocument(order_.get());
+    data_.AttachReport(report_);
+    report_.PrepareReport();
+    for (const TReportFileFormat format : {TReportFileFormat::Xlsx, TReportFileFormat::Csv}) {
+        const QString file = File("letter." + ReportFileFormatInfo(format).Extension);
+        try {
+            ExportReport(report_, format, file);
+            ADD_FAILURE() << "no error";
+        } catch (const TqxfError& e) {
+            EXPECT_EQ(e.Message,
+                      "В отчете \"Письмо\" нет таблиц со строками данных (бэндами): сохранить его как "
+                      "таблицу нельзя.");
+        }
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    data_.ReleaseDocument();
 }
 
 TEST_F(ReportExport, AFileThatCannotBeMadeIsNamed) {

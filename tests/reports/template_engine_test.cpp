@@ -162,6 +162,69 @@ TEST_F(TemplateTest, FieldsInTextAndAttributesWithLiteralBrackets) {
     EXPECT_EQ(PlainText(html), "[x] З-17 <A&B> — 1 234,50 True abab строка 1 строка 2");
 }
 
+// The tables whose rows are a band, as sheets: the header once however often the table prints,
+// numbers and days of single fields typed, everything else as the text shown.
+TEST_F(TemplateTest, TablesOfBandRowsBecomeSheetsOfTypedCells) {
+    Values["PRICE"] = ExprValue::Number(1234.5);
+    Values["DAY"] = ExprValue::DateText("05.03.2024");
+    Values["CODE"] = ExprValue::Text("0012");
+    Prepare(R"(<html><body>
+<div data-band="PageFooter"><table><tr data-band="frdGroups"><td>[Group]</td></tr></table></div>
+<table><tr><td>Без бэнда [CODE]</td></tr></table>
+<div data-band="frdGroups"><p>[Group]</p>
+<table data-sheet="Изделия"><thead><tr><th>№</th><th colspan="2">Изделие</th><th>Цена</th><th>Дата</th></tr></thead>
+<tr data-band="frdItems"><td>[LINE]</td><td> [Item] </td><td>[Group] / [Item]</td>
+<td>[FormatFloat('#,##0.00', PRICE)]</td><td>[DAY]</td></tr>
+<tr><td colspan="3">Итого</td><td><b>[FormatFloat('#,##0.00', PRICE * 2)]</b></td><td>[CODE]</td></tr>
+</table></div>
+<table><tr><th>Группа</th><th>Цена, руб.</th></tr>
+<tr data-band="frdGroups"><td>[Group]<br>[_TWICE(Group)]<table><tr><td>a</td><td>b</td></tr></table></td>
+<td>[FormatFloat('#,##0.00', PRICE)] руб.</td></tr></table>
+</body></html>)");
+    const std::vector<TSheet>& sheets = report_.Sheets();
+    ASSERT_EQ(sheets.size(), 2u);
+    auto texts = [](const TSheetRow& row) {
+        QStringList out;
+        for (const TSheetCell& cell : row)
+            out << cell.Text;
+        return out.join('|');
+    };
+    const TSheet& items = sheets[0];
+    EXPECT_EQ(items.Name, "Изделия");
+    EXPECT_EQ(items.HeaderRows, 1);
+    QStringList rows;
+    for (const TSheetRow& row : items.Rows)
+        rows << texts(row);
+    EXPECT_EQ(rows, (QStringList{"№|Изделие||Цена|Дата", "1|Окно 1|Окна / Окно 1|1 234,50|05.03.2024",
+                                 "2|Окно 2|Окна / Окно 2|1 234,50|05.03.2024", "Итого|||2 469,00|0012",
+                                 "1|Дверь|Двери / Дверь|1 234,50|05.03.2024", "Итого|||2 469,00|0012"}));
+    using K = TSheetCell::Kind;
+    const TSheetRow& first = items.Rows[1];
+    EXPECT_EQ(first[0].CellKind, K::Number);
+    EXPECT_EQ(first[1].CellKind, K::Text);
+    EXPECT_EQ(first[2].CellKind, K::Text);  // two fields
+    EXPECT_EQ(first[3].CellKind, K::Number);
+    EXPECT_DOUBLE_EQ(first[3].Number, 1234.5);
+    EXPECT_EQ(first[3].NumberFormat(), "#,##0.00");
+    EXPECT_EQ(first[4].CellKind, K::Date);
+    EXPECT_EQ(first[4].Date, QDate(2024, 3, 5));
+    EXPECT_EQ(items.Rows[3][0].CellKind, K::Text);
+    EXPECT_EQ(items.Rows[3][1].CellKind, K::Empty);   // the joined cell's second and third columns
+    EXPECT_EQ(items.Rows[3][3].CellKind, K::Number);  // a field inside inline markup
+    EXPECT_EQ(items.Rows[3][4].CellKind, K::Text);    // a code that reads as a number stays a text
+
+    const TSheet& groups = sheets[1];
+    EXPECT_EQ(groups.Name, "frdGroups");
+    EXPECT_EQ(groups.HeaderRows, 1);  // the leading row of <th> cells
+    ASSERT_EQ(groups.Rows.size(), 3u);
+    EXPECT_EQ(groups.Rows[1][0].Text, "Окна\nОкнаОкна\na b");
+    EXPECT_EQ(groups.Rows[1][1].Text, "1 234,50 руб.");
+    EXPECT_EQ(groups.Rows[1][1].CellKind, K::Text);  // a field with more text around it
+
+    Prepare("<p>[CODE]</p>");
+    EXPECT_TRUE(report_.Sheets().empty());
+}
+
 TEST_F(TemplateTest, ConditionsKeepOrDropElementsPerRecord) {
     Values["_SHOW"] = ExprValue::Boolean(false);
     EXPECT_EQ(Prepare(R"(<p data-if="_SHOW">скрыто</p><p data-if="not _SHOW">видно</p>

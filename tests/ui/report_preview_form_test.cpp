@@ -22,6 +22,7 @@
 #include "report_fixture.h"
 #include "reports/demo_reports.h"
 #include "reports/template_engine.h"
+#include "support/spreadsheet_reader.h"
 #include "ui/printer_setup.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/report_page_view.h"
@@ -133,6 +134,25 @@ TEST_F(ReportPreviewTest, ExportWritesEachFormatIntoTheFileChosen) {
                 EXPECT_TRUE(ZipEntries(file).contains("content.xml"));
                 EXPECT_TRUE(QString::fromUtf8(ZipEntry(file, "content.xml")).contains(orderNo));
                 break;
+            case TReportFileFormat::Xlsx: {
+                EXPECT_EQ(written, QStringList{file});
+                EXPECT_EQ(asked.Filters, QStringList{"Книга Excel (*.xlsx)"});
+                const QList<ReadSheet> book = ReadXlsxBack(file);
+                ASSERT_EQ(book.size(), 1);
+                EXPECT_EQ(book[0].Name, "Изделия");
+                EXPECT_EQ(book[0].Frozen, "A2");
+                EXPECT_EQ(book[0].RowTexts(1).value(3), "1000 × 1400");
+                EXPECT_EQ(book[0].Rows.value(1).value(5).Type, "n") << "the price";
+                break;
+            }
+            case TReportFileFormat::Csv: {
+                EXPECT_EQ(written, QStringList{file});
+                EXPECT_EQ(asked.Filters, QStringList{"CSV (*.csv)"});
+                const ReadCsv csv = ReadCsvBack(file);
+                EXPECT_TRUE(csv.Bom);
+                EXPECT_EQ(csv.Rows.value(1).value(3), "1000 × 1400");
+                break;
+            }
             case TReportFileFormat::Text: {
                 QFile text(file);
                 ASSERT_TRUE(text.open(QIODevice::ReadOnly));
