@@ -4,6 +4,7 @@
 // articles and the filters removed whatever the end.
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 #include "common/error.h"
 #include "construction/flugel.h"
@@ -112,6 +114,39 @@ TEST_F(SetFurnTest, AWindowOfOneSashOffersItsKitsAndWritesItsOptionsAsPropertyLi
     EXPECT_EQ(position->Price, Money::FromInt(7));
     EXPECT_EQ(position->Falz, 101);
     EXPECT_FLOAT_EQ(position->ProfWidth, 58);
+}
+
+TEST_F(SetFurnTest, OnlyOptionValuesAreEditedNeverTheirCaptions) {
+    Window(700, 1400);
+    TSetFurnDlg& d = Open();
+    Choose(*d.ComponentCombo(kcKit), "W1");
+    auto* di = child<TOptionInspector>(d, "DI");
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTreeWidgetItem* row = di->OptionItem(kcKit, 0);
+    ASSERT_NE(row, nullptr);
+    // F2 with the caption current, and a double click on the caption: the value list opens.
+    auto valueEditorOpens = [&](const std::function<void()>& ask) {
+        ask();
+        auto* editor = di->viewport()->findChild<QComboBox*>("OptionValueEdit");
+        const bool opened = editor != nullptr && editor->isVisible();
+        EXPECT_EQ(di->viewport()->findChild<QLineEdit*>(), nullptr) << "no text editor on the caption";
+        if (editor) QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return opened;
+    };
+    EXPECT_TRUE(valueEditorOpens([&] {
+        di->setCurrentItem(row, 0);
+        QTest::keyClick(di, Qt::Key_F2);
+    }));
+    EXPECT_TRUE(valueEditorOpens([&] {
+        const QRect caption = di->visualRect(di->model()->index(0, 0, di->model()->index(int(kcKit), 0)));
+        QTest::mouseClick(di->viewport(), Qt::LeftButton, {}, caption.center());
+        QTest::mouseDClick(di->viewport(), Qt::LeftButton, {}, caption.center());
+    }));
+    EXPECT_EQ(row->text(0), "Микропроветривание");
+    EXPECT_EQ(optionRows(*di, kcKit), (QStringList{"Микропроветривание: Да", "Противовзломность: Нет"}));
+    d.hide();
 }
 
 TEST_F(SetFurnTest, TwoSashesKeepTheirSlotsApartAndMarkTheMainSash) {
