@@ -22,6 +22,7 @@
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
 #include "ui/desktop_messages.h"
+#include "ui/furn_spec_pages.h"
 #include "ui/select_complect_dlg.h"
 #include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/option_inspector.h"
@@ -355,6 +356,62 @@ TEST_F(SetFurnTest, HandMadeArticlesAreAddedMergedEditedDeletedAndSurviveOk) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(Items(*position->Flugel1), (QStringList{"A-6 x1 [HW]", "A-9 x8 []", "A-9 x1 []"}));
     EXPECT_EQ(position->Price, RoundMoney(6 + 8 * 0.25L + 0.25L));
+}
+
+// A hand-made line whose article the catalog lacks is listed, marked and explained, and once it is
+// put right or deleted OK takes the position.
+TEST_F(SetFurnTest, AHandMadeLineOfAnUnknownArticleIsListedMarkedAndCanBeFixedOrDeleted) {
+    for (const bool fix : {true, false}) {
+        Window(700, 1400);
+        TSetFurnDlg& d = Open();
+        Choose(*d.ComponentCombo(kcKit), "W1");
+        showSpecification(d);
+        auto* list = child<QTreeWidget>(d, "ItemListView");
+        auto* spec = d.findChild<TFurnSpecPage*>();
+        ASSERT_NE(spec, nullptr);
+        catalog.Messages.clear();
+        OnNextModal("qx::TChangeFurnDlg", [](QWidget& w) {
+            w.findChild<QLineEdit*>("ArticleEdit")->setText("NO-SUCH");
+            w.findChild<QSpinBox*>("NumEdit")->setValue(3);
+            w.findChild<QPushButton*>("OkBut")->click();
+        });
+        child<QPushButton>(d, "AddArticleBut")->click();
+        ASSERT_EQ(list->topLevelItemCount(), 3) << "the unknown line is listed";
+        QTreeWidgetItem* unknown = list->topLevelItem(2);
+        const QString fault = spec->FaultOf(unknown);
+        EXPECT_TRUE(fault.contains("NO-SUCH")) << fault.toStdString();
+        EXPECT_EQ(unknown->toolTip(7), fault);
+        EXPECT_EQ(unknown->text(2), "NO-SUCH");
+        EXPECT_EQ(unknown->text(6), "3");
+        EXPECT_EQ(unknown->foreground(2).color(), QColor(Qt::red));
+        EXPECT_EQ(spec->ItemOf(unknown), &position->Flugel1->FurnComp->Item(2));
+        EXPECT_EQ(lastError(catalog), fault);
+        EXPECT_EQ(child<QLabel>(d, "CostPanel")->text(), "7,0000") << "the known lines' total";
+
+        d.OkButClick();
+        EXPECT_NE(d.result(), QDialog::Accepted) << "an article without a price is not taken";
+
+        // The list is filled again from the construction put back: the line is still there.
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(spec->FaultOf(list->topLevelItem(2)), fault);
+        list->setCurrentItem(list->topLevelItem(2));
+        if (fix) {
+            OnNextModal("qx::TChangeFurnDlg", [](QWidget& w) {
+                EXPECT_EQ(w.findChild<QLineEdit*>("ArticleEdit")->text(), "NO-SUCH");
+                w.findChild<QLineEdit*>("ArticleEdit")->setText("A-9");
+                w.findChild<QPushButton*>("OkBut")->click();
+            });
+            child<QPushButton>(d, "EditArticleBut")->click();
+        } else {
+            child<QPushButton>(d, "DeleteArticleBut")->click();
+        }
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            EXPECT_TRUE(spec->FaultOf(list->topLevelItem(i)).isEmpty()) << i;
+        d.OkButClick();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << (fix ? "fixed" : "deleted");
+        EXPECT_EQ(Items(*position->Flugel1), fix ? QStringList({"A-1 x1 [W1]", "A-6 x1 [HW]", "A-9 x3 []"})
+                                                 : QStringList({"A-1 x1 [W1]", "A-6 x1 [HW]"}));
+    }
 }
 
 TEST_F(SetFurnTest, AnAdditionalKitIsPickedShownAndResolvedIntoItems) {
