@@ -1,13 +1,18 @@
 // banner_view.cpp — painting the banner and opening its link.
 #include "banner/banner_view.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QSvgRenderer>
+
+#include "common/format.h"
+#include "common/messages.h"
 
 namespace qx {
 
@@ -24,7 +29,7 @@ TBannerView::TBannerView(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kBannerWidth, kBannerHeight);
     setAccessibleName(QStringLiteral("Баннер"));
-    opener_ = [](const QUrl& link) { QDesktopServices::openUrl(link); };
+    opener_ = [](const QUrl& link) { return QDesktopServices::openUrl(link); };
 }
 
 TBannerView::~TBannerView() = default;
@@ -59,7 +64,12 @@ bool TBannerView::HasPicture() const {
 }
 
 void TBannerView::OpenLink() {
-    if (!link_.isEmpty() && opener_) opener_(QUrl(link_));
+    if (link_.isEmpty() || !opener_ || opener_(QUrl(link_))) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(link_);
+    ShowWarning(
+        Format("Не удалось открыть адрес %s: не найдена программа просмотра веб-страниц.\r\n"
+               "Адрес скопирован в буфер обмена.",
+               link_));
 }
 
 QSize TBannerView::sizeHint() const {

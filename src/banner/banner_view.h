@@ -16,8 +16,9 @@ namespace qx {
 class TBannerView : public QWidget {
     Q_OBJECT
 public:
-    // Opens a link; the default hands it to the system's handler for addresses.
-    using LinkOpener = std::function<void(const QUrl& link)>;
+    // Opens a link; false when no program took it. The default hands it to the system's handler for
+    // addresses.
+    using LinkOpener = std::function<bool(const QUrl& link)>;
 
     explicit TBannerView(QWidget* parent = nullptr);
     ~TBannerView() override;
@@ -31,7 +32,8 @@ public:
     bool HasPicture() const;
 
     void SetLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
-    // Opens the link (the click).
+    // Opens the link (the click). When no program opens it (no web browser), the address goes to the
+    // clipboard and a message names it.
     void OpenLink();
 
     QSize sizeHint() const override;

@@ -76,17 +76,15 @@ const GroupName kGroups[] = {{1000000000000ULL, 0, "триллион", "трил
                              {1000000ULL, 0, "миллион", "миллиона", "миллионов"},
                              {1000ULL, 1, "тысяча", "тысячи", "тысяч"}};
 
-// The fraction of the signed amount in `decimals` places, rounded to the nearest, a half to even.
-int64_t fractionDigits(int64_t raw, int decimals) {
-    const int64_t fraction = raw % Money::Scale;  // keeps the amount's sign
-    int64_t divisor = 1;
+// An amount of ten-thousandths rounded to `decimals` places (1 … 4), a half to even: the result
+// counts units of that place (kopecks for 2).
+uint64_t roundToPlaces(uint64_t tenThousandths, int decimals) {
+    uint64_t unit = 1;
     for (int i = decimals; i < 4; ++i)
-        divisor *= 10;
-    int64_t q = fraction / divisor;
-    const int64_t r = fraction % divisor;
-    const int64_t sign = fraction < 0 ? -1 : 1;
-    const int64_t twice = 2 * (r < 0 ? -r : r);
-    if (twice > divisor || (twice == divisor && q % 2 != 0)) q += sign;
+        unit *= 10;
+    uint64_t q = tenThousandths / unit;
+    const uint64_t twice = 2 * (tenThousandths % unit);
+    if (twice > unit || (twice == unit && q % 2 != 0)) ++q;
     return q;
 }
 
@@ -106,8 +104,15 @@ QString AmountInWords(const TCurrencyWords& words, Money amount, int decimals) {
     if (a == 0) return (QStringLiteral("ноль ") + words.GenitivePlural).toLower();
     if (a > 9999999999999999999ULL) return QString();  // 10^15 and more have no words
 
-    const uint64_t whole = a / Money::Scale;
-    const uint64_t fraction = a % Money::Scale;
+    // The words and the fraction say the amount rounded to the places shown, so that 99.9999 with
+    // two places reads "Сто рублей / 0", never "/100".
+    if (decimals < 0 || decimals > 4) decimals = 2;
+    uint64_t places = 1;
+    for (int i = 0; i < decimals; ++i)
+        places *= 10;
+    const uint64_t rounded = decimals == 0 ? a / Money::Scale : roundToPlaces(a, decimals);
+    const uint64_t whole = rounded / places;
+    const uint64_t fraction = decimals == 0 ? a % Money::Scale : rounded % places;
     QString text;
     int selector = 0;
     for (const GroupName& group : kGroups) {
@@ -123,10 +128,8 @@ QString AmountInWords(const TCurrencyWords& words, Money amount, int decimals) {
     text += QLatin1Char(' ') + formBySelector(selector, words.Nominative, words.Genitive, words.GenitivePlural);
 
     if (decimals != 0) {
-        if (decimals < 1 || decimals > 4) decimals = 2;
-        text += QStringLiteral(" /") +
-                Format(QStringLiteral("%") + QString::number(decimals) + QStringLiteral("d"),
-                       static_cast<long long>(fractionDigits(static_cast<int64_t>(fraction), decimals)));
+        text += QStringLiteral(" /") + Format(QStringLiteral("%") + QString::number(decimals) + QStringLiteral("d"),
+                                              static_cast<long long>(fraction));
     }
     text = text.trimmed();
     if (amount.Raw < 0) text.prepend(QStringLiteral("минус "));

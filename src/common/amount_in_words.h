@@ -19,7 +19,11 @@ struct TCurrencyWords {
 // Words of one three-digit group (value 0 … 999, fraction ignored) and the selector (units 0 … 19).
 QString GroupWords(int gender, long double value, int& selector);
 
-// "Одна тысяча двести пять рублей / 5"; decimals is the system's currency decimals setting (2 unless configured).
-QString AmountInWords(const TCurrencyWords& words, Money amount, int decimals = 2);
+// The places of the fraction printed documents give after the words: kopecks.
+inline constexpr int kWordsDecimals = 2;
+
+// "Одна тысяча двести пять рублей / 5": the amount rounded to `decimals` places (a half to even),
+// its whole part in words and its fraction in `decimals` places; 0 places: no fraction.
+QString AmountInWords(const TCurrencyWords& words, Money amount, int decimals = kWordsDecimals);
 
 }  // namespace qx

@@ -11,9 +11,9 @@ namespace qx {
 
 const std::vector<TExportFormatInfo>& ExportFormats() {
     static const std::vector<TExportFormatInfo> formats = {
-        {TExportFormat::TBM, "tbm", kTbmParamsKey, ".txt", false, WriteTbmFile},
-        {TExportFormat::Vorne, "vorne", kVorneParamsKey, ".txt", false, WriteVorneFile},
-        {TExportFormat::VBH, "xml", kDBConfigKey, ".xml", true, WriteVbhFile},
+        {TExportFormat::TBM, "tbm", kTbmParamsKey, ".txt", "Z", false, WriteTbmFile},
+        {TExportFormat::Vorne, "vorne", kVorneParamsKey, ".txt", "V", false, WriteVorneFile},
+        {TExportFormat::VBH, "xml", kDBConfigKey, ".xml", "Z", true, WriteVbhFile},
     };
     return formats;
 }

@@ -15,6 +15,9 @@ struct TExportFormatInfo {
     const char* Word;       // "tbm", "vorne", "xml"
     const char* ParamsKey;  // the user's store key of the head data (the configuration key for XML)
     const char* Extension;  // of the request file, with its dot
+    // The first letter of the proposed file name: no two formats propose the same name ("Z" for TBM
+    // and VBH, whose extensions differ, "V" for Vorne).
+    const char* FilePrefix;
     // The XML head: customer code and name default to the firm's INN and name, an order list, a
     // comment and the upload switch; otherwise the text head with a request name.
     bool XmlHead;

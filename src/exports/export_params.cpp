@@ -45,7 +45,9 @@ QString ExportParamsKey(TExportFormat format) {
 }
 
 QString ExportFileName(TExportFormat format, const QString& firmId, int32_t orderNo) {
-    const QString name = Format("Z%s%.4d", firmId, orderNo) + QLatin1String(ExportFormatInfo(format).Extension);
+    const TExportFormatInfo& info = ExportFormatInfo(format);
+    const QString name =
+        QLatin1String(info.FilePrefix) + Format("%s%.4d", firmId, orderNo) + QLatin1String(info.Extension);
     const QString& dir = Paths().ExportDir;
     return dir.isEmpty() ? name : dir + PathSeparator() + name;
 }

@@ -49,8 +49,9 @@ TMatListBuilder SelectionMaterials(const TqxfOrderSelection& selection);
 // The user's key of the format's values.
 QString ExportParamsKey(TExportFormat format);
 
-// ExportDir, the platform's separator and "Z" + customer code + request number (at least four
-// digits) + ".txt" (".xml" for VBH). Without an export directory the name alone.
+// ExportDir, the platform's separator and "Z" ("V" for Vorne, so that its requests never take a
+// TBM request's name) + customer code + request number (at least four digits) + ".txt" (".xml"
+// for VBH). Without an export directory the name alone.
 QString ExportFileName(TExportFormat format, const QString& firmId, int32_t orderNo);
 
 // Reads the stored values with the format's defaults: TBM and Vorne take "0000" and the firm's

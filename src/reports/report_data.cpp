@@ -695,7 +695,8 @@ bool TDM_Report::UserFunction(const QString& functionName, const ExprArgs& args,
         }
         TCurrencyWords words;
         GetCurrencyWords(d->order->Currency, words);
-        result = textValue(AmountInWords(words, amount, Formats().CurrencyDecimals));
+        // Kopecks, two places, whatever precision the document's window shows money with.
+        result = textValue(AmountInWords(words, amount, kWordsDecimals));
         return true;
     }
     if (name == QLatin1String("_GETCATALOG_FIELDBYID") || name == QLatin1String("_GETFURNITEM_FIELDBYID")) {

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 
 #include "catalog/data_module.h"
 #include "common/error.h"
@@ -237,6 +238,12 @@ void TReportList::Print() {
 
 void TReportList::PrintGroup() {
     if (rows_.empty()) return;
+    if (std::none_of(rows_.begin(), rows_.end(), [](const TReportListRow& row) { return row.Default == 1; })) return;
+    if (!output_.BeginGroup(PrinterName)) return;
+    struct GroupEnd {
+        TReportOutput& output;
+        ~GroupEnd() { output.EndGroup(); }
+    } groupEnd{output_};
     const int remembered = CurrentRow;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         if (rows_[i].Default != 1) continue;

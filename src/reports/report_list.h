@@ -38,6 +38,10 @@ public:
     virtual void Preview(TqxfReport& report) = 0;
     // Prints the report without a further dialog; an empty printer name is the default printer.
     virtual void Print(TqxfReport& report, const QString& printerName, int copies) = 0;
+    // Around the prints of one print group: what the whole group needs to know once (the folder of
+    // its files, say) is asked at the start; false there prints nothing.
+    virtual bool BeginGroup(const QString& /*printerName*/) { return true; }
+    virtual void EndGroup() {}
 };
 
 // The system's printers: prints through QPrinter; the preview is a PDF file in the temporary

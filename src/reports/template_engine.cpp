@@ -596,8 +596,23 @@ private:
 
     QString addResource(const QImage& image) {
         const QString key = QStringLiteral("qxres:%1").arg(r_.resources.size() + 1);
-        r_.resources.insert(key, image);
+        r_.resources.insert(key, onPaper(image));
         return key;
+    }
+
+    // A picture with transparency laid on the white of the paper: a page with a transparent
+    // picture goes to a PostScript printer as one picture of the whole page, its text no longer
+    // text (blurred on paper, lost to search in the printed file).
+    static QImage onPaper(const QImage& image) {
+        if (!image.hasAlphaChannel()) return image;
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.setDotsPerMeterX(image.dotsPerMeterX());
+        flat.setDotsPerMeterY(image.dotsPerMeterY());
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        return flat;
     }
 
     void writeImage(const Node& node, const QString& key, qreal width, qreal height) {

@@ -105,8 +105,9 @@ public:
     // pages is cut to them) on an inactive paged device (a PDF writer, a printer in full-page mode)
     // `copies` times in a row; the device gets the template's paper with no margins.
     void Print(QPagedPaintDevice& device, int copies = 1, int firstPage = 1, int lastPage = 0) const;
-    // Writes the prepared report as a PDF file; raises TqxfError when the file cannot be written.
-    void ExportToPdf(const QString& fileName) const;
+    // Writes the prepared report as a PDF file, its pages `copies` times in a row; raises TqxfError
+    // when the file cannot be written.
+    void ExportToPdf(const QString& fileName, int copies = 1) const;
     // One prepared page (0-based) on a white image at dpi dots per inch.
     QImage RenderPage(int page, int dpi) const;
     // Paints a prepared page (0-based) with the paper's top left corner at the painter's origin, at

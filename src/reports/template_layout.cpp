@@ -143,7 +143,7 @@ void TqxfReport::Print(QPagedPaintDevice& device, int copies, int firstPage, int
     painter.end();
 }
 
-void TqxfReport::ExportToPdf(const QString& fileName) const {
+void TqxfReport::ExportToPdf(const QString& fileName, int copies) const {
     if (!d->prepared) throw TqxfError(QStringLiteral("Отчет не подготовлен к печати!"));
     OutputFile file(fileName);
     {
@@ -151,7 +151,7 @@ void TqxfReport::ExportToPdf(const QString& fileName) const {
         writer.setResolution(1200);
         writer.setTitle(Title());
         writer.setCreator(QStringLiteral("Quarnix ФУРНИТУРА"));
-        Print(writer, 1);
+        Print(writer, copies);
     }
     file.Commit();
 }

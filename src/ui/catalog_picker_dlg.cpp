@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/messages.h"
 #include "ui/widgets/dialog_buttons.h"
 #include "ui/widgets/grid_columns.h"
 #include "ui/widgets/window_geometry.h"
@@ -19,7 +20,10 @@ constexpr int kGroupRole = Qt::UserRole + 1;
 
 }  // namespace
 
-TCatalogPickerDlg::TCatalogPickerDlg(const QList<TPickerNode>& tree, QWidget* owner) : QDialog(owner) {
+TCatalogPickerDlg::TCatalogPickerDlg(const QList<TPickerNode>& tree, const QString& caption,
+                                     const QString& nothingChosen, QWidget* owner)
+    : QDialog(owner), caption_(caption), nothingChosen_(nothingChosen) {
+    setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("GroupTree"));
@@ -79,13 +83,36 @@ void TCatalogPickerDlg::nodeChanged(QTreeWidgetItem* node) {
         tree_->setCurrentItem(node);
     }
     NodeSelected(node);
+    ShowCurrentOrFirstRow();
+}
+
+QString TCatalogPickerDlg::CurrentKey() const {
+    const QModelIndex current = grid_->currentIndex();
+    return request_.Source && current.isValid() ? request_.Source->Text(current.row(), request_.KeyField) : QString();
+}
+
+void TCatalogPickerDlg::ShowCurrentOrFirstRow(const QString& key) {
+    TCatalogGridModel* source = request_.Source;
+    if (!source) return;
+    int row = key.isEmpty() ? -1 : source->LocateRow(request_.KeyField, key);
+    if (row < 0 && source->rowCount() > 0) row = 0;
+    if (row < 0) {
+        grid_->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    int column = current.isValid() ? current.column() : 0;
+    while (column < source->columnCount() - 1 && grid_->isColumnHidden(column))
+        ++column;
+    grid_->setCurrentIndex(source->index(row, column));
+    grid_->scrollTo(grid_->currentIndex());
 }
 
 void TCatalogPickerDlg::Fill(const Request& request) {
     RestoreSource();
     request_ = request;
     chosenKey_.clear();
-    setWindowTitle(request.Caption);
+    setWindowTitle(request.Caption.isEmpty() ? caption_ : request.Caption);
     if (request.Source) {
         request.Source->Refresh();
         savedView_ = request.Source->SaveView();
@@ -110,6 +137,7 @@ void TCatalogPickerDlg::Fill(const Request& request) {
         tree_->setCurrentItem(selected);
         NodeSelected(selected);
     }
+    ShowCurrentOrFirstRow();
 }
 
 bool TCatalogPickerDlg::Execute(const Request& request) {
@@ -131,10 +159,13 @@ void TCatalogPickerDlg::RestoreSource() {
 }
 
 void TCatalogPickerDlg::accept() {
-    const QModelIndex current = grid_->currentIndex();
-    chosenKey_ =
-        request_.Source && current.isValid() ? request_.Source->Text(current.row(), request_.KeyField) : QString();
-    if (request_.LinkedValue && current.isValid()) *request_.LinkedValue = chosenKey_;
+    if (!grid_->currentIndex().isValid()) {
+        ShowWarning(nothingChosen_);
+        grid_->setFocus();
+        return;
+    }
+    chosenKey_ = CurrentKey();
+    if (request_.LinkedValue) *request_.LinkedValue = chosenKey_;
     QDialog::accept();
 }
 

@@ -30,7 +30,7 @@ public:
     struct Request {
         TCatalogGridModel* Source = nullptr;  // the rows (not owned)
         QString KeyField;
-        QString Caption;
+        QString Caption;  // empty: the picker's own caption
         // -1 expands the whole tree; another number the first root and the first node of that group.
         int GroupToExpand = -1;
         // -1 selects the first root; another number the first node of that group (none: nothing).
@@ -49,7 +49,8 @@ public:
     virtual void Fill(const Request& request);
     // Puts the source's view back (Execute does it when the picker closes).
     void RestoreSource();
-    // After OK: the key field's value of the chosen row (empty when none).
+    // After OK: the key field's value of the chosen row. OK with no row current says so and keeps the
+    // picker open.
     QString ChosenKey() const { return chosenKey_; }
 
     QTreeWidget* Tree() const { return tree_; }
@@ -61,7 +62,9 @@ public slots:
     void accept() override;
 
 protected:
-    TCatalogPickerDlg(const QList<TPickerNode>& tree, QWidget* owner);
+    // `caption` is the picker's own caption, `nothingChosen` the warning of OK without a current row.
+    TCatalogPickerDlg(const QList<TPickerNode>& tree, const QString& caption, const QString& nothingChosen,
+                      QWidget* owner);
 
     // Narrows the source for a node that became selected.
     virtual void NodeSelected(QTreeWidgetItem* node) = 0;
@@ -72,6 +75,11 @@ protected:
     static QString GroupOf(const QTreeWidgetItem* node);
     // Centres the filled picker, shows it modally and puts the source's view back; true on OK.
     bool RunModal();
+    // After the grid's rows changed: the row of `key` current again, else the first row (none when
+    // the grid is empty).
+    void ShowCurrentOrFirstRow(const QString& key = QString());
+    // The key field's value of the current row (empty when none).
+    QString CurrentKey() const;
 
 private:
     void addNodes(QTreeWidgetItem* parent, const QList<TPickerNode>& nodes);
@@ -80,6 +88,8 @@ private:
     QTreeWidget* tree_;
     QTableView* grid_;
     QVBoxLayout* gridColumn_;
+    QString caption_;
+    QString nothingChosen_;
     Request request_;
     bool borrowed_ = false;
     TCatalogGridModel::ViewState savedView_;

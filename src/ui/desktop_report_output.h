@@ -18,12 +18,22 @@ public:
 
     // The preview window, modal.
     void Preview(TqxfReport& report) override;
-    // "PDF": the report once into a file the user names (nothing when the choice is cancelled);
-    // the current printer with its set-up; any other printer by name. Failures raise TqxfError.
+    // "PDF": the report with its copies into a file the user names (nothing when the choice is
+    // cancelled), or within a print group into the group's folder; the current printer with its
+    // set-up; any other printer by name. Failures raise TqxfError.
     void Print(TqxfReport& report, const QString& printerName, int copies) override;
+    // A group printed to "PDF" asks once for the folder of its files (false when cancelled); each
+    // report is then written there as "<title> <document>.pdf".
+    bool BeginGroup(const QString& printerName) override;
+    void EndGroup() override;
 
 private:
+    // The group's file of a report in the group's folder; empty when the user keeps a file there.
+    QString groupFile(const TqxfReport& report);
+
     QWidget* owner_;
+    QString groupFolder_;
+    QStringList groupFiles_;
 };
 
 // The file a report is proposed to be saved in: "<title> <document>.<extension>" (made safe for file

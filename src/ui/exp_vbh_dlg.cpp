@@ -56,7 +56,7 @@ void TKVExpVBHDlg::ExportDone(const TqxfExportParams& params) {
     }
     if (AskButtons(QString::fromUtf8(kOpenExportFileText), QStringLiteral("Открыть"), QStringLiteral("Не открывать"),
                    QStringLiteral("Вопрос")) == 1)
-        OpenWithSystem(QUrl::fromLocalFile(QFileInfo(params.FileName).absolutePath()));
+        OpenWithSystem(QUrl::fromLocalFile(QFileInfo(params.FileName).absoluteFilePath()));
 }
 
 }  // namespace qx

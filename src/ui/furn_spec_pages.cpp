@@ -1,6 +1,7 @@
 // furn_spec_pages.cpp — additional kits and the article list of the sash hardware dialog.
 #include "ui/furn_spec_pages.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +27,7 @@ namespace qx {
 namespace {
 
 constexpr int kItemRole = Qt::UserRole + 1;
+constexpr int kFaultRole = Qt::UserRole + 2;
 
 QPushButton* button(QWidget* parent, const char* text, const char* name) {
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
@@ -216,7 +218,7 @@ TqxfFurnItem* TFurnSpecPage::ItemOf(const QTreeWidgetItem* row) const {
     return row ? reinterpret_cast<TqxfFurnItem*>(row->data(0, kItemRole).value<quintptr>()) : nullptr;
 }
 
-void TFurnSpecPage::FillSpecification() {
+void TFurnSpecPage::FillSpecification(bool showFault) {
     QString failure;
     Money total;
     {
@@ -226,19 +228,36 @@ void TFurnSpecPage::FillSpecification() {
         auto addRows = [&](const TqxfFurnComp& kit) {
             for (int i = 0; i < kit.ItemCount(); ++i) {
                 TqxfFurnItem& item = kit.Item(i);
-                const TArticleInfo info = GetArticleInfo(item.Article, false);
-                const Money price = ArticlePrice(item.Article, false);
-                const Money cost = RoundMoney(static_cast<long double>(price.Raw) * item.Count / Money::Scale);
-                auto* row = new QTreeWidgetItem(
-                    list_,
-                    QStringList{QString(), Format("%d.", i + 1), info.ProdArticle, info.ProdArticle2,
-                                item.Length != 0 ? Format("%.1f", item.Length) : QString(), Format("%d", item.SideNo),
-                                Format("%d", item.Count), info.Name, Format("%.4f", price.Units()),
-                                Format("%.4f", cost.Units()), item.ComplectID, item.Note});
+                const QString length = item.Length != 0 ? Format("%.1f", item.Length) : QString();
+                QTreeWidgetItem* row = nullptr;
+                try {
+                    const TArticleInfo info = GetArticleInfo(item.Article, false);
+                    const Money price = ArticlePrice(item.Article, false);
+                    const Money cost = RoundMoney(static_cast<long double>(price.Raw) * item.Count / Money::Scale);
+                    row = new QTreeWidgetItem(
+                        list_, QStringList{QString(), Format("%d.", i + 1), info.ProdArticle, info.ProdArticle2, length,
+                                           Format("%d", item.SideNo), Format("%d", item.Count), info.Name,
+                                           Format("%.4f", price.Units()), Format("%.4f", cost.Units()), item.ComplectID,
+                                           item.Note});
+                    total += cost;
+                } catch (const TqxfError& e) {
+                    // A line the catalog cannot name or price stays in the list, marked, so that it
+                    // can be changed or deleted; the lookup's text is its tooltip.
+                    if (failure.isEmpty()) failure = e.Message;
+                    row = new QTreeWidgetItem(
+                        list_, QStringList{QStringLiteral("!"), Format("%d.", i + 1), item.Article, QString(), length,
+                                           Format("%d", item.SideNo), Format("%d", item.Count),
+                                           QStringLiteral("НЕИЗВЕСТНЫЙ АРТИКУЛ"), QString(), QString(), item.ComplectID,
+                                           item.Note});
+                    for (int c = 0; c < row->columnCount(); ++c) {
+                        row->setForeground(c, QColor(Qt::red));
+                        row->setToolTip(c, e.Message);
+                    }
+                    row->setData(0, kFaultRole, e.Message);
+                }
                 row->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item)));
                 for (int c : {1, 4, 5, 6, 8, 9})
                     row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-                total += cost;
             }
         };
         try {
@@ -254,7 +273,11 @@ void TFurnSpecPage::FillSpecification() {
         stack_->setCurrentWidget(list_);
         cost_->setText(Format("%.4f", total.Units()));
     }
-    if (!failure.isEmpty()) ShowError(failure);
+    if (showFault && !failure.isEmpty()) ShowError(failure);
+}
+
+QString TFurnSpecPage::FaultOf(const QTreeWidgetItem* row) const {
+    return row ? row->data(0, kFaultRole).toString() : QString();
 }
 
 void TFurnSpecPage::finishHandMade() {

@@ -64,9 +64,10 @@ public:
     // Hides the list so that "Расчет комплекта фурнитуры..." shows, and paints it at once.
     void ShowCalculating();
     // The rows of the left sash's items, then an empty row and the right sash's; the total in
-    // CostPanel. A lookup that fails stops the filling: the rows so far and their total stay and
-    // the error is shown after the list is back.
-    void FillSpecification();
+    // CostPanel. An item whose article the catalog cannot name or price is listed all the same,
+    // in red with "!" in the first column and the lookup's text as tooltip, outside the total;
+    // the first such text is shown after the list is back (unless showFault is false).
+    void FillSpecification(bool showFault = true);
     // Hand-made lines; each ends by refilling the list and HandMadeChanged, also when cancelled.
     void AddArticleButClick();
     void EditArticleButClick();
@@ -74,6 +75,8 @@ public:
 
     // The item a row stands for (nullptr for the empty row between the sashes).
     TqxfFurnItem* ItemOf(const QTreeWidgetItem* row) const;
+    // Why a row's article could not be looked up (empty for a sound row).
+    QString FaultOf(const QTreeWidgetItem* row) const;
 
     QTreeWidget* ItemListView() const { return list_; }
     QLabel* CostPanel() const { return cost_; }

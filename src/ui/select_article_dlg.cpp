@@ -56,9 +56,9 @@ QList<TPickerNode> TSelectArticleDlg::ArticleTree() {
     return {hardware, TPickerNode{QStringLiteral("Прочие материалы"), QStringLiteral("1000"), {}}};
 }
 
-TSelectArticleDlg::TSelectArticleDlg(QWidget* owner) : TCatalogPickerDlg(ArticleTree(), owner) {
+TSelectArticleDlg::TSelectArticleDlg(QWidget* owner)
+    : TCatalogPickerDlg(ArticleTree(), QStringLiteral("Список"), QStringLiteral("Не выбран артикул!"), owner) {
     setObjectName(QStringLiteral("SelectArticleDlg"));
-    setWindowTitle(QStringLiteral("Список"));
 
     auto* searchLabel = new QLabel(QStringLiteral("&Поиск:"), this);
     lookupEdit_ = new QLineEdit(this);
@@ -145,12 +145,14 @@ void TSelectArticleDlg::NodeSelected(QTreeWidgetItem* node) {
 void TSelectArticleDlg::SortByColumn(int column) {
     if (!Source()) return;
     const QString field = Source()->FieldName(column);
+    const QString current = CurrentKey();
     try {
         Source()->SetIndexFieldNames(field);
     } catch (const TqxfError& e) {
         ShowErrorDetail(QStringLiteral("Не могу установить индекс по данному полю"), e.Message);
         return;
     }
+    ShowCurrentOrFirstRow(current);
     Grid()->horizontalHeader()->setSortIndicatorShown(true);
     Grid()->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
     const int entry = searchFieldCombo_->findData(field.toUpper());

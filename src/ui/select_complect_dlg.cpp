@@ -23,9 +23,9 @@ QList<TPickerNode> TSelectComplectDlg::KitTree() {
     return {root};
 }
 
-TSelectComplectDlg::TSelectComplectDlg(QWidget* owner) : TCatalogPickerDlg(KitTree(), owner) {
+TSelectComplectDlg::TSelectComplectDlg(QWidget* owner)
+    : TCatalogPickerDlg(KitTree(), QStringLiteral("Список комплектов"), QStringLiteral("Не выбран комплект!"), owner) {
     setObjectName(QStringLiteral("SelectComplectDlg"));
-    setWindowTitle(QStringLiteral("Список комплектов"));
 }
 
 void TSelectComplectDlg::NodeSelected(QTreeWidgetItem* node) {

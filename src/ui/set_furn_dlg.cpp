@@ -712,8 +712,15 @@ bool TSetFurnDlg::TryApply() {
         failure = construction_->ChangeOrRestore([this] { applyToConstruction(); });
     }
     if (failure.isEmpty()) return true;
+    restored();
     ShowError(failure);
     return false;
+}
+
+void TSetFurnDlg::restored() {
+    // The construction was read back from its snapshot: the article list's rows stood for the
+    // items it had before.
+    specPage_->FillSpecification(false);
 }
 
 void TSetFurnDlg::SpecificationTabShow() {
@@ -741,6 +748,7 @@ void TSetFurnDlg::OkButClick() {
         QDialog::accept();
         return;
     }
+    restored();
     ShowError(failure);
 }
 

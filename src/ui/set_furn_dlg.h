@@ -117,6 +117,8 @@ private:
     void switchSash(bool right);
     void updateHeightEdit();
     void applyToConstruction();
+    // After the construction was put back from its snapshot: the article list filled again.
+    void restored();
     void showDopComplectList();
     void showDopComplects(bool hasRows);
 

@@ -65,7 +65,7 @@ TEST_F(ExportCliTest, WritesTheRequestPrintsItsPathAndRemembersTheParameters) {
     // Vorne counts on its own: its first request.
     r = exportWith({"vorne", "--order", orderFile(), "--json"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    EXPECT_EQ(r.Json().value("FileName").toString(), exported("Z00000001.txt"));
+    EXPECT_EQ(r.Json().value("FileName").toString(), exported("V00000001.txt"));
     EXPECT_EQ(r.Json().value("OrderNo").toInt(), 1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ExportCliTest, AMissingArticleFailsWithTheSystemsMessage) {
     ASSERT_TRUE(SaveOrderToFile(order, orderFile()));
     const CliResult r = exportWith({"vorne", "--order", orderFile()});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.contains(U("Ошибка записи данных в файл экспорта Ворне Бела ") + exported("Z00000001.txt") +
+    EXPECT_TRUE(r.Err.contains(U("Ошибка записи данных в файл экспорта Ворне Бела ") + exported("V00000001.txt") +
                                U("!\nВ каталоге отсутствуют данные для [GHOST]!")))
         << r.Err.toStdString();
 }

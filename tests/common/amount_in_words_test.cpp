@@ -65,8 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{&kRouble, 11350, 2, "Один рубль /14"},           // 13.5 → 14
         WordsCase{&kRouble, 11235, 3, "Один рубль /124"}, WordsCase{&kRouble, 10005, 4, "Один рубль /   5"},
         WordsCase{&kRouble, 11235, 0, "Один рубль"}, WordsCase{&kRouble, 11235, 7, "Один рубль /12"},
-        WordsCase{&kRouble, -10000, 2, "Минус один рубль / 0"},
-        WordsCase{&kRouble, -52500, 2, "Минус пять рублей /25"}));
+        WordsCase{&kRouble, -10000, 2, "Минус один рубль / 0"}, WordsCase{&kRouble, -52500, 2, "Минус пять рублей /25"},
+        // the fraction rounded up to a whole carries into the words
+        WordsCase{&kRouble, 999999, 2, "Сто рублей / 0"}, WordsCase{&kRouble, 9999, 2, "Один рубль / 0"},
+        WordsCase{&kRouble, -9999999, 2, "Минус одна тысяча рублей / 0"},
+        WordsCase{&kRouble, 19999, 3, "Два рубля /  0"}, WordsCase{&kRouble, 10049, 2, "Один рубль / 0"}));
 
 TEST(AmountWords, GroupWordsGiveTheSelectorOfTheNoun) {
     struct Case {

@@ -35,7 +35,8 @@ TEST_F(ExportParams, AFirstExportProposesTheDefaults) {
         EXPECT_EQ(p.OrderNo, 1);
         EXPECT_EQ(p.OrderName, S("З-15"));
         EXPECT_TRUE(p.OrderList.isEmpty());
-        EXPECT_EQ(p.FileName, exportDir() + QDir::separator() + "Z00000001.txt");
+        EXPECT_EQ(p.FileName, exportDir() + QDir::separator() +
+                                  (format == TExportFormat::Vorne ? "V00000001.txt" : "Z00000001.txt"));
         EXPECT_GE(p.Date, before);
         EXPECT_LT(p.Date - before, 1.0 / 24 / 60);
     }
@@ -155,9 +156,18 @@ TEST_P(ExportFileNames, FollowTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(Rule, ExportFileNames,
                          ::testing::Values(NameCase{TExportFormat::TBM, "0000", 1, "Z00000001.txt"},
-                                           NameCase{TExportFormat::Vorne, "12", 8, "Z120008.txt"},
+                                           NameCase{TExportFormat::Vorne, "12", 8, "V120008.txt"},
                                            NameCase{TExportFormat::VBH, "12", 8, "Z120008.xml"},
                                            NameCase{TExportFormat::TBM, "Ф7", 12345, "ZФ712345.txt"}));
+
+// A TBM and a Vorne request of one customer and number are two files, neither replacing the other.
+TEST_F(ExportParams, NoTwoFormatsProposeTheSameFile) {
+    QStringList names;
+    for (const TExportFormat format : {TExportFormat::TBM, TExportFormat::Vorne, TExportFormat::VBH})
+        names << ExportFileName(format, "0000", 1);
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 3) << names.join(", ").toStdString();
+}
 
 TEST_F(ExportParams, WithoutAnExportFolderTheNameStandsAlone) {
     Paths().ExportDir.clear();

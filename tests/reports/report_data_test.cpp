@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "common/error.h"
+#include "common/format.h"
 #include "pdf_tools.h"
 #include "report_fixture.h"
 #include "reports/sketch_object.h"
@@ -72,6 +73,18 @@ TEST_F(OrderVariables, AnAmountInWordsBeyondTheMoneyTypeIsRefused) {
                 << e.Message.toStdString();
         }
     }
+}
+
+// The order window shows money with four places; the words on paper carry the kopecks of the
+// rounded amount all the same.
+TEST_F(OrderVariables, AnAmountInWordsCarriesTheKopecksOfTheRoundedAmountWhateverTheDisplayPrecision) {
+    const int shown = Formats().CurrencyDecimals;
+    for (const int precision : {0, 2, 4}) {
+        Formats().CurrencyDecimals = precision;
+        EXPECT_EQ(Eval("_MONEYBYWORD_RUS(101070.4399)"), "Сто одна тысяча семьдесят рублей /44") << precision;
+        EXPECT_EQ(Eval("_MONEYBYWORD_RUS(99.9999)"), "Сто рублей / 0") << precision;
+    }
+    Formats().CurrencyDecimals = shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(

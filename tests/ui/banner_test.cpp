@@ -6,7 +6,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "banner/banner_view.h"
+#include "common/messages.h"
 
 namespace qx {
 namespace {
@@ -96,7 +100,10 @@ TEST_F(BannerThreadTest, TerminatingEndsTheThreadWithinASecondInTheMiddleOfACycl
 TEST(BannerView, TheBannerOpensItsLinkOnAClickAndFromTheKeyboard) {
     TBannerView view;
     QStringList opened;
-    view.SetLinkOpener([&opened](const QUrl& link) { opened << link.toString(); });
+    view.SetLinkOpener([&opened](const QUrl& link) {
+        opened << link.toString();
+        return true;
+    });
     view.SetBanner(kBuiltInBannerFile, kBuiltInBannerLink);
     EXPECT_TRUE(view.HasPicture());
     const QImage shot = view.grab().toImage();
@@ -106,6 +113,22 @@ TEST(BannerView, TheBannerOpensItsLinkOnAClickAndFromTheKeyboard) {
     EXPECT_EQ(opened, (QStringList{kBuiltInBannerLink, kBuiltInBannerLink}));
     view.SetBanner("/no/such/banner.png", "https://x.example/");
     EXPECT_FALSE(view.HasPicture());
+}
+
+// Without a web browser the click is not lost: the user reads the address and finds it on the
+// clipboard.
+TEST(BannerView, WithoutAWebBrowserTheAddressIsShownAndCopied) {
+    RecordingMessageHandler messages;
+    const ScopedMessageHandler scoped(messages);
+    TBannerView view;
+    view.SetLinkOpener([](const QUrl&) { return false; });
+    view.SetBanner(kBuiltInBannerFile, kBuiltInBannerLink);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(&view, Qt::LeftButton);
+    ASSERT_EQ(messages.Records.size(), 1u);
+    EXPECT_EQ(messages.Records[0].Kind, MessageKind::Warning);
+    EXPECT_TRUE(messages.Records[0].Text.contains(kBuiltInBannerLink)) << messages.Records[0].Text.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kBuiltInBannerLink);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ protected:
 TEST_P(ExportDialogs, ProposeTheStoredValuesAndCancelChangesNothing) {
     const DialogCase& c = GetParam();
     const bool xml = c.format == TExportFormat::VBH;
+    const QString prefix = c.format == TExportFormat::Vorne ? "V" : "Z";
     auto dialog = makeDialog(c.format);
     EXPECT_FALSE(dialog->Execute(static_cast<TqxfOrder*>(nullptr)));
     EXPECT_FALSE(Run(*dialog, [&](TExportDlg& d) {
@@ -84,14 +85,14 @@ TEST_P(ExportDialogs, ProposeTheStoredValuesAndCancelChangesNothing) {
         EXPECT_EQ(d.OrderDateEdit()->date(), QDate::currentDate());
         EXPECT_EQ((xml ? d.OrderListEdit() : d.OrderNameEdit())->text(), S("З-15"));
         EXPECT_EQ(d.FileNameEdit()->text(),
-                  exportDir() + (xml ? "/Z77012345670001.xml" : QString("/Z00000001.") + c.extension));
+                  exportDir() + (xml ? "/Z77012345670001.xml" : "/" + prefix + "00000001." + c.extension));
         EXPECT_EQ(d.UploadFTPCheck() != nullptr, xml);
         EXPECT_TRUE(d.OkBut()->isDefault());
         // The file follows the customer code and the request number as they are typed.
         d.FirmIDEdit()->clear();
         QTest::keyClicks(d.FirmIDEdit(), "12");
         d.OrderNoEdit()->setValue(8);
-        EXPECT_EQ(d.FileNameEdit()->text(), exportDir() + "/Z120008." + c.extension);
+        EXPECT_EQ(d.FileNameEdit()->text(), exportDir() + "/" + prefix + "120008." + c.extension);
         d.CancelBut()->click();
     }));
     EXPECT_TRUE(QDir(exportDir()).isEmpty());
@@ -109,14 +110,15 @@ TEST_P(ExportDialogs, WriteTheSameBytesAsTheCommandLineAndStoreTheNextNumber) {
         d.OrderDateEdit()->setDate(QDate(2026, 12, 9));
         QTest::keyClick(&d, Qt::Key_Return);  // OK is the default button
     }));
-    const QString written = exportDir() + "/Z00420007." + c.extension;
+    const QString prefix = c.format == TExportFormat::Vorne ? "V" : "Z";
+    const QString written = exportDir() + "/" + prefix + "00420007." + c.extension;
     ASSERT_TRUE(QFile::exists(written)) << messages().lastText().toStdString();
     EXPECT_TRUE(messages().texts(MessageKind::Error).isEmpty()) << messages().lastText().toStdString();
 
     // The tool, given the same order file and values, writes the same bytes under the same name.
     const QString orderFile = dir("order.qfo370");
     ASSERT_TRUE(SaveOrderToFile(order_, orderFile));
-    const QString cliFile = dir("cli/Z00420007.") + c.extension;
+    const QString cliFile = dir("cli/" + prefix + "00420007.") + c.extension;
     QProcess cli;
     cli.start(QStringLiteral(QX_CLI_PATH),
               {"--catalog-dir", catalog_->CatalogDir(), "export", c.cliWord, "--order", orderFile, "--firm-id", "0042",
@@ -136,8 +138,10 @@ TEST_P(ExportDialogs, WriteTheSameBytesAsTheCommandLineAndStoreTheNextNumber) {
 
 TEST_P(ExportDialogs, AnExistingFileStaysWhenTheOverwriteIsRefused) {
     const DialogCase& c = GetParam();
-    const QString existing = exportDir() + (c.format == TExportFormat::VBH ? QString("/Z77012345670001.xml")
-                                                                           : QString("/Z00000001.") + c.extension);
+    const QString existing =
+        exportDir() + (c.format == TExportFormat::VBH
+                           ? QString("/Z77012345670001.xml")
+                           : QString(c.format == TExportFormat::Vorne ? "/V00000001." : "/Z00000001.") + c.extension);
     WriteFile(existing, "earlier");
     messages().ConfirmAnswers = {false};
     auto dialog = makeDialog(c.format);
@@ -182,7 +186,7 @@ protected:
     TqxfOrder order_;
 };
 
-TEST_F(ExportUpload, TheFileGoesToTheServerAndItsFolderOpensOnRequest) {
+TEST_F(ExportUpload, TheFileGoesToTheServerAndOpensOnRequest) {
     QList<QUrl> opened;
     const ScopedUrlOpener opener([&](const QUrl& url) { opened << url; });
     messages().ButtonAnswers = {1};  // "Открыть"
@@ -196,7 +200,7 @@ TEST_F(ExportUpload, TheFileGoesToTheServerAndItsFolderOpensOnRequest) {
     EXPECT_EQ(ReadFile(dir("ftp-home/in/Z77012345670001.xml")), ReadFile(local));
     EXPECT_EQ(messages().texts(MessageKind::Info), QStringList{S("Заявка сохранена на сервер FTP.")});
     EXPECT_EQ(messages().texts(MessageKind::Buttons), QStringList{S("Открыть файл экспорта для просмотра?")});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(exportDir())});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(local)}) << "the file, not its folder";
     EXPECT_EQ(dialog.UploadProgress(), nullptr) << "the progress window has gone";
 }
 

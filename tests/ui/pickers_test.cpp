@@ -132,6 +132,51 @@ TEST_F(PickersTest, TheArticlePickerNarrowsByHundredOrGroupSearchesAndSortsByATi
     EXPECT_EQ(articles.IndexFieldNames(), "");
 }
 
+// Both pickers are opened as the hardware dialog opens them: an empty caption, nothing selected.
+TEST_F(PickersTest, AGroupShowsWithItsFirstRowCurrentAndOkWithoutARowSaysSo) {
+    TCatalogGridModel kits(catalog.dm().T_FrnComp);
+    TCatalogGridModel articles(catalog.dm().T_Catalog);
+    TSelectComplectDlg kitPicker;
+    TSelectArticleDlg articlePicker;
+    struct Case {
+        TCatalogPickerDlg* Picker;
+        TCatalogGridModel* Source;
+        const char* Caption;
+        const char* Group;
+        const char* FirstKey;
+        const char* EmptyGroup;
+        const char* Warning;
+    };
+    for (const Case& c : {Case{&kitPicker, &kits, "Список комплектов", "31", "H2", "40", "Не выбран комплект!"},
+                          Case{&articlePicker, &articles, "Список", "208", "A-208", "222", "Не выбран артикул!"}}) {
+        TCatalogPickerDlg::Request request;
+        request.Source = c.Source;
+        request.KeyField = "ID";
+        request.GroupToExpand = 0;
+        request.GroupToSelect = 0;
+        request.Columns = {{"ID", 20, "Артикул"}, {"Name", 60, "Наименование"}};
+        TCatalogPickerDlg& picker = *c.Picker;
+        picker.Fill(request);
+        EXPECT_EQ(picker.windowTitle(), c.Caption);
+
+        picker.Tree()->setCurrentItem(picker.FindNode(c.Group));
+        ASSERT_TRUE(picker.Grid()->currentIndex().isValid()) << c.Caption;
+        EXPECT_EQ(picker.Grid()->currentIndex().row(), 0);
+        picker.accept();
+        EXPECT_EQ(picker.result(), QDialog::Accepted);
+        EXPECT_EQ(picker.ChosenKey(), c.FirstKey) << "the first row of the group shown, without a click in the grid";
+
+        picker.setResult(QDialog::Rejected);
+        catalog.Messages.clear();
+        picker.Tree()->setCurrentItem(picker.FindNode(c.EmptyGroup));
+        EXPECT_EQ(c.Source->rowCount(), 0);
+        picker.accept();
+        EXPECT_EQ(picker.result(), QDialog::Rejected) << "the picker stays open";
+        EXPECT_EQ(catalog.Messages.texts(MessageKind::Warning), QStringList{c.Warning});
+        picker.RestoreSource();
+    }
+}
+
 TEST_F(PickersTest, TheArticleLineDialogReadsItsFieldsAndTakesAnArticleFromThePicker) {
     TChangeFurnDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), "Изменить");
@@ -146,7 +191,7 @@ TEST_F(PickersTest, TheArticleLineDialogReadsItsFieldsAndTakesAnArticleFromThePi
 
     OnNextModal("qx::TSelectArticleDlg", [](QWidget& w) {
         auto& picker = static_cast<TSelectArticleDlg&>(w);
-        EXPECT_EQ(picker.windowTitle(), "");
+        EXPECT_EQ(picker.windowTitle(), "Список") << "an empty caption keeps the picker's own";
         QTest::keyClicks(picker.LookupEdit(), "m-");
         QTest::keyClick(picker.Grid(), Qt::Key_Return);
     });

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,14 +64,17 @@ INSERT INTO Report (Name, FileName, "Default", Copies, "Group", USE) VALUES
         return out;
     }
 
-    // Each file choice answers the next name of the output folder and records its caption.
+    // Each file choice answers the next name of the output folder, a folder choice the folder; each
+    // records its caption.
     TFileChooser pdfFiles() {
         return [this](QWidget*, const TFileChoice& choice) {
             Choices << choice.Caption;
-            return out_.filePath(QStringLiteral("%1.pdf").arg(Choices.size()));
+            return choice.Folder ? out_.path() : out_.filePath(QStringLiteral("%1.pdf").arg(Choices.size()));
         };
     }
     QString pdf(int n) const { return out_.filePath(QStringLiteral("%1.pdf").arg(n)); }
+    // The file a print group writes for a template of the demo order.
+    QString groupPdf(const QString& title) const { return out_.filePath(title + QStringLiteral(" З-2024_017.pdf")); }
 
     ReportFixture fixture_;
     std::unique_ptr<TqxfOrder> order_;
@@ -125,9 +129,10 @@ TEST_F(ReportListDlgTest, PrintMarksAndCopiesChangeForThisOpeningOnly) {
         QTest::keyClicks(copies, "1");
         dialog.PrintGroupButClick();  // the open editor gives its value first
         EXPECT_EQ(grid->model()->index(2, 1).data().toInt(), 1);
-        EXPECT_EQ(Choices.size(), 1);
-        EXPECT_EQ(PdfPageCount(pdf(1)), 1) << "a PDF file holds the report once";
-        EXPECT_TRUE(PdfFlowText(pdf(1)).contains("Ведомость для ООО «Луговой квартал»"));
+        EXPECT_EQ(Choices, QStringList{"Печать группы в файлы PDF: папка"});
+        EXPECT_EQ(QDir(out_.path()).entryList({"*.pdf"}), QStringList{"Ведомость З-2024_017.pdf"});
+        EXPECT_EQ(PdfPageCount(groupPdf("Ведомость")), 1) << "one copy typed";
+        EXPECT_TRUE(PdfFlowText(groupPdf("Ведомость")).contains("Ведомость для ООО «Луговой квартал»"));
         EXPECT_EQ(grid->currentIndex().row(), 2);
         dialog.reject();
     }
@@ -160,11 +165,58 @@ TEST_F(ReportListDlgTest, PrintGroupAsksAtTheMissingSecondTemplateAndContinuesOr
         EXPECT_EQ(fixture_.Messages.Records[0].Kind, MessageKind::Buttons);
         EXPECT_EQ(fixture_.Messages.Records[0].Text,
                   "Невозможно найти файл отчета!\r\n" + QDir(fixture_.ReportDir()).filePath("missing.html"));
-        ASSERT_EQ(Choices.size(), c.printed.size());
+        EXPECT_EQ(Choices.size(), 1) << "the folder, asked once";
+        ASSERT_EQ(QDir(out_.path()).entryList({"*.pdf"}).size(), c.printed.size());
+        const QStringList titles = {"Предложение", "Ведомость"};
         for (int i = 0; i < c.printed.size(); ++i)
-            EXPECT_TRUE(PdfFlowText(pdf(i + 1)).contains(c.printed[i])) << i;
+            EXPECT_TRUE(PdfFlowText(groupPdf(titles[i])).contains(c.printed[i])) << i;
         EXPECT_EQ(dialog.Grid()->currentIndex().row(), 1) << "the row of before comes back";
     }
+}
+
+// "Копий" holds for the printer "PDF" too: the file has the report as many times over. A group
+// printed to PDF asks once for a folder and names each file by its template; a file already there
+// is replaced only when the user says so, and a cancelled folder choice prints nothing.
+TEST_F(ReportListDlgTest, PdfFilesHoldTheCopiesAndAGroupAsksOnceForItsFolder) {
+    const ScopedFileChooser files(pdfFiles());
+    TReportListDlg dialog(data_);
+    ASSERT_TRUE(dialog.Fill(*order_));
+    dialog.Grid()->setCurrentIndex(dialog.Grid()->model()->index(0, 2));
+    dialog.PrintButClick();
+    ASSERT_EQ(Choices.size(), 1);
+    EXPECT_EQ(PdfPageCount(pdf(1)), 2) << "two copies of a one-page report";
+    EXPECT_EQ(PdfFlowText(pdf(1)).count("Предложение по заказу З-2024/017"), 2);
+
+    Choices.clear();
+    fixture_.Messages.clear();
+    fixture_.Messages.ButtonAnswers = {1};  // go on past the missing template
+    dialog.PrintGroupButClick();
+    EXPECT_EQ(Choices, QStringList{"Печать группы в файлы PDF: папка"});
+    EXPECT_EQ(PdfPageCount(groupPdf("Предложение")), 2);
+    EXPECT_EQ(PdfPageCount(groupPdf("Ведомость")), 3);
+    EXPECT_TRUE(fixture_.Messages.texts(MessageKind::Confirm).isEmpty());
+
+    // Again into the same folder: the first file is kept, the second replaced.
+    QFile::remove(groupPdf("Ведомость"));
+    QFile kept(groupPdf("Предложение"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    fixture_.Messages.clear();
+    fixture_.Messages.ButtonAnswers = {1};
+    fixture_.Messages.ConfirmAnswers = {false};
+    dialog.PrintGroupButClick();
+    EXPECT_EQ(fixture_.Messages.texts(MessageKind::Confirm),
+              QStringList{"Файл [" + groupPdf("Предложение") + "] уже существует!\r\nПереписать?"});
+    EXPECT_EQ(QFileInfo(groupPdf("Предложение")).size(), 4);
+    EXPECT_EQ(PdfPageCount(groupPdf("Ведомость")), 3);
+
+    QFile::remove(groupPdf("Ведомость"));
+    const ScopedFileChooser cancelled([](QWidget*, const TFileChoice&) { return QString(); });
+    fixture_.Messages.clear();
+    dialog.PrintGroupButClick();
+    EXPECT_FALSE(QFileInfo::exists(groupPdf("Ведомость")));
+    EXPECT_TRUE(fixture_.Messages.Records.empty()) << "nothing asked past the cancelled folder";
 }
 
 TEST_F(ReportListDlgTest, ADoubleClickPreviewsAndACancelledFileChoicePrintsNothing) {

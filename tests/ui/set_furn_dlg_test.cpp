@@ -4,6 +4,7 @@
 // articles and the filters removed whatever the end.
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 #include "common/error.h"
 #include "construction/flugel.h"
@@ -20,6 +22,7 @@
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
 #include "ui/desktop_messages.h"
+#include "ui/furn_spec_pages.h"
 #include "ui/select_complect_dlg.h"
 #include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/option_inspector.h"
@@ -112,6 +115,39 @@ TEST_F(SetFurnTest, AWindowOfOneSashOffersItsKitsAndWritesItsOptionsAsPropertyLi
     EXPECT_EQ(position->Price, Money::FromInt(7));
     EXPECT_EQ(position->Falz, 101);
     EXPECT_FLOAT_EQ(position->ProfWidth, 58);
+}
+
+TEST_F(SetFurnTest, OnlyOptionValuesAreEditedNeverTheirCaptions) {
+    Window(700, 1400);
+    TSetFurnDlg& d = Open();
+    Choose(*d.ComponentCombo(kcKit), "W1");
+    auto* di = child<TOptionInspector>(d, "DI");
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTreeWidgetItem* row = di->OptionItem(kcKit, 0);
+    ASSERT_NE(row, nullptr);
+    // F2 with the caption current, and a double click on the caption: the value list opens.
+    auto valueEditorOpens = [&](const std::function<void()>& ask) {
+        ask();
+        auto* editor = di->viewport()->findChild<QComboBox*>("OptionValueEdit");
+        const bool opened = editor != nullptr && editor->isVisible();
+        EXPECT_EQ(di->viewport()->findChild<QLineEdit*>(), nullptr) << "no text editor on the caption";
+        if (editor) QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return opened;
+    };
+    EXPECT_TRUE(valueEditorOpens([&] {
+        di->setCurrentItem(row, 0);
+        QTest::keyClick(di, Qt::Key_F2);
+    }));
+    EXPECT_TRUE(valueEditorOpens([&] {
+        const QRect caption = di->visualRect(di->model()->index(0, 0, di->model()->index(int(kcKit), 0)));
+        QTest::mouseClick(di->viewport(), Qt::LeftButton, {}, caption.center());
+        QTest::mouseDClick(di->viewport(), Qt::LeftButton, {}, caption.center());
+    }));
+    EXPECT_EQ(row->text(0), "Микропроветривание");
+    EXPECT_EQ(optionRows(*di, kcKit), (QStringList{"Микропроветривание: Да", "Противовзломность: Нет"}));
+    d.hide();
 }
 
 TEST_F(SetFurnTest, TwoSashesKeepTheirSlotsApartAndMarkTheMainSash) {
@@ -320,6 +356,62 @@ TEST_F(SetFurnTest, HandMadeArticlesAreAddedMergedEditedDeletedAndSurviveOk) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(Items(*position->Flugel1), (QStringList{"A-6 x1 [HW]", "A-9 x8 []", "A-9 x1 []"}));
     EXPECT_EQ(position->Price, RoundMoney(6 + 8 * 0.25L + 0.25L));
+}
+
+// A hand-made line whose article the catalog lacks is listed, marked and explained, and once it is
+// put right or deleted OK takes the position.
+TEST_F(SetFurnTest, AHandMadeLineOfAnUnknownArticleIsListedMarkedAndCanBeFixedOrDeleted) {
+    for (const bool fix : {true, false}) {
+        Window(700, 1400);
+        TSetFurnDlg& d = Open();
+        Choose(*d.ComponentCombo(kcKit), "W1");
+        showSpecification(d);
+        auto* list = child<QTreeWidget>(d, "ItemListView");
+        auto* spec = d.findChild<TFurnSpecPage*>();
+        ASSERT_NE(spec, nullptr);
+        catalog.Messages.clear();
+        OnNextModal("qx::TChangeFurnDlg", [](QWidget& w) {
+            w.findChild<QLineEdit*>("ArticleEdit")->setText("NO-SUCH");
+            w.findChild<QSpinBox*>("NumEdit")->setValue(3);
+            w.findChild<QPushButton*>("OkBut")->click();
+        });
+        child<QPushButton>(d, "AddArticleBut")->click();
+        ASSERT_EQ(list->topLevelItemCount(), 3) << "the unknown line is listed";
+        QTreeWidgetItem* unknown = list->topLevelItem(2);
+        const QString fault = spec->FaultOf(unknown);
+        EXPECT_TRUE(fault.contains("NO-SUCH")) << fault.toStdString();
+        EXPECT_EQ(unknown->toolTip(7), fault);
+        EXPECT_EQ(unknown->text(2), "NO-SUCH");
+        EXPECT_EQ(unknown->text(6), "3");
+        EXPECT_EQ(unknown->foreground(2).color(), QColor(Qt::red));
+        EXPECT_EQ(spec->ItemOf(unknown), &position->Flugel1->FurnComp->Item(2));
+        EXPECT_EQ(lastError(catalog), fault);
+        EXPECT_EQ(child<QLabel>(d, "CostPanel")->text(), "7,0000") << "the known lines' total";
+
+        d.OkButClick();
+        EXPECT_NE(d.result(), QDialog::Accepted) << "an article without a price is not taken";
+
+        // The list is filled again from the construction put back: the line is still there.
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(spec->FaultOf(list->topLevelItem(2)), fault);
+        list->setCurrentItem(list->topLevelItem(2));
+        if (fix) {
+            OnNextModal("qx::TChangeFurnDlg", [](QWidget& w) {
+                EXPECT_EQ(w.findChild<QLineEdit*>("ArticleEdit")->text(), "NO-SUCH");
+                w.findChild<QLineEdit*>("ArticleEdit")->setText("A-9");
+                w.findChild<QPushButton*>("OkBut")->click();
+            });
+            child<QPushButton>(d, "EditArticleBut")->click();
+        } else {
+            child<QPushButton>(d, "DeleteArticleBut")->click();
+        }
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            EXPECT_TRUE(spec->FaultOf(list->topLevelItem(i)).isEmpty()) << i;
+        d.OkButClick();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << (fix ? "fixed" : "deleted");
+        EXPECT_EQ(Items(*position->Flugel1), fix ? QStringList({"A-1 x1 [W1]", "A-6 x1 [HW]", "A-9 x3 []"})
+                                                 : QStringList({"A-1 x1 [W1]", "A-6 x1 [HW]"}));
+    }
 }
 
 TEST_F(SetFurnTest, AnAdditionalKitIsPickedShownAndResolvedIntoItems) {

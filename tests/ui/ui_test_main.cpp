@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/messages.h"
+#include "support/test_worker.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     g_qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
+    // A helper process of a test (test_worker.h) runs its worker instead of the tests.
+    if (qx::IsTestWorkerCall(argc, argv)) {
+        QApplication app(argc, argv);
+        return qx::RunTestWorker(argc, argv);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

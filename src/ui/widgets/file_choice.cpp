@@ -10,6 +10,7 @@ namespace qx {
 namespace {
 
 QString showFileDialog(QWidget* owner, const TFileChoice& choice) {
+    if (choice.Folder) return QFileDialog::getExistingDirectory(owner, choice.Caption, choice.Path);
     const QString filters = choice.Filters.join(QStringLiteral(";;"));
     return choice.Save ? QFileDialog::getSaveFileName(owner, choice.Caption, choice.Path, filters)
                        : QFileDialog::getOpenFileName(owner, choice.Caption, choice.Path, filters);

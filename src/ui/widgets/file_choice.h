@@ -15,6 +15,7 @@ struct TFileChoice {
     QString Path;         // the proposed file (save), or the file or folder to start in (open)
     QStringList Filters;  // "Документ PDF (*.pdf)", …; the first is chosen
     bool Save = true;     // a save choice asks before it replaces a file
+    bool Folder = false;  // a folder is chosen (Path: the folder to start in; Filters unused)
 };
 
 // Shows the choice; the chosen file, or empty when cancelled.

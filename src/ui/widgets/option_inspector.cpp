@@ -153,6 +153,16 @@ bool TOptionInspector::PickValue(int category, int index, const QString& value) 
     return true;
 }
 
+bool TOptionInspector::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!index.isValid() || !index.parent().isValid()) return QTreeWidget::edit(index, trigger, event);
+    if (index.column() != 1) {
+        // A click on a caption only selects its row; an edit asked for it goes to the value.
+        if (trigger == SelectedClicked || trigger == CurrentChanged || trigger == AnyKeyPressed) return false;
+        return QTreeWidget::edit(index.siblingAtColumn(1), trigger, event);
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
 void TOptionInspector::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     QTreeWidgetItem* item = currentItem();

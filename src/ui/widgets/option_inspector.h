@@ -4,7 +4,8 @@
 // a drop-down of the option's value names. A top row is expanded exactly when it has rows.
 //
 // Keys: the arrows move between rows; F2, Enter or Space on an option row opens its value list
-// (arrows choose, Enter keeps, Escape discards); a click on a value does the same.
+// (arrows choose, Enter keeps, Escape discards); a click on a value does the same. Captions are
+// never edited.
 #pragma once
 #include <QStringList>
 #include <QTreeWidget>
@@ -37,6 +38,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Only values are edited: an edit asked for an option's caption (F2, a double click) opens its
+    // value list; the captions of categories and options are never editable.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     friend class TOptionValueDelegate;
