@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <exception>
@@ -190,11 +191,14 @@ QString TqxfOrderSelection::LineFault(const TqxfOrderSelectionItem& line) const 
 
 QString TqxfOrderSelection::OrderNoList() const {
     OrderFileReader reader;
+    QSet<QString> filesRead;
     QStringList numbers;
     for (const auto& line : items_) {
-        bool fresh = false;
-        const TqxfOrder* order = reader.Read(line->OrderFile, &fresh);
-        if (fresh && order) numbers << order->No;
+        // each file is read once, however its lines are spread among the others'
+        if (filesRead.contains(lineFilePath(line->OrderFile))) continue;
+        filesRead.insert(lineFilePath(line->OrderFile));
+        const TqxfOrder* order = reader.Read(line->OrderFile);
+        if (order && !numbers.contains(order->No, Qt::CaseInsensitive)) numbers << order->No;
     }
     return numbers.join(QLatin1Char(','));
 }

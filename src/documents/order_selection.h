@@ -95,8 +95,8 @@ public:
     // Re-reads every line from its order file; with takeChecks the position's Checked too. A line
     // whose file is missing or no longer holds its position stays as it is.
     void RefreshItems(bool takeChecks);
-    // The numbers of the orders the lines come from, in line order, joined by ","; an order is
-    // named again whenever its file follows another file.
+    // The numbers of the orders the lines come from, joined by ",": each order once (letter case
+    // ignored), where its first line stands; lines whose file is missing name nothing.
     QString OrderNoList() const;
     // The merged material lines of the included lines' positions, sorted by article and priced
     // afresh in the selection's own currency and rates. Nothing without a target. Pricing errors

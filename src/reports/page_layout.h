@@ -1,5 +1,5 @@
 // page_layout.h — splits a laid-out text document into pages: table rows are kept whole, the header
-// rows of a table are repeated on the pages it continues on, forced page breaks are kept.
+// rows of a table are repeated on the pages its rows continue on, forced page breaks are kept.
 #pragma once
 #include <vector>
 
@@ -26,7 +26,9 @@ struct TPageSlice {
 // The pages of a document laid out at its text width (no page size), each at most pageHeight
 // high. A page ends before a table row that does not fit, never inside it, unless the row alone
 // is taller than a page (it is then split between lines); other text is split between lines;
-// page-break-before / page-break-after start a new page. At least one page.
+// page-break-before / page-break-after start a new page. A table's header rows never end a page
+// and are repeated only above rows of the table; a one-line paragraph right above a table (its
+// caption) goes to the next page with it. At least one page.
 std::vector<TPageSlice> PaginateDocument(QTextDocument& document, double pageHeight);
 
 // Paints a page with its top-left corner at the painter's origin, `width` wide.

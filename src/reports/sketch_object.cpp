@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "construction/construction.h"
 #include "construction/sketch.h"
@@ -20,7 +21,17 @@ QFont sketchFont() {
     return font;
 }
 
+constexpr qreal kPlaceholderWidthShare = 0.8;
+constexpr qreal kPlaceholderHeightShare = 0.25;
+
 }  // namespace
+
+QString SketchObjectMarkup() {
+    return QStringLiteral("<img data-object=\"%1\" width=\"%2mm\" height=\"%3mm\">")
+        .arg(QString::fromLatin1(kSketchObjectBaseName))
+        .arg(kDefaultSketchWidthMm)
+        .arg(kDefaultSketchHeightMm);
+}
 
 void TqxfFRDrawView::Draw(QPainter& canvas, const QRect& rect) const {
     if (Bound && DrawRoutine) {
@@ -30,9 +41,19 @@ void TqxfFRDrawView::Draw(QPainter& canvas, const QRect& rect) const {
     canvas.save();
     QFont font = canvas.font();
     font.setBold(true);
+    const QString text = QString::fromUtf8(kSketchPlaceholderText);
+    // The text grows or shrinks with the object: legible in a small preview, inside a small object.
+    const QFontMetricsF natural(font, canvas.device());
+    if (natural.horizontalAdvance(text) > 0 && natural.height() > 0) {
+        const qreal scale = std::min(rect.width() * kPlaceholderWidthShare / natural.horizontalAdvance(text),
+                                     rect.height() * kPlaceholderHeightShare / natural.height());
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() * scale));
+        else
+            font.setPixelSize(std::max(1, qRound(font.pixelSize() * scale)));
+    }
     canvas.setFont(font);
     canvas.setPen(QColor(Qt::red));
-    const QString text = QString::fromUtf8(kSketchPlaceholderText);
     const QFontMetrics metrics(font, canvas.device());
     const int textWidth = metrics.horizontalAdvance(text);
     const int textHeight = metrics.height();

@@ -17,6 +17,12 @@ class TqxfConstruction;
 inline constexpr const char* kSketchPlaceholderText = "ЭСКИЗ ИЗДЕЛИЯ";
 // The base name of new sketch objects.
 inline constexpr const char* kSketchObjectBaseName = "QXFImage";
+// The size of a sketch object whose template gives none, in millimetres.
+inline constexpr qreal kDefaultSketchWidthMm = 60;
+inline constexpr qreal kDefaultSketchHeightMm = 45;
+// The markup of a new sketch object of the default size, as a template writes it:
+// <img data-object="QXFImage" width="60mm" height="45mm">.
+QString SketchObjectMarkup();
 
 // An object of a template, met again each time its band prints.
 class TReportObject {
@@ -39,7 +45,8 @@ public:
     bool Bound = false;  // a new object is unbound; the data module binds it before it prints
 
     // Bound with a routine: the routine draws the object into rect. Unbound: the placeholder
-    // text in red bold, centred in rect, with the canvas's font family and size.
+    // text in red bold, centred in rect, in the canvas's font family, as large as the rect lets
+    // it be read (80 % of its width, a quarter of its height at most).
     void Draw(QPainter& canvas, const QRect& rect) const;
     // The object drawn on a white image of the given pixel size at dpi dots per inch.
     QImage Render(const QSize& size, int dpi) const;

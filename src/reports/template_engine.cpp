@@ -478,6 +478,12 @@ private:
     void band(const Node& node) {
         TReportDataSource* source = r_.sources.value(node.Band.toUpper());
         if (!source) r_.fail(node.Line, QStringLiteral("неизвестный источник данных бэнда [%1]").arg(node.Band));
+        if (owner_.SampleLayout) {
+            frames_.push_back(Frame{source, 1});
+            element(node);
+            frames_.pop_back();
+            return;
+        }
         try {
             source->First();
         } catch (const TqxfError& e) {
@@ -509,7 +515,7 @@ private:
         if (!node.HasCondition) return true;
         const ExprValue value = Evaluate(node.Condition, node.ConditionLine);
         try {
-            return value.toBoolean();
+            return value.toBoolean() || owner_.SampleLayout;
         } catch (const TqxfError& e) {
             r_.fail(node.ConditionLine, e.Message);
         }

@@ -85,6 +85,11 @@ public:
 
     // Dots per inch at which sketches are drawn when the report is prepared.
     int ObjectDpi = 300;
+    // The template's layout without data (the designer's preview): each band prints once, with no
+    // record walked (its fields take what the handlers answer without one, LINE is 1), and every
+    // element prints whatever its data-if gives (the condition is still evaluated, so that its
+    // faults show); every object of the template shows, a sketch object its placeholder.
+    bool SampleLayout = false;
     // The longest filled body, in characters, that is laid out into pages; a longer one is refused
     // as a fault of the template. 0: any length (a report is as long as its data makes it).
     qsizetype MaxBodyLength = 0;

@@ -33,8 +33,6 @@ constexpr int kMaxNesting = 200;
 // Each table lays out its cells again for every table around it, so that the work doubles with every
 // level: a template nests tables three deep at most.
 constexpr int kMaxTableNesting = 3;
-constexpr qreal kDefaultSketchWidthMm = 60;
-constexpr qreal kDefaultSketchHeightMm = 45;
 constexpr qreal kMinBodyHeightMm = 20;
 // Qt lays out every point of a length and every column of a span: a cell padded by a million points
 // pages through empty space for minutes. A template's lengths stay within about two pages of A4, its

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "reports/report_data.h"
 #include "reports/report_list.h"
 #include "reports/report_vocabulary.h"
+#include "reports/sketch_object.h"
 #include "reports/template_engine.h"
 #include "shell/paths.h"
 #include "ui/frame_commands.h"
@@ -218,6 +220,11 @@ void TReportDesignForm::buildMenus() {
         namesFilter_->setFocus();
         namesFilter_->selectAll();
     });
+    // A sash sketch at the cursor: in a band of positions it shows each position's construction.
+    QAction* sketch = makeAction(this, QStringLiteral("InsertSketchItem"), QStringLiteral("Вставить &эскиз створки"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Вставить эскиз створки"));
+    sketch->setIcon(QIcon(QStringLiteral(":/ui/sash_sketch.svg")));
+    connect(sketch, &QAction::triggered, this, [this] { editor_->InsertAtCursor(SketchObjectMarkup()); });
     QAction* goFault =
         makeAction(this, QStringLiteral("GoToFaultItem"), QStringLiteral("К строке &ошибки"), QKeySequence(Qt::Key_F8),
                    QStringLiteral("Перейти к строке, в которой найдена ошибка"));
@@ -228,7 +235,7 @@ void TReportDesignForm::buildMenus() {
     edit->addSeparator();
     edit->addActions({cut, copy, paste});
     edit->addSeparator();
-    edit->addActions({insert, goFault});
+    edit->addActions({insert, sketch, goFault});
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
     QAction* refresh = makeAction(this, QStringLiteral("RefreshItem"), QStringLiteral("&Обновить просмотр"),
@@ -256,6 +263,9 @@ void TReportDesignForm::buildMenus() {
     bar->addActions({newItem, open, save});
     bar->addSeparator();
     bar->addActions({refresh, reg});
+    bar->addSeparator();
+    bar->addAction(sketch);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 QWidget* TReportDesignForm::buildNamesPanel() {
@@ -631,6 +641,7 @@ void TReportDesignForm::RefreshPreview() {
     previewTimer_.stop();
     revision_ = editor_->document()->revision();
     auto report = std::make_unique<TqxfReport>();
+    report->SampleLayout = !order_ && !selection_;  // without data: every band once, every object shown
     QString fault;
     RecordingMessageHandler messages;  // what the data module would show goes to the fault line
     {

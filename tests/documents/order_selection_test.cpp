@@ -153,7 +153,7 @@ TEST_F(SelectionTest, FindLineIgnoresLetterCaseAlsoInCyrillic) {
     EXPECT_EQ(selection.FindLine("A1", "2"), -1);
 }
 
-TEST_F(SelectionTest, TheOrderListNamesAnOrderAgainWhenItsFileFollowsAnother) {
+TEST_F(SelectionTest, TheOrderListNamesEachOrderOnceWhereverItsLinesStand) {
     const QString x = writeOrder("X.qfo370", "X-1",
                                  {{"1", "", 1, 500, 500, {}}, {"2", "", 1, 500, 500, {}}, {"3", "", 1, 500, 500, {}}});
     const QString y = writeOrder("Y.qfo370", "Y-7", {{"1", "", 1, 500, 500, {}}});
@@ -163,11 +163,16 @@ TEST_F(SelectionTest, TheOrderListNamesAnOrderAgainWhenItsFileFollowsAnother) {
     selection.MoveItem(2, 3);  // X, X, Y, X
     EXPECT_EQ(lineKeys(selection), (QStringList{"X-1/1", "X-1/2", "Y-7/1", "X-1/3"}));
     selection.Items(1)->Checked = false;  // excluded lines count too
-    EXPECT_EQ(selection.OrderNoList(), "X-1,Y-7,X-1");
+    EXPECT_EQ(selection.OrderNoList(), "X-1,Y-7");
+    selection.MoveItem(2, 0);  // Y, X, X, X: orders stand where their first lines stand
+    EXPECT_EQ(selection.OrderNoList(), "Y-7,X-1");
+    // A copy of an order under its number (letter case ignored, as the registry compares numbers).
+    ASSERT_TRUE(selection.AddOrderFile(writeOrder("Z.qfo370", "x-1", {{"9", "", 1, 500, 500, {}}})));
+    EXPECT_EQ(selection.OrderNoList(), "Y-7,X-1");
 
     // A line whose file has gone names nothing and reports nothing.
     QFile::remove(y);
-    EXPECT_EQ(selection.OrderNoList(), "X-1,X-1");
+    EXPECT_EQ(selection.OrderNoList(), "X-1");
     EXPECT_TRUE(messages_.Records.empty());
 }
 

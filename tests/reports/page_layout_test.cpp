@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace qx {
@@ -90,6 +92,85 @@ TEST(PageLayout, HeaderRowsRepeatOnEveryPageTheTableContinuesOn) {
             EXPECT_FALSE(pages[i].HasHeader) << i;
         }
         EXPECT_LE(pages[i].Height(), 250.5);
+    }
+}
+
+// A top-level table: its frame's top, the text extents of its header rows and of each body row,
+// and the block just above it.
+struct TableRows {
+    double Top = 0;
+    std::pair<double, double> Header{1e9, -1e9};
+    std::vector<std::pair<double, double>> Body;
+    QRectF Caption;
+};
+
+std::vector<TableRows> tablesOf(QTextDocument& doc) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    std::vector<TableRows> out;
+    QRectF previous;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        auto* table = qobject_cast<QTextTable*>(it.currentFrame());
+        if (!table) {
+            previous = layout->blockBoundingRect(it.currentBlock());
+            continue;
+        }
+        TableRows rows;
+        rows.Top = layout->frameBoundingRect(table).top();
+        rows.Caption = previous;
+        for (int r = 0; r < table->rows(); ++r) {
+            double top = 1e9, bottom = -1e9;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+                bottom = std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+            }
+            if (r < table->format().headerRowCount())
+                rows.Header = {std::min(rows.Header.first, top), std::max(rows.Header.second, bottom)};
+            else
+                rows.Body.emplace_back(top, bottom);
+        }
+        out.push_back(rows);
+    }
+    return out;
+}
+
+TEST(PageLayout, ATableHeaderOrCaptionNeverStandsAloneAtTheFootOrTheHeadOfAPage) {
+    // Two bordered tables with header rows, each under a one-line caption with margins, the way
+    // report templates title their sections; every page height from a few rows to the whole table.
+    const QString table =
+        "<table width='100%' border='1' cellspacing='0' cellpadding='3' style='border-collapse: collapse'>"
+        "<thead><tr><th>№</th><th>Наименование</th></tr></thead>";
+    auto doc = laidOut("<p>Ведомость</p><p style='margin-top: 10px; margin-bottom: 3px'>Изделия</p>" + table + rows(7) +
+                       "</table><p style='margin-top: 12px; margin-bottom: 3px'>Фурнитура</p>" + table + rows(12) +
+                       "</table><p style='margin-top: 16px'>Подписи</p>");
+    const std::vector<TableRows> tables = tablesOf(*doc);
+    ASSERT_EQ(tables.size(), 2u);
+    const double eps = 0.5;
+    for (double pageHeight = 120; pageHeight <= 420; pageHeight += 1) {
+        const std::vector<TPageSlice> pages = PaginateDocument(*doc, pageHeight);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const TPageSlice& page = pages[i];
+            const std::string where = "page height " + std::to_string(int(pageHeight)) + ", page " + std::to_string(i);
+            for (const TableRows& t : tables) {
+                const auto startsHere = [&](double y) { return y >= page.Top - eps && y < page.Bottom - eps; };
+                const bool bodyOnPage = std::any_of(t.Body.begin(), t.Body.end(), [&](const auto& row) {
+                    return row.first < page.Bottom - eps && row.second > page.Top + eps;
+                });
+                for (const auto& [top, bottom] : t.Body)
+                    EXPECT_FALSE(top < page.Bottom - eps && bottom > page.Bottom + eps) << where << ": a row cut";
+                if (page.HasHeader && page.HeaderBottom > t.Header.second && page.HeaderBottom < t.Body.front().first) {
+                    EXPECT_TRUE(bodyOnPage) << where << ": a repeated header with no row under it";
+                    // with its padding and the border line above it (cellpadding 3, border 1)
+                    EXPECT_LE(page.HeaderTop, t.Header.first - 4 + eps) << where;
+                }
+                if (startsHere(t.Header.first)) {
+                    EXPECT_TRUE(bodyOnPage) << where << ": the header at the page's foot";
+                }
+                if (startsHere(t.Caption.top())) {
+                    EXPECT_TRUE(startsHere(t.Body.front().first)) << where << ": the caption at the page's foot";
+                }
+            }
+        }
     }
 }
 

@@ -511,6 +511,42 @@ TEST_F(TemplateTest, SketchObjectsAreBoundBeforeTheyPrintAndDrawnAtObjectResolut
     EXPECT_EQ(report_.PreparedHtml().count("<img "), 3);
 }
 
+TEST_F(TemplateTest, TheSampleLayoutPrintsEachBandOnceAndEveryElementWithoutWalkingTheSources) {
+    std::vector<QString> hooked;
+    report_.OnBeforePrint = [&](TReportObject& object) { hooked.push_back(object.Name); };
+    report_.SampleLayout = true;
+    EXPECT_EQ(Prepare(R"(<p>Шапка</p>
+<table><tr data-band="frdGroups"><td>[LINE]. [Group]</td><td><img data-object="QXFImage" width="40mm" height="30mm"></td>
+<td><span data-band="frdItems">[Item]</span><span data-if="Group = 'Окна'">окна</span></td></tr></table>
+<p data-if="1 = 2">при условии</p>)"),
+              QString("Шапка 1. %1 окна при условии").arg(QChar(QChar::ObjectReplacementCharacter)));
+    EXPECT_EQ(groups_.FirstCalls + items_.FirstCalls, 0);
+    EXPECT_EQ(hooked, std::vector<QString>{"QXFImage1"});
+    EXPECT_EQ(report_.PreparedHtml().count("<img "), 1);
+
+    // A condition is still evaluated: its fault shows.
+    EXPECT_TRUE(FaultOf(R"(<p data-if="NOPE = 1">x</p>)").contains("NOPE"));
+    report_.SampleLayout = false;
+    EXPECT_EQ(Prepare(R"(<p>Шапка</p><p data-if="1 = 2">при условии</p>)"), "Шапка");
+}
+
+// The placeholder fills a fair part of the object, whatever its size, and stays inside it.
+TEST(SketchObject, ThePlaceholderIsSizedToItsObject) {
+    for (const QSize size : {QSize(600, 450), QSize(1800, 1350), QSize(1200, 150), QSize(120, 90)}) {
+        const QImage image = TqxfFRDrawView().Render(size, 300);
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != Qt::white)
+                    left = qMin(left, x), right = qMax(right, x), top = qMin(top, y), bottom = qMax(bottom, y);
+        ASSERT_GE(right, 0) << size.width() << "x" << size.height();
+        EXPECT_GT(left, 0) << size.width() << "x" << size.height();
+        EXPECT_LT(right, size.width() - 1) << size.width() << "x" << size.height();
+        EXPECT_TRUE(right - left >= size.width() * 0.6 || bottom - top >= size.height() * 0.12)
+            << size.width() << "x" << size.height() << ": " << right - left << "x" << bottom - top;
+    }
+}
+
 TEST(SketchObject, UnboundShowsThePlaceholderInRedCentred) {
     TqxfFRDrawView view;
     const QImage image = view.Render(QSize(600, 300), 300);

@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "modal_helpers.h"
@@ -116,6 +119,60 @@ TEST_F(ReportDesignTest, NamesAreFoundAndInsertedAtTheCursor) {
     EXPECT_EQ(found->text(0), "_MONEYBYWORD_RUS");
     QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_EQ(form_->Editor()->toPlainText(), "<p>[_MONEYBYWORD_RUS(_ORDER_TOTAL)]</p>");
+}
+
+// Red dots of a page of the preview: the placeholder of a sketch object that has no position to draw.
+int placeholderDots(const TqxfReport& report) {
+    const QImage page = report.RenderPage(0, 100);
+    int dots = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            dots += c.red() > 200 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    return dots;
+}
+
+TEST_F(ReportDesignTest, TheSketchCommandPutsASashSketchAtTheCursorShownWithAndWithoutData) {
+    const QString band = R"(<table><tr data-band="frdOrderPosSpec"><td>[_POS_NO]</td><td></td></tr></table>)";
+    Type(band);
+    QTextCursor cursor = form_->Editor()->textCursor();
+    cursor.setPosition(static_cast<int>(band.indexOf("<td></td>")) + 4);
+    form_->Editor()->setTextCursor(cursor);
+
+    auto* command = form_->findChild<QAction*>("InsertSketchItem");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->statusTip(), "Вставить эскиз створки");
+    EXPECT_FALSE(command->icon().isNull());
+    EXPECT_TRUE(form_->findChild<QToolBar*>("DesignToolBar")->actions().contains(command));
+    QMenu* edit = nullptr;
+    for (QAction* item : form_->menuBar()->actions())
+        if (item->text() == "&Правка") edit = item->menu();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->actions().contains(command));
+
+    // From the keyboard, in the editor.
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    form_->Editor()->setFocus();
+    QTest::keyClick(form_->Editor(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(form_->Editor()->toPlainText(),
+              R"(<table><tr data-band="frdOrderPosSpec"><td>[_POS_NO]</td><td><img data-object="QXFImage" )"
+              R"(width="60mm" height="45mm"></td></tr></table>)");
+
+    // With the order: each position's sketch.
+    form_->RefreshPreview();
+    EXPECT_TRUE(form_->FaultText().isEmpty()) << form_->FaultText().toStdString();
+    ASSERT_NE(form_->PreviewReport(), nullptr);
+    EXPECT_EQ(form_->PreviewReport()->PreparedHtml().count("<img "), 3);
+    EXPECT_EQ(placeholderDots(*form_->PreviewReport()), 0);
+
+    // Without data: the band once, its sketch with the placeholder.
+    ASSERT_TRUE(form_->SetPreviewDocument(QString()));
+    EXPECT_TRUE(form_->FaultText().isEmpty()) << form_->FaultText().toStdString();
+    EXPECT_EQ(form_->PreviewReport()->PreparedHtml().count("<img "), 1);
+    EXPECT_GT(placeholderDots(*form_->PreviewReport()), 200);
 }
 
 TEST_F(ReportDesignTest, TheTextIsColouredByItsParts) {
