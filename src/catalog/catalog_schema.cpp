@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -114,10 +115,25 @@ QStringList CheckCatalogSchema(const QSqlDatabase& db) {
 
 QStringList CheckCatalogValues(const QSqlDatabase& db, int maxFaults) {
     QStringList faults;
+    // The values of the tables that are there (a missing one is the schema check's to name).
+    QStringList present;
+    QSqlQuery names(db);
+    names.setForwardOnly(true);
+    if (names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")))
+        while (names.next())
+            present << names.value(0).toString();
     for (const ExpectedTable& table : expectedTables()) {
+        if (!present.contains(table.Name, Qt::CaseInsensitive)) continue;
+        QStringList columns;  // lower case, as the file has them
+        QSqlQuery info(db);
+        info.setForwardOnly(true);
+        if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table.Name))))
+            while (info.next())
+                columns << info.value(1).toString().toLower();
         QStringList numbers;
         bool hasId = false;
         for (const ExpectedColumn& column : table.Columns) {
+            if (!columns.contains(column.Name.toLower())) continue;
             if (column.Kind == ColumnKind::Number) numbers << column.Name;
             if (column.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) hasId = true;
         }

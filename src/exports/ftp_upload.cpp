@@ -95,7 +95,6 @@ QString failureText(CURLcode code, const TFtpTarget& target) {
         case CURLE_SSL_CONNECT_ERROR:
             return Format("Не удалось установить защищенное соединение (TLS) с сервером FTP %s", server);
         case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_FTP_WEIRD_SERVER_REPLY:
         case CURLE_FTP_WEIRD_PASV_REPLY:
         case CURLE_FTP_WEIRD_227_FORMAT:
         case CURLE_GOT_NOTHING:

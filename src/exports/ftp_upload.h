@@ -32,7 +32,7 @@ struct TFtpTarget {
     // Explicit TLS (AUTH TLS, then the login and the data encrypted); a server that refuses it is
     // reported, never used in plain text instead.
     bool UseTLS = false;
-    QString CAFile;  // the certificates the server's is checked against; empty: the system's
+    QString CAFile = {};  // the certificates the server's is checked against; empty: the system's
     int ConnectTimeoutSeconds = kFtpConnectTimeoutSeconds;
     int StallTimeoutSeconds = kFtpStallTimeoutSeconds;
 };

@@ -53,7 +53,10 @@ QString sqliteFileOf(const QString& registryDir) {
 // The socket of a server connection; -1 when there is none.
 int serverSocket(const QSqlDatabase& db) {
     const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) return -1;
+    // The driver's handle of its libpq connection, named by the structure behind the type.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return -1;
     PGconn* connection = *static_cast<PGconn* const*>(handle.data());
     return connection ? PQsocket(connection) : -1;
 }

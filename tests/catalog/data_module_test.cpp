@@ -41,7 +41,7 @@ TEST(DataModule, MissingTablesAreReportedByNameInOneMessageAndTheOthersOpen) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], QStringLiteral("Справочник ") +
                              QDir::toNativeSeparators(QDir(cat.CatalogDir()).filePath("catalog.sqlite")) +
-                             QStringLiteral(" поврежден:\r\nнет таблицы [FrnSide]\r\nнет таблицы [FrnItoI]"));
+                             QStringLiteral(" поврежден:\r\nнет таблицы [FrnItoI]\r\nнет таблицы [FrnSide]"));
     EXPECT_FALSE(cat.dm().T_FrnSide.IsOpen());
     EXPECT_TRUE(cat.dm().T_FrnArt.IsOpen());
     EXPECT_TRUE(cat.dm().T_FrnProp.IsOpen());

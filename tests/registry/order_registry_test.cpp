@@ -839,6 +839,11 @@ TEST_P(ServerRegistryTest, AServerThatDoesNotAnswerIsGivenUpWithinItsTimeouts) {
     const pid_t pid = static_cast<pid_t>(backend.value(0).toLongLong());
     backend = QSqlQuery();
     if (::kill(pid, SIGSTOP) != 0) GTEST_SKIP() << "the server's processes cannot be stopped by this user";
+    // Whatever the test finds, the server process goes on (the server could not be stopped else).
+    struct Resume {
+        pid_t Pid;
+        ~Resume() { ::kill(Pid, SIGCONT); }
+    } resume{pid};
     QElapsedTimer clock;
     clock.start();
     try {
@@ -850,7 +855,7 @@ TEST_P(ServerRegistryTest, AServerThatDoesNotAnswerIsGivenUpWithinItsTimeouts) {
     }
     EXPECT_LT(clock.elapsed(), 10000);
     ::kill(pid, SIGCONT);
-    // A new connection; the stopped one is left to its server.
+    // A new connection; the one given up is left to its server.
     EXPECT_EQ(registry.Count(), 1);
 #endif
 }
