@@ -201,12 +201,16 @@ TEST_F(SelectionCliTest, LinesWhoseOrderFilesAreGoneAreNamedAndFailTheCommandUnl
         EXPECT_EQ(r.ExitCode, 1) << name.toStdString();
         EXPECT_TRUE(r.Err.contains(fault)) << name.toStdString() << ": " << r.Err.toStdString();
         EXPECT_TRUE(r.Out.isEmpty()) << name.toStdString();
-        if (!c.Output.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.Output)) << name.toStdString();
+        if (!c.Output.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.Output)) << name.toStdString();
+        }
 
         r = cli(c.Command + QStringList{"--skip-missing"});
         EXPECT_EQ(r.ExitCode, 0) << name.toStdString() << ": " << r.Err.toStdString();
         EXPECT_TRUE(r.Err.contains(fault)) << name.toStdString();
-        if (!c.Output.isEmpty()) EXPECT_TRUE(QFileInfo::exists(c.Output)) << name.toStdString();
+        if (!c.Output.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(c.Output)) << name.toStdString();
+        }
         if (c.Output.isEmpty()) {
             const QJsonArray materials = r.Json().value("MatList").toArray();
             ASSERT_EQ(materials.size(), 1);
