@@ -173,12 +173,12 @@ void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpPr
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
+    // Active mode on the control connection's address; over TLS the data connection is passive, since
+    // no firewall between can read an encrypted PORT command to let the server's connection in.
     if (!target.UseTLS) {
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");  // active mode on the control connection's address
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
         curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
     }
-    // Over TLS the data connection is passive: no firewall between can read an encrypted PORT
-    // command to let the server's connection in.
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 1L);
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
