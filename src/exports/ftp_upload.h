@@ -39,8 +39,8 @@ struct TFtpTarget {
 TFtpTarget FtpTargetFromSetup(const TqxfSetup& setup);
 
 // Connects (IPv4, no proxy; with UseTLS through explicit TLS and a passive data connection, else in
-// active mode), logs in, selects type A, changes to the directory, stores the local file under its name + "~", renames it to its name and
-// disconnects, also after a failure. A port outside 1 … 65535, a file that cannot be read and every
+// active mode), logs in, selects type A, changes to the directory, stores the local file under its name + "~", renames
+// it to its name and disconnects, also after a failure. A port outside 1 … 65535, a file that cannot be read and every
 // failure of the client raise TqxfError with a Russian text saying what failed (server not
 // found, no connection, no answer within the timeouts, login refused, TLS refused or not trusted,
 // folder or file refused), the client's own text after it in parentheses. A progress that answers

@@ -42,8 +42,9 @@ TFTPSetupDlg::TFTPSetupDlg(QWidget* owner) : QDialog(owner) {
     upload_->setObjectName(QStringLiteral("UploadFTPCheck"));
     useTLS_ = new QCheckBox(QStringLiteral("&Шифрование (TLS)"), this);
     useTLS_->setObjectName(QStringLiteral("UseTLSCheck"));
-    useTLS_->setToolTip(QStringLiteral("Имя, пароль и файл передаются по защищенному соединению (FTPS). Снимите "
-                                       "отметку, только если сервер не поддерживает шифрование"));
+    useTLS_->setToolTip(
+        QStringLiteral("Имя, пароль и файл передаются по защищенному соединению (FTPS). Снимите "
+                       "отметку, только если сервер не поддерживает шифрование"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Сервер"), host_);
