@@ -163,9 +163,10 @@ void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpPr
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(target.StallTimeoutSeconds));
     const QByteArray caFile = QFile::encodeName(target.CAFile);
     if (target.UseTLS) {
-        // The whole session encrypted, or none of it: a server that refuses TLS is not logged in to
-        // in plain text.
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        // The login and every command encrypted, or nothing sent: a server that refuses TLS is never
+        // logged in to in plain text. The request file itself goes as on a plain upload (protected
+        // data connections failed in libcurl 7.88 with servers that take them, in either mode).
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_CONTROL));
         curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     }
@@ -173,12 +174,8 @@ void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpPr
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
-    // Active mode on the control connection's address; over TLS the data connection is passive, since
-    // no firewall between can read an encrypted PORT command to let the server's connection in.
-    if (!target.UseTLS) {
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-        curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
-    }
+    curl_easy_setopt(c, CURLOPT_FTPPORT, "-");  // active mode on the control connection's address
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 1L);
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);

@@ -1,6 +1,6 @@
 # ftp_server.py — a throwaway FTP server on 127.0.0.1 for the upload tests.
 # Usage: ftp_server.py HOME USER PASSWORD COMMAND_LOG [CERTIFICATE]
-# With CERTIFICATE the server speaks explicit TLS only (AUTH TLS required, data protected): a
+# With CERTIFICATE the server takes no login without explicit TLS (AUTH TLS required): a
 # self-signed certificate for 127.0.0.1 is made and written there (its key beside it, ".key").
 # Prints "PORT PID" once it listens; every command received is appended to COMMAND_LOG.
 import logging
@@ -62,7 +62,7 @@ if certificate:
     RecordingHandler.certfile = certificate
     RecordingHandler.keyfile = certificate + ".key"
     RecordingHandler.tls_control_required = True
-    RecordingHandler.tls_data_required = True
+    RecordingHandler.tls_data_required = False
 logging.basicConfig(level=logging.CRITICAL)
 
 server = FTPServer(("127.0.0.1", 0), RecordingHandler)
