@@ -306,7 +306,17 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                 appendCell(col, QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, i))), &interners[c]);
             } else {
-                appendCell(col, general(i), &interners[c]);
+                const QVariant value = general(i);
+                // A number column that holds text or bytes would read as 0: a price of nothing, a
+                // count of none. Such a catalog is refused, the value named; an empty text is a
+                // blank field.
+                if (col.type != ColumnType::Text &&
+                    (type == SQLITE_BLOB || (type == SQLITE_TEXT && !value.toString().trimmed().isEmpty())))
+                    fail(Format("[%s] строка %d: в столбце [%s] %s вместо числа", name,
+                                static_cast<long long>(rowids.back()), col.name,
+                                type == SQLITE_BLOB ? QStringLiteral("двоичные данные")
+                                                    : Format("текст \"%s\"", value.toString().left(40))));
+                appendCell(col, value, &interners[c]);
             }
         }
         if (!passesPermanent(rows() - 1)) popBack();

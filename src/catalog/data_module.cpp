@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <algorithm>
 #include <atomic>
 
+#include "catalog/catalog_schema.h"
 #include "catalog/dataset_helpers.h"
 #include "common/error.h"
 #include "common/format.h"
+#include "common/messages.h"
 
 namespace qx {
 
@@ -107,9 +110,30 @@ void TDM::ConnectReport(const QString& reportDir) {
 }
 
 int TDM::OpenCatalogTables() {
+    // What is wrong with the file is said once, all of it: a file that is no database, tables and
+    // columns that are missing, values that are no numbers. The tables without a fault still open.
+    QStringList faults = CheckCatalogSchema(CatalogDb());
     int failed = 0;
-    for (CatalogTable* t : CatalogTables())
-        if (!OpenDataSet(*t)) ++failed;
+    for (CatalogTable* t : CatalogTables()) {
+        const QString prefix = QLatin1Char('[') + t->Name() + QLatin1Char(']');
+        const bool faulty = std::any_of(faults.cbegin(), faults.cend(), [&](const QString& fault) {
+            return fault.startsWith(prefix) || fault.endsWith(QLatin1Char(' ') + prefix) ||
+                   fault.startsWith(QLatin1String("файл"));
+        });
+        if (faulty) {
+            t->Close();
+            ++failed;
+            continue;
+        }
+        try {
+            t->Open();
+        } catch (const TqxfError& e) {
+            ++failed;
+            faults << (e.message().startsWith(prefix) ? e.message() : prefix + QStringLiteral(": ") + e.message());
+        }
+    }
+    if (!faults.isEmpty())
+        ShowError(CatalogFaultText(QDir(d->catalogDir).filePath(QLatin1String(kCatalogFile)), faults));
     return failed;
 }
 

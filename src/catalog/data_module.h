@@ -26,8 +26,10 @@ public:
     void ConnectCatalog(const QString& catalogDir);
     void ConnectRegistry(const QString& registryDir);
     void ConnectReport(const QString& reportDir);
-    // Opens the catalog tables in the start-up order; a table that fails is reported with
-    // OpenDataSet's message and the next is tried. Returns the number of tables that failed.
+    // Opens the catalog tables in the start-up order. A catalog that is no database, lacks tables or
+    // columns of the schema, or has a table that does not open is reported once, naming the file
+    // and everything that is wrong (CatalogFaultText); the tables without a fault open all the
+    // same. Returns the number of tables that failed.
     int OpenCatalogTables();
     void Close();
 

@@ -262,7 +262,8 @@ QString GetCurrencyName(int id) {
 }
 
 void CheckSettingsCurrency() {
-    if (!HasSetup()) return;
+    // A currency table that did not open has been reported with its catalog.
+    if (!HasSetup() || !DM().T_Currency.IsOpen()) return;
     TqxfSetup& setup = Setup();
     if (setup.CurCurrency == 0 || locate(DM().T_Currency, QStringLiteral("ID"), {setup.CurCurrency}) >= 0) return;
     ShowWarning(

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/catalog_schema.h"
 #include "catalog/data_module.h"
 #include "catalog/demo_catalog.h"
 #include "catalog/paradox_import.h"
@@ -114,6 +115,32 @@ QX_CLI_COMMAND(CreateDemo, "catalog demo", "DIR",
 QX_CLI_COMMAND(CheckCatalogCommand, "catalog check", "[--json]",
                "проверяет справочник: что приведет к ошибке подбора или к пропуску фурнитуры; код 1 при ошибках") {
     CliArgs(ctx.Args, {}).ExpectPositional(0);
+    // The file first: a database at all, the schema's tables and columns, numbers in the number
+    // columns. A catalog that fails there is named with all that is wrong and not read further.
+    QStringList faults;
+    QString catalogDir;
+    {
+        CommandSession paths(ctx, CommandSession::Catalog::None);
+        catalogDir = Paths().CatalogDir;
+        faults = CheckCatalogFile(catalogDir);
+    }
+    if (!faults.isEmpty()) {
+        std::vector<TCatalogFinding> findings;
+        for (const QString& fault : faults)
+            findings.push_back(
+                {TCheckSeverity::Error, QString(), QString(), QString(), QString(), QString(), QString(), fault});
+        if (ctx.Options.Json) {
+            QJsonArray list;
+            for (const TCatalogFinding& f : findings)
+                list.append(FindingJson(f));
+            ctx.PrintJson(QJsonObject{{"CatalogDir", QDir::toNativeSeparators(catalogDir)},
+                                      {"Errors", static_cast<int>(findings.size())},
+                                      {"Warnings", 0},
+                                      {"Findings", list}});
+        }
+        ShowError(CatalogFaultText(QDir(catalogDir).filePath(QStringLiteral("catalog.sqlite")), faults));
+        return kExitFailed;
+    }
     CommandSession session(ctx, CommandSession::Catalog::Required);
     const std::vector<TCatalogFinding> findings = CheckCatalog(DM());
     const int errors = ErrorCount(findings);

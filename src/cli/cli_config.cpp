@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "cli/cli_command.h"
+#include "cli/cli_secret.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "registry/registry_url.h"
@@ -47,24 +48,22 @@ QX_CLI_COMMAND(ListConfigs, "config list", "[--json]",
 }
 
 QX_CLI_COMMAND(AddConfig, "config add",
-               "NAME --catalog DIR --server DIR --reports DIR [--temp DIR] [--registry-url URL] [--default]",
+               "NAME --catalog DIR --server DIR --reports DIR [--temp DIR] [--registry-url URL [--password-file FILE | "
+               "--password-env NAME | --ask-password]] [--default]",
                "добавляет конфигурацию (или заменяет существующую); --registry-url: реестр заказов на сервере "
-               "PostgreSQL (postgresql://ПОЛЬЗОВАТЕЛЬ[:ПАРОЛЬ]@СЕРВЕР[:ПОРТ]/БАЗА[?sslmode=…])") {
-    const CliArgs args(ctx.Args, {"--catalog", "--server", "--reports", "--temp", "--registry-url"}, {"--default"});
+               "PostgreSQL (postgresql://ПОЛЬЗОВАТЕЛЬ@СЕРВЕР[:ПОРТ]/БАЗА[?sslmode=…]), пароль — из файла, доступного "
+               "только владельцу, из переменной окружения или с терминала (никогда в командной строке); без него "
+               "решают ~/.pgpass и правила сервера") {
+    const CliArgs args(
+        ctx.Args, QStringList{"--catalog", "--server", "--reports", "--temp", "--registry-url"} + kPasswordValueOptions,
+        QStringList{"--default"} + kPasswordFlags);
     args.ExpectPositional(1, QStringLiteral("имя конфигурации"));
     const QString name = args.Positional().front();
     if (name.trimmed().isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')))
         throw CliUsageError(QStringLiteral("Неверное имя конфигурации \"%1\"").arg(name));
     TqxfDBConfig config{name, storedDir(args.Required("--catalog")), storedDir(args.Required("--server")),
                         storedDir(args.Required("--reports")), storedDir(args.Value("--temp"))};
-    if (args.Has("--registry-url")) {
-        config.RegistryURL = args.Required("--registry-url").trimmed();
-        try {
-            TRegistryURL::Parse(config.RegistryURL);
-        } catch (const TqxfError& e) {
-            throw CliUsageError(e.message());
-        }
-    }
+    if (args.Has("--registry-url")) config.RegistryURL = RegistryURLWithPassword(args, args.Required("--registry-url"));
     WriteDBConfig(config, args.Has("--default"));
     return kExitDone;
 }

@@ -53,14 +53,15 @@ void applyOptions(const CliArgs& args, TExportFormat format, TqxfExportParams& p
 QX_CLI_COMMAND(
     ExportRequest, "export",
     "tbm|vorne|xml (--order FILE | --selection FILE) [--firm-id X] [--firm-name Y] [--request-no N] [--request-name S] "
-    "[--order-list S] [--comment S] [--date дд.мм.гггг] [--out FILE] [--upload] [--yes]",
+    "[--order-list S] [--comment S] [--date дд.мм.гггг] [--out FILE] [--upload] [--skip-missing] [--yes]",
     "файл заявки поставщику (\"ТБМ Навигатор\", \"Ворне Бела\", XML) по материалам заказа или выборки; "
     "не заданные параметры берутся, как их предлагает диалог, и запоминаются, как после OK; "
-    "--upload: отправить XML на FTP (по умолчанию настройка ftpUpload); --yes: переписать файл") {
+    "--upload: отправить XML на FTP (по умолчанию настройка ftpUpload); --skip-missing: без позиций выборки, "
+    "файлы заказов которых не найдены; --yes: переписать файл") {
     const CliArgs args(ctx.Args,
                        {"--order", "--selection", "--firm-id", "--firm-name", "--request-no", "--request-name",
                         "--order-list", "--comment", "--date", "--out"},
-                       {"--upload", "--yes"});
+                       {"--upload", "--skip-missing", "--yes"});
     args.ExpectPositional(1, QString::fromUtf8("формат (tbm, vorne или xml)"));
     const TExportFormatInfo& format = parseFormat(args.Positional().front());
     if (format.XmlHead)
@@ -81,6 +82,7 @@ QX_CLI_COMMAND(
     bool converted = false;
     if (isSelection ? !selection.LoadFromFile(documentFile, &converted) : !order.LoadFromFile(documentFile, &converted))
         return kExitFailed;
+    if (isSelection && !AcceptMissingSelectionLines(selection, args.Has("--skip-missing"))) return kExitFailed;
     TqxfExportParams params = ProposeExportParams(format.Format, isSelection ? selection.No : order.No);
     applyOptions(args, format.Format, params);
     ctx.OutputFile(params.FileName);

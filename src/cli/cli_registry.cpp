@@ -1,5 +1,5 @@
-// cli_registry.cpp — quarnix-cli commands of the order registry: list, register, import, open,
-// delete, archive, refresh and clear.
+// cli_registry.cpp — quarnix-cli commands of the order registry: list, find, register, import,
+// open, delete, archive, refresh and clear.
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -60,6 +60,22 @@ QJsonObject rowToJson(const TRegRow& row) {
                        {"Note", row.Note}};
 }
 
+// The rows as a JSON list or as lines with the count under them.
+void printRows(const CliContext& ctx, const std::vector<TRegRow>& rows) {
+    if (ctx.Options.Json) {
+        QJsonArray list;
+        for (const TRegRow& row : rows)
+            list.append(rowToJson(row));
+        ctx.PrintJson(QJsonObject{{"Count", static_cast<int>(rows.size())}, {"Orders", list}});
+        return;
+    }
+    for (const TRegRow& row : rows)
+        ctx.Print(QStringList{row.No, dateText(row.RegDate), row.Customer, row.Object, MoneyToDisplay(row.Cost),
+                              row.OrderFile}
+                      .join(QStringLiteral(" | ")));
+    ctx.Print(RegStatusText(static_cast<int>(rows.size())));
+}
+
 TRegSortOrder sortOrderOption(const QString& value) {
     if (value.isEmpty() || value == QLatin1String("no")) return TRegSortOrder::ByNo;
     if (value == QLatin1String("date")) return TRegSortOrder::ByDate;
@@ -86,20 +102,27 @@ QX_CLI_COMMAND(ListRegistry, "registry list", "[--order no|date|customer|object]
     args.ExpectPositional(0);
     const TRegSortOrder order = sortOrderOption(args.Value("--order"));
     RegistrySession session(ctx, false);
-    const std::vector<TRegRow> rows = session.registry().List(order);
-    if (ctx.Options.Json) {
-        QJsonArray list;
-        for (const TRegRow& row : rows)
-            list.append(rowToJson(row));
-        ctx.PrintJson(QJsonObject{{"Count", static_cast<int>(rows.size())}, {"Orders", list}});
-        return kExitDone;
-    }
-    for (const TRegRow& row : rows)
-        ctx.Print(QStringList{row.No, dateText(row.RegDate), row.Customer, row.Object, MoneyToDisplay(row.Cost),
-                              row.OrderFile}
-                      .join(QStringLiteral(" | ")));
-    ctx.Print(RegStatusText(static_cast<int>(rows.size())));
+    printRows(ctx, session.registry().List(order));
     return kExitDone;
+}
+
+QX_CLI_COMMAND(FindRegistry, "registry find", "TEXT [--by no|customer|object] [--json]",
+               "заказы, номер (заказчик, объект) которых начинается с текста, без учета регистра букв, как их "
+               "находит окно реестра; код 1, когда не найдено ни одного") {
+    const CliArgs args(ctx.Args, {"--by"});
+    args.ExpectPositional(1, QStringLiteral("текст поиска"));
+    const QString by = args.Value("--by");
+    TRegFindField field = TRegFindField::No;
+    if (by == QLatin1String("customer"))
+        field = TRegFindField::Customer;
+    else if (by == QLatin1String("object"))
+        field = TRegFindField::Object;
+    else if (!by.isEmpty() && by != QLatin1String("no"))
+        throw CliUsageError(QStringLiteral("Неверное поле поиска \"%1\": no, customer или object").arg(by));
+    RegistrySession session(ctx, false);
+    const std::vector<TRegRow> rows = FindRegOrders(session.registry(), field, args.Positional().front());
+    printRows(ctx, rows);
+    return rows.empty() ? kExitFailed : kExitDone;
 }
 
 QX_CLI_COMMAND(RegisterRegistry, "registry register", "FILE [--prev-no NO]",

@@ -1,6 +1,7 @@
 // cli_registry_migrate.cpp — quarnix-cli command that moves the configuration's order registry
 // between registry.sqlite and a PostgreSQL server.
 #include "cli/cli_command.h"
+#include "cli/cli_secret.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "registry/order_registry.h"
@@ -17,21 +18,17 @@ bool sameServerDatabase(const QString& a, const QString& b) {
     return x.Host.compare(y.Host, Qt::CaseInsensitive) == 0 && x.Port == y.Port && x.DatabaseName == y.DatabaseName;
 }
 
-QX_CLI_COMMAND(MigrateRegistry, "registry migrate", "--to URL|sqlite [--append]",
-               "копирует реестр конфигурации на сервер PostgreSQL (--to URL) или в registry.sqlite папки Registry "
-               "(--to sqlite); непустой реестр назначения — только с --append, повторяющиеся номера пропускаются") {
-    const CliArgs args(ctx.Args, {"--to"}, {"--append"});
+QX_CLI_COMMAND(MigrateRegistry, "registry migrate",
+               "--to URL|sqlite [--password-file FILE | --password-env NAME | --ask-password] [--append]",
+               "копирует реестр конфигурации на сервер PostgreSQL (--to URL, пароль — как в config add) или в "
+               "registry.sqlite папки Registry (--to sqlite); непустой реестр назначения — только с --append, "
+               "повторяющиеся номера пропускаются") {
+    const CliArgs args(ctx.Args, QStringList{"--to"} + kPasswordValueOptions, QStringList{"--append"} + kPasswordFlags);
     args.ExpectPositional(0);
-    const QString to = args.Required("--to").trimmed();
+    QString to = args.Required("--to").trimmed();
     const TqxfPaths paths = ctx.ResolvePaths();
     const bool toFile = to.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0;
-    if (!toFile) {
-        try {
-            TRegistryURL::Parse(to);
-        } catch (const TqxfError& e) {
-            throw CliUsageError(e.message());
-        }
-    }
+    if (!toFile) to = RegistryURLWithPassword(args, to);
     if (toFile ? paths.RegistryURL.isEmpty()
                : !paths.RegistryURL.isEmpty() && sameServerDatabase(paths.RegistryURL, to))
         throw TqxfError(QStringLiteral("Реестр заказов конфигурации уже находится там, куда его нужно перенести!"));

@@ -117,10 +117,15 @@ void prepareReport(TqxfReport& report, ReportDocument& document, const QString& 
 }
 
 // Opens the document of --order or --selection and fills the template the first argument names with
-// it; false after the document's own error message. *file gets the template's path.
+// it; false after the document's own error message, or when lines of a selection whose order files
+// are gone would be left out without --skip-missing. *file gets the template's path.
 bool prepareDocumentReport(CommandSession& session, const CliArgs& args, TqxfReport& report, QString* file) {
     ReportDocument document;
     if (!document.Load(args)) return false;
+    // A report of a selection leaves out no line silently.
+    if (document.Selection &&
+        !AcceptMissingSelectionLines(*document.Selection, args.Has(QStringLiteral("--skip-missing"))))
+        return false;
     *file = templateFile(session, document, args.Positional().front());
     prepareReport(report, document, *file);
     return true;
@@ -169,11 +174,12 @@ QX_CLI_COMMAND(ListReports, "report list", "(--order FILE | --selection FILE | -
 }
 
 QX_CLI_COMMAND(RenderReport, "report render",
-               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE | --articles [--search TEXT]) [--pdf OUT.pdf] "
-               "[--xlsx OUT.xlsx] [--csv OUT.csv]",
+               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE [--skip-missing] | --articles [--search TEXT]) "
+               "[--pdf OUT.pdf] [--xlsx OUT.xlsx] [--csv OUT.csv]",
                "заполняет шаблон отчета данными документа (артикулами каталога) и сохраняет в PDF, его таблицы — "
                "в книгу Excel (лист на таблицу) или CSV (файл на таблицу: OUT_ЛИСТ.csv, когда их несколько)") {
-    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--pdf", "--xlsx", "--csv"}, {"--articles"});
+    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--pdf", "--xlsx", "--csv"},
+                       {"--articles", "--skip-missing"});
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
     // Each file named, in the order the formats are listed.
     const struct {
@@ -211,10 +217,11 @@ QX_CLI_COMMAND(RenderReport, "report render",
 }
 
 QX_CLI_COMMAND(PrintReport, "report print",
-               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE | --articles [--search TEXT]) [--printer NAME] "
-               "[--copies N]",
+               "TEMPLATE_NAME_OR_FILE (--order FILE | --selection FILE [--skip-missing] | --articles [--search TEXT]) "
+               "[--printer NAME] [--copies N]",
                "печатает отчет документа на принтере (по умолчанию — на принтере системы по умолчанию)") {
-    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--printer", "--copies"}, {"--articles"});
+    const CliArgs args(ctx.Args, {"--order", "--selection", "--search", "--printer", "--copies"},
+                       {"--articles", "--skip-missing"});
     args.ExpectPositional(1, QStringLiteral("шаблон отчета"));
     int copies = 1;
     if (args.Has(QStringLiteral("--copies"))) {

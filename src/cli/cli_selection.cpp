@@ -146,13 +146,15 @@ QX_CLI_COMMAND(RefreshSelection, "selection refresh", "SELFILE [--force]",
     return selection.SaveToFile(file) ? kExitDone : kExitFailed;
 }
 
-QX_CLI_COMMAND(ShowSelection, "selection show", "SELFILE [--json]",
-               "строки выборки и ее сводный список материалов в валюте и по курсам выборки") {
-    const CliArgs args(ctx.Args, {});
+QX_CLI_COMMAND(ShowSelection, "selection show", "SELFILE [--skip-missing] [--json]",
+               "строки выборки и ее сводный список материалов в валюте и по курсам выборки; позиции, файлы заказов "
+               "которых не найдены, называются, и команда не выполняется, если не задан --skip-missing") {
+    const CliArgs args(ctx.Args, {}, {"--skip-missing"});
     args.ExpectPositional(1, QStringLiteral("файл выборки"));
     CommandSession session(ctx, CommandSession::Catalog::Required);
     TqxfOrderSelection selection;
     if (!selection.LoadFromFile(absoluteFile(args.Positional().front()))) return kExitFailed;
+    if (!AcceptMissingSelectionLines(selection, args.Has("--skip-missing"))) return kExitFailed;
     TqxfMatList materials;
     selection.CollectSelMaterials(&materials);
     Money total;

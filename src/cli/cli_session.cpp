@@ -4,6 +4,8 @@
 #include "catalog/lookups.h"
 #include "common/error.h"
 #include "common/format.h"
+#include "common/messages.h"
+#include "documents/order_selection.h"
 
 namespace qx::cli {
 
@@ -31,6 +33,21 @@ void CommandSession::ConnectReports() {
     if (!dm_) dm_ = std::make_unique<TDM>();
     dm_->ConnectReport(Paths().ReportDir);
     install();
+}
+
+bool AcceptMissingSelectionLines(const TqxfOrderSelection& selection, bool skipMissing) {
+    const QStringList faults = selection.FaultyLines();
+    if (faults.isEmpty()) return true;
+    const QString lines = faults.join(QStringLiteral("\r\n"));
+    if (skipMissing) {
+        ShowWarning(Format("Позиции, файлы заказов которых не найдены, не вошли в документ:\r\n%s", lines));
+        return true;
+    }
+    ShowError(
+        Format("Позиции, файлы заказов которых не найдены:\r\n%s\r\n"
+               "Документ не создан (--skip-missing: без этих позиций).",
+               lines));
+    return false;
 }
 
 void CommandSession::install() {

@@ -10,7 +10,16 @@
 #include "shell/paths.h"
 #include "shell/setup.h"
 
+namespace qx {
+class TqxfOrderSelection;
+}
+
 namespace qx::cli {
+
+// A selection's included lines whose order files are gone would be left out of what a command
+// makes of it: they are named on stderr, and the command goes on without them only when
+// `skipMissing` (--skip-missing) says so. False when it is to stop.
+bool AcceptMissingSelectionLines(const TqxfOrderSelection& selection, bool skipMissing);
 
 class CommandSession {
 public:

@@ -67,6 +67,22 @@ Target inspect(const QString& fileName) {
 
 }  // namespace
 
+QString SpecialFileKindText(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("папка");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("устройство");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("канал (FIFO)");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("сокет");
+    return QStringLiteral("не файл");
+#else
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile()) return QString();
+    return info.isDir() ? QStringLiteral("папка") : QStringLiteral("не файл");
+#endif
+}
+
 QString FileErrorText(const QString& what, const QString& fileName, const QString& reason) {
     return Format("%s \"%s\": %s", what, QDir::toNativeSeparators(fileName), reason);
 }
@@ -126,6 +142,7 @@ struct OutputFile::Impl {
     std::unique_ptr<GuardedDevice> Device;
     bool Failed = false;
     bool Committed = false;
+    bool OwnerOnly = false;
 
     [[noreturn]] void fail(const char* what, const QString& reason) {
         Failed = true;
@@ -144,8 +161,8 @@ struct OutputFile::Impl {
                 // only the owner's privileges can give a file away; it stays the writer's
             }
         }
-        if ((now.st_mode & 07777) != (Where.Stat.st_mode & 07777))
-            ::chmod(path.constData(), Where.Stat.st_mode & 07777);
+        const mode_t mode = OwnerOnly ? (Where.Stat.st_mode & 07700) : (Where.Stat.st_mode & 07777);
+        if ((now.st_mode & 07777) != mode) ::chmod(path.constData(), mode);
 #endif
     }
 };
@@ -221,8 +238,16 @@ bool OutputFile::IsDirect() const {
     return d->Where.Kind == TargetKind::Direct;
 }
 
-void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+void OutputFile::RestrictToOwner() {
+    d->OwnerOnly = true;
+    if (auto save = dynamic_cast<QSaveFile*>(d->File.get()))
+        if (!save->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            d->fail(kCreateFault, save->errorString());
+}
+
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes, bool ownerOnly) {
     OutputFile file(fileName);
+    if (ownerOnly) file.RestrictToOwner();
     file.Write(bytes);
     file.Commit();
 }

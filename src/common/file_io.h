@@ -40,20 +40,27 @@ public:
 
     // True when the file is written directly (a device, a FIFO, the standard output).
     bool IsDirect() const;
+    // The file (not a device) becomes readable by its owner only (mode 0600) before a byte of it
+    // is written, and stays so when it replaces a previous file: a file that holds a secret.
+    void RestrictToOwner();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-// Writes the bytes as the whole file through OutputFile.
-void WriteWholeFile(const QString& fileName, const QByteArray& bytes);
+// Writes the bytes as the whole file through OutputFile; `ownerOnly`: RestrictToOwner first.
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes, bool ownerOnly = false);
 
 // The file's first bytes, already read (head), and the rest of the open file, never more than
 // maxBytes in all: a regular file longer than that is refused by its size before the rest is read,
 // a device or a pipe as soon as more arrives. Raises TqxfError: "Файл "NAME" слишком велик: более
 // N байт" or "Ошибка чтения файла "NAME": reason".
 QByteArray ReadFileAtMost(QFile& file, int64_t maxBytes, QByteArray head = QByteArray());
+
+// What an existing path that is no regular file names, for messages: "папка", "устройство",
+// "канал (FIFO)", "сокет" (links followed); empty for a regular file or a path where nothing is.
+QString SpecialFileKindText(const QString& path);
 
 // True when the path names an existing file that a write would replace (a regular file, also
 // through links): the one case that asks before overwriting.

@@ -189,6 +189,16 @@ QString TqxfOrderSelection::LineFault(const TqxfOrderSelectionItem& line) const 
     return Format("Файл заказа не найден: %s", QDir::toNativeSeparators(file));
 }
 
+QStringList TqxfOrderSelection::FaultyLines() const {
+    QStringList faults;
+    for (const auto& line : items_) {
+        if (!line->Checked) continue;
+        const QString fault = LineFault(*line);
+        if (!fault.isEmpty()) faults << Format("%s / %s: %s", line->OrderNo, line->PosNo, fault);
+    }
+    return faults;
+}
+
 QString TqxfOrderSelection::OrderNoList() const {
     OrderFileReader reader;
     QSet<QString> filesRead;

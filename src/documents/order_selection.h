@@ -110,6 +110,9 @@ public:
     // Why a line's position cannot be read: "Файл заказа не найден: %s" with the file when its
     // order file is missing; empty when the file is there.
     QString LineFault(const TqxfOrderSelectionItem& line) const;
+    // The included lines that cannot be read, each as "ORDER / POS: fault": what a print or an
+    // export of the selection would leave out.
+    QStringList FaultyLines() const;
 
     // Sort the lines byte-wise in Windows-1251, letter case counting.
     void SortByOrder();  // OrderNo, PosNo

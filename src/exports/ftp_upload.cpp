@@ -56,16 +56,72 @@ QByteArray targetUrl(const TFtpTarget& target, const QString& remoteName) {
     return url + QUrl::toPercentEncoding(remoteName);
 }
 
-void check(CURLcode code, const char* errorBuffer) {
+// What failed, in the user's words; the client's own text follows for whoever looks further.
+QString failureText(CURLcode code, const TFtpTarget& target) {
+    const QString server = Format("%s:%d", target.Host.trimmed(), target.Port);
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return Format("Сервер FTP %s не найден (проверьте имя сервера в настройке FTP)", target.Host.trimmed());
+        case CURLE_COULDNT_CONNECT:
+            return Format("Нет соединения с сервером FTP %s: сервер не отвечает или порт закрыт", server);
+        case CURLE_OPERATION_TIMEDOUT:
+            return Format("Сервер FTP %s не ответил вовремя (соединение — %d с, ожидание ответа — %d с)", server,
+                          target.ConnectTimeoutSeconds, target.StallTimeoutSeconds);
+        case CURLE_LOGIN_DENIED:
+            return Format("Сервер FTP %s не принял имя пользователя или пароль", server);
+        case CURLE_REMOTE_ACCESS_DENIED:
+            return Format("Сервер FTP %s не дал доступа к папке \"%s\"", server, target.Dir);
+        case CURLE_UPLOAD_FAILED:
+        case CURLE_REMOTE_DISK_FULL:
+        case CURLE_WRITE_ERROR:
+            return Format("Сервер FTP %s не принял файл", server);
+        case CURLE_QUOTE_ERROR:
+            return Format("Сервер FTP %s принял файл, но не переименовал его из временного имени", server);
+        case CURLE_FTP_PORT_FAILED:
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+            return Format(
+                "Сервер FTP %s не смог установить соединение для передачи данных с этим компьютером "
+                "(активный режим; проверьте межсетевой экран)",
+                server);
+        case CURLE_USE_SSL_FAILED:
+            return Format(
+                "Сервер FTP %s не поддерживает шифрование (TLS). Если сервер работает без него, "
+                "снимите отметку \"Шифрование (TLS)\" в настройке FTP",
+                server);
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            return Format("Сертификат сервера FTP %s не удалось проверить: соединение не защищено", server);
+        case CURLE_SSL_CONNECT_ERROR:
+            return Format("Не удалось установить защищенное соединение (TLS) с сервером FTP %s", server);
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_FTP_WEIRD_PASV_REPLY:
+        case CURLE_FTP_WEIRD_227_FORMAT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return Format("Сервер FTP %s ответил не так, как сервер FTP, или разорвал соединение", server);
+        case CURLE_READ_ERROR:
+            return QStringLiteral("Ошибка чтения отправляемого файла");
+        default:
+            return Format("Ошибка передачи файла на сервер FTP %s (код %d)", server, static_cast<int>(code));
+    }
+}
+
+void check(CURLcode code, const char* errorBuffer, const TFtpTarget& target) {
     if (code == CURLE_OK) return;
-    const QString text = QString::fromUtf8(errorBuffer);
-    throw TqxfError(text.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : text);
+    QString detail = QString::fromUtf8(errorBuffer).trimmed();
+    if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(code));
+    throw TqxfError(failureText(code, target) + QStringLiteral("\r\n(") + detail + QLatin1Char(')'));
 }
 
 }  // namespace
 
 TFtpTarget FtpTargetFromSetup(const TqxfSetup& setup) {
-    return TFtpTarget{setup.ftpHost, setup.ftpPort, setup.ftpUserName, setup.ftpPassword, setup.ftpDir};
+    TFtpTarget target{setup.ftpHost, setup.ftpPort, setup.ftpUserName, setup.ftpPassword, setup.ftpDir};
+    target.UseTLS = setup.ftpUseTLS;
+    target.CAFile = setup.ftpCAFile;
+    return target;
 }
 
 void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpProgress& progress) {
@@ -99,6 +155,21 @@ void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpPr
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    // A server that does not answer is given up in seconds, not in the system's minutes.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(target.ConnectTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(target.StallTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(target.StallTimeoutSeconds) * 1000L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(target.StallTimeoutSeconds));
+    const QByteArray caFile = QFile::encodeName(target.CAFile);
+    if (target.UseTLS) {
+        // The login and every command encrypted, or nothing sent: a server that refuses TLS is never
+        // logged in to in plain text. The request file itself goes as on a plain upload (protected
+        // data connections failed in libcurl 7.88 with servers that take them, in either mode).
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_CONTROL));
+        curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    }
     if (!user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
@@ -119,7 +190,7 @@ void FtpPutFile(const TFtpTarget& target, const QString& localFile, const TFtpPr
     }
     const CURLcode code = curl_easy_perform(c);
     if (code == CURLE_ABORTED_BY_CALLBACK) throw TqxfError(QString::fromUtf8(kFtpCancelledText));
-    check(code, errorBuffer);
+    check(code, errorBuffer, target);
 }
 
 bool UploadExportFile(const QString& localFile, const TFtpProgress& progress) {

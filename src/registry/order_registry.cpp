@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/datetime.h"
@@ -172,8 +173,13 @@ void TqxfOrderRegistry::CreateIfMissing(const QString& registryDir) {
     TqxfRegistryConnection::CreateSQLiteIfMissing(registryDir);
 }
 
-TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir, const QString& registryURL)
-    : connection_(std::make_unique<TqxfRegistryConnection>(registryDir, registryURL)) {}
+TqxfOrderRegistry::TqxfOrderRegistry(const QString& registryDir, const QString& registryURL,
+                                     const TRegistryTimeouts& timeouts)
+    : connection_(std::make_unique<TqxfRegistryConnection>(registryDir, registryURL, timeouts)) {}
+
+void TqxfOrderRegistry::Interrupt() {
+    connection_->Interrupt();
+}
 
 TqxfOrderRegistry::~TqxfOrderRegistry() = default;
 
@@ -564,31 +570,44 @@ bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QS
     const bool renumbered = !prevNo.isEmpty() && !sameNo(prevNo, order.No);
     std::optional<TRegRow> taken;  // another order's row that holds the number
     // No question or message is shown while the write lock is held: other workstations wait for it.
-    const bool written = registry.WriteTransaction([&] {
-        const int64_t current = registry.RowIdOf(order.No);
-        const int64_t previous = renumbered ? registry.RowIdOf(prevNo) : -1;
-        if (previous >= 0) {
+    // A registry that cannot take the row (a full disk, a server gone) is named, and the message
+    // says that the file is saved all the same.
+    const auto unregistered = [&](const QString& reason) {
+        return TqxfError(Format("Заказ № %s сохранен в файле %s, но не зарегистрирован в реестре %s!\r\n(%s)", order.No,
+                                QDir::toNativeSeparators(fileName), registry.Description(), reason));
+    };
+    bool written = false;
+    try {
+        written = registry.WriteTransaction([&] {
+            const int64_t current = registry.RowIdOf(order.No);
+            const int64_t previous = renumbered ? registry.RowIdOf(prevNo) : -1;
+            if (previous >= 0) {
+                if (current >= 0) {
+                    taken = registry.RowById(current);
+                    return false;
+                }
+                registry.UpdateRow(previous, row, kRegisterColumns);
+                return true;
+            }
             if (current >= 0) {
-                taken = registry.RowById(current);
-                return false;
+                // The row is this order's when it points at this very file (or at a file that is gone);
+                // another order's row is never taken over.
+                const std::optional<TRegRow> held = registry.RowById(current);
+                if (untitled || (held && !isFileOfRow(*held, fileName))) {
+                    taken = held;
+                    return false;
+                }
+                registry.UpdateRow(current, row, kRegisterColumns);
+                return true;
             }
-            registry.UpdateRow(previous, row, kRegisterColumns);
+            registry.InsertRow(row);
             return true;
-        }
-        if (current >= 0) {
-            // The row is this order's when it points at this very file (or at a file that is gone);
-            // another order's row is never taken over.
-            const std::optional<TRegRow> held = registry.RowById(current);
-            if (untitled || (held && !isFileOfRow(*held, fileName))) {
-                taken = held;
-                return false;
-            }
-            registry.UpdateRow(current, row, kRegisterColumns);
-            return true;
-        }
-        registry.InsertRow(row);
-        return true;
-    });
+        });
+    } catch (const TqxfError& e) {
+        throw unregistered(e.Message);
+    } catch (const std::exception& e) {
+        throw unregistered(ExceptionText(e));
+    }
     if (!written && taken) ShowError(Format(QString::fromUtf8(kNumberTakenText), order.No, shortDate(taken->RegDate)));
     return written;
 }
@@ -676,22 +695,37 @@ QString RegMoveTarget(const QString& targetDir, const QString& fileName) {
     return candidate + QStringLiteral(".qfo");
 }
 
-bool MoveOrderFile(const QString& fileName, const QString& targetDir) {
+namespace {
+
+// Moves a file to the folder (made when missing) under RegMoveTarget's name, never replacing a
+// file; 0 or the system's error code, `target` the name last tried.
+int moveIntoFolder(const QString& fileName, const QString& targetDir, QString& target) {
     if (!QFileInfo(targetDir).isDir()) {
         ForceDirectories(targetDir);
         SetHiddenAttribute(targetDir);
     }
-    QString target;
     int error = 0;
     // A name taken by another workstation between the look and the move: the next free one.
     for (int attempt = 0; attempt < 16; ++attempt) {
         target = RegMoveTarget(targetDir, fileName);
         error = moveFileNoReplace(fileName, target);
-        if (error == 0) return true;
-        if (!isNameTaken(error)) break;
+        if (error == 0 || !isNameTaken(error)) break;
     }
-    ShowError(Format(QString::fromUtf8(kMoveFailedText), error, QDir::toNativeSeparators(fileName),
-                     QDir::toNativeSeparators(target)));
+    return error;
+}
+
+QString moveFailedText(int error, const QString& fileName, const QString& target) {
+    return Format(QString::fromUtf8(kMoveFailedText), error, QDir::toNativeSeparators(fileName),
+                  QDir::toNativeSeparators(target));
+}
+
+}  // namespace
+
+bool MoveOrderFile(const QString& fileName, const QString& targetDir) {
+    QString target;
+    const int error = moveIntoFolder(fileName, targetDir, target);
+    if (error == 0) return true;
+    ShowError(moveFailedText(error, fileName, target));
     return false;
 }
 
@@ -704,43 +738,56 @@ int removeRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers, boo
                                        : QStringLiteral("Удалить заказ?")))
         return 0;
     WaitCursorGuard cursor;
-    QStringList files;
+    const bool moveFiles = archive || Setup().MoveToRecycled;
+    const QString targetDir = archive ? Paths().ArchiveDir : Paths().RecycledDir;
     int removed = 0;
-    try {
-        for (const QString& no : numbers) {
-            // Only the process whose delete removed the row moves its file.
-            QString file;
+    for (const QString& no : numbers) {
+        // The file moves first and the row goes only after it moved, both while the registry's
+        // write lock is held: another workstation removing the same order at once finds the row
+        // gone and leaves the file alone, and a move that fails leaves the row as it was. No
+        // message is shown while the lock is held.
+        QString missing;   // the row's file that was not there to move
+        QString failure;   // why this order stays as it was
+        QString from, to;  // the move made, undone when the row cannot go
+        try {
             const bool deleted = registry.WriteTransaction([&] {
                 const int64_t id = registry.RowIdOf(no);
                 if (id < 0) return false;
                 const std::optional<TRegRow> row = registry.RowById(id);
-                if (!row || !registry.DeleteRow(id)) return false;
-                file = MakeAbsolutePath(Paths().OrdersDir, row->OrderFile);
-                return true;
+                if (!row) return false;
+                if (moveFiles) {
+                    const QString file = MakeAbsolutePath(Paths().OrdersDir, row->OrderFile);
+                    const QString existing = ResolveExistingPath(file);
+                    if (!QFileInfo(existing).isFile()) {
+                        missing = file;
+                    } else if (!targetDir.isEmpty()) {
+                        QString target;
+                        if (const int error = moveIntoFolder(existing, targetDir, target); error != 0) {
+                            failure = moveFailedText(error, existing, target);
+                            return false;
+                        }
+                        from = existing;
+                        to = target;
+                    }
+                }
+                return registry.DeleteRow(id);
             });
-            if (!deleted) continue;
-            files << file;
-            ++removed;
+            if (!deleted && !from.isEmpty()) moveFileNoReplace(to, from);
+            if (deleted) ++removed;
+        } catch (const std::exception& e) {
+            // The row stays: the file goes back where it was.
+            if (!from.isEmpty()) moveFileNoReplace(to, from);
+            ShowError(Format(QString::fromUtf8(kDeleteFailedText), ExceptionText(e)));
+            break;
         }
-    } catch (const std::exception& e) {
-        files.clear();
-        ShowError(Format(QString::fromUtf8(kDeleteFailedText), ExceptionText(e)));
-    }
-    if (!archive && !Setup().MoveToRecycled) return removed;
-    const QString targetDir = archive ? Paths().ArchiveDir : Paths().RecycledDir;
-    for (const QString& file : files) {
-        const QString existing = ResolveExistingPath(file);
-        if (!QFileInfo(existing).isFile()) {
+        if (!failure.isEmpty()) ShowError(failure);
+        if (!missing.isEmpty())
             ShowWarning(
                 Format(archive ? QStringLiteral("Заказ не был помещен в архив,\r\nт.к. не найден соответствующий ему "
                                                 "файл:\r\n%s.")
                                : QStringLiteral("Заказ не был помещен в мусорку,\r\nт.к. не найден соответствующий ему "
                                                 "файл:\r\n%s."),
-                       QDir::toNativeSeparators(file)));
-            continue;
-        }
-        if (targetDir.isEmpty()) continue;
-        MoveOrderFile(existing, targetDir);
+                       QDir::toNativeSeparators(missing)));
     }
     return removed;
 }
@@ -832,6 +879,18 @@ int FindRegOrder(const std::vector<TRegRow>& rows, TRegFindField field, const QS
         if (value.startsWith(text, Qt::CaseInsensitive)) return static_cast<int>(i);
     }
     return -1;
+}
+
+std::vector<TRegRow> FindRegOrders(TqxfOrderRegistry& registry, TRegFindField field, const QString& text) {
+    const std::vector<int64_t> matching = registry.IdsStartingWith(field, text);
+    const std::unordered_set<int64_t> found(matching.begin(), matching.end());
+    const TRegSortOrder order = field == TRegFindField::Customer ? TRegSortOrder::ByCustName
+                                : field == TRegFindField::Object ? TRegSortOrder::ByObjName
+                                                                 : TRegSortOrder::ByNo;
+    std::vector<int64_t> ids;
+    for (const int64_t id : registry.OrderedIds(order))
+        if (found.count(id)) ids.push_back(id);
+    return registry.RowsByIds(ids);
 }
 
 QString RegStatusText(int count) {

@@ -14,6 +14,7 @@
 
 #include "catalog/catalog_admin.h"
 #include "common/money.h"
+#include "registry/registry_connection.h"
 
 namespace qx {
 
@@ -58,10 +59,17 @@ public:
     // Opens its own connection: without an address to registry.sqlite in the directory (a missing
     // file raises "Ошибка открытия базы данных [%s]\r\n(файл не найден)"), with one to the
     // server's database. The table is made on first use, and brought up to date, on either.
-    explicit TqxfOrderRegistry(const QString& registryDir, const QString& registryURL = QString());
+    // A server is waited for as `timeouts` say (the defaults: 10 s to connect, 30 s for a
+    // statement, 40 s for any answer).
+    explicit TqxfOrderRegistry(const QString& registryDir, const QString& registryURL = QString(),
+                               const TRegistryTimeouts& timeouts = {});
     ~TqxfOrderRegistry();
     TqxfOrderRegistry(const TqxfOrderRegistry&) = delete;
     TqxfOrderRegistry& operator=(const TqxfOrderRegistry&) = delete;
+
+    // Ends a statement that waits for the server at once (from any thread), as the answer
+    // timeout would: the statement raises, the next one connects again.
+    void Interrupt();
 
     QSqlDatabase Database() const;
     SqlDialect Dialect() const;
@@ -141,7 +149,8 @@ bool CheckEditedOrderNo(TqxfOrderRegistry& registry, const QString& no, const QS
 // silent, asks first. A renumbered order renames its row; a number held by another registered
 // order (a never-saved order, a renumbered one, or a row that points at another file that exists) is
 // refused with the registered-number message instead of overwriting that order's row. True when a
-// row was written.
+// row was written. A registry that cannot write the row raises "Заказ № %s сохранен в файле %s, но
+// не зарегистрирован в реестре %s!" naming the registry, with the database's reason.
 bool RegisterOrder(TqxfOrderRegistry& registry, const TqxfOrder& order, const QString& fileName, const QString& prevNo,
                    bool untitled, bool silent);
 
@@ -168,8 +177,10 @@ QString LockedRegOrdersText(const std::vector<TRegLockedOrder>& locked, bool arc
 
 // Remove the rows of the given numbers (the selected rows in the order of selection, or the
 // current row) and move their files: deleted orders to RecycledDir when MoveToRecycled is set,
-// archived ones to ArchiveDir always. With `confirm` the question is asked first. Returns the
-// number of rows removed (0 also when the question was answered Cancel).
+// archived ones to ArchiveDir always. The file moves first and its row goes only after it moved: an
+// order whose file cannot be moved (a folder that cannot be written) keeps its row and its file,
+// with the move's error shown, and the others go on. With `confirm` the question is asked first.
+// Returns the number of rows removed (0 also when the question was answered Cancel).
 int DeleteRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers, bool confirm);
 int ArchiveRegOrders(TqxfOrderRegistry& registry, const QStringList& numbers, bool confirm);
 
@@ -192,6 +203,9 @@ QString FindRegOrderCaption();
 QString FindRegOrderPrompt(TRegFindField field);
 // The first row (in the order given) whose field begins with the text, letter case ignored; -1.
 int FindRegOrder(const std::vector<TRegRow>& rows, TRegFindField field, const QString& text);
+// Every row whose field begins with the text, letter case ignored (Cyrillic too), as the registry
+// window finds, in the display order of that field (by number, customer or object).
+std::vector<TRegRow> FindRegOrders(TqxfOrderRegistry& registry, TRegFindField field, const QString& text);
 
 // The status line of the registry window: "Заказов: %d".
 QString RegStatusText(int count);

@@ -1,15 +1,28 @@
 // registry_connection.cpp — opening the registry on SQLite or PostgreSQL, its table, its transactions.
 #include "registry/registry_connection.h"
 
+#include <libpq-fe.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 
 #include "common/error.h"
 #include "common/format.h"
@@ -20,8 +33,6 @@ namespace {
 
 // A writer waits this long for another workstation's transaction before it gives up.
 constexpr int kLockWaitMs = 10000;
-// A server that does not answer at all is given up after this many seconds.
-constexpr int kConnectTimeoutSeconds = 10;
 // The advisory lock under which a server's table is made (any number the program does not use
 // for anything else).
 constexpr int kCreateTableLock = 370025;
@@ -39,7 +50,85 @@ QString sqliteFileOf(const QString& registryDir) {
     return QDir(registryDir).filePath(DatabaseFileName(DatabaseKind::Registry));
 }
 
+// The socket of a server connection; -1 when there is none.
+int serverSocket(const QSqlDatabase& db) {
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    // The driver's handle of its libpq connection, named by the structure behind the type.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return -1;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return connection ? PQsocket(connection) : -1;
+}
+
 }  // namespace
+
+// Gives up a statement the server does not answer: a thread of the connection's own that, once a
+// statement has waited longer than the answer timeout, shuts the connection's socket down, so that
+// the driver's wait ends at once with a lost connection. The server's own statement timeout covers
+// a server that works or waits; this covers one that no longer answers at all.
+class TqxfRegistryConnection::Watchdog {
+public:
+    Watchdog() : thread_([this] { run(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void Arm(int socket, int timeoutMs) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            socket_ = socket;
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            armed_ = true;
+            fired_ = false;
+        }
+        wake_.notify_all();
+    }
+    // True when the watchdog ended the statement.
+    bool Disarm() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+        return fired_;
+    }
+    void FireNow() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (armed_) fire();
+    }
+
+private:
+    void fire() {
+        ::shutdown(socket_, 2);  // both directions (SHUT_RDWR, SD_BOTH)
+        fired_ = true;
+        armed_ = false;
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            if (!armed_) {
+                wake_.wait(lock);
+            } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
+                       std::chrono::steady_clock::now() >= deadline_) {
+                fire();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int socket_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+    bool armed_ = false;
+    bool fired_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 QString RegistryNumberKey(const QString& no) {
     return no.toCaseFolded();
@@ -63,7 +152,9 @@ void TqxfRegistryConnection::CreateSQLiteIfMissing(const QString& registryDir) {
     TqxfRegistryConnection connection(registryDir, QString());
 }
 
-TqxfRegistryConnection::TqxfRegistryConnection(const QString& registryDir, const QString& registryURL) {
+TqxfRegistryConnection::TqxfRegistryConnection(const QString& registryDir, const QString& registryURL,
+                                               const TRegistryTimeouts& timeouts)
+    : timeouts_(timeouts) {
     if (registryURL.trimmed().isEmpty()) {
         dialect_ = SqlDialect::SQLite;
         file_ = sqliteFileOf(registryDir);
@@ -92,6 +183,7 @@ TqxfRegistryConnection::~TqxfRegistryConnection() {
 
 void TqxfRegistryConnection::close() noexcept {
     connection_.reset();
+    watchdog_.reset();
 }
 
 void TqxfRegistryConnection::openSQLite() {
@@ -111,13 +203,14 @@ void TqxfRegistryConnection::openServer() {
                                "драйвер PostgreSQL (QPSQL) не установлен"));
     // A server that goes silent in the middle of a statement (a workstation's network gone) is
     // given up after about a minute instead of the system's hours.
-    QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(timeouts_.ConnectSeconds),
                         QStringLiteral("application_name=quarnix"),
                         QStringLiteral("keepalives=1"),
                         QStringLiteral("keepalives_idle=30"),
                         QStringLiteral("keepalives_interval=10"),
                         QStringLiteral("keepalives_count=3")};
     if (!server_.SslMode.isEmpty()) options << QStringLiteral("sslmode=") + server_.SslMode;
+    watchdog_ = std::make_unique<Watchdog>();
     connection_ =
         std::make_unique<SqlConnection>(kConnectionPrefix, server_.DatabaseName, options.join(QLatin1Char(';')), driver,
                                         TSqlServer{server_.Host, server_.Port, server_.User, server_.Password});
@@ -141,11 +234,18 @@ void TqxfRegistryConnection::connectServer() {
     if (!db.isOpen() && !db.open()) {
         error = driverText(db.lastError());
     } else {
-        // The server's own notices ("relation exists, skipping") are no messages of ours.
+        // The server's own notices ("relation exists, skipping") are no messages of ours; a
+        // statement the server works on for too long is ended by the server itself.
         QSqlQuery session(db);
-        if (!session.exec(QStringLiteral("SET client_min_messages = warning")) ||
-            !session.exec(QStringLiteral("SET lock_timeout = %1").arg(kLockWaitMs)))
-            error = driverText(session.lastError());
+        bool gaveUp = false;
+        const bool ok = watched(
+            [&] {
+                return session.exec(QStringLiteral("SET client_min_messages = warning")) &&
+                       session.exec(QStringLiteral("SET lock_timeout = %1").arg(kLockWaitMs)) &&
+                       session.exec(QStringLiteral("SET statement_timeout = %1").arg(timeouts_.StatementMs));
+            },
+            &gaveUp);
+        if (!ok) error = gaveUp ? silentText() : driverText(session.lastError());
     }
     if (!error.isEmpty())
         throw TqxfError(Format(kServerUnreachableText, server_.ServerText(), server_.DatabaseName, shownText(error)));
@@ -178,10 +278,37 @@ void TqxfRegistryConnection::revive() {
     // The driver closes a connection it found broken; one that looks open is asked.
     if (Database().isOpen()) {
         QSqlQuery probe(Database());
-        if (probe.exec(QStringLiteral("SELECT 1"))) return;
+        bool gaveUp = false;
+        if (watched([&] { return probe.exec(QStringLiteral("SELECT 1")); }, &gaveUp)) return;
+        probe = QSqlQuery();
         Database().close();
     }
     connectServer();
+}
+
+bool TqxfRegistryConnection::watched(const std::function<bool()>& exec, bool* gaveUp) {
+    *gaveUp = false;
+    const int socket = watchdog_ ? serverSocket(Database()) : -1;
+    if (socket < 0) return exec();
+    watchdog_->Arm(socket, timeouts_.AnswerMs);
+    bool ok = false;
+    try {
+        ok = exec();
+    } catch (...) {
+        watchdog_->Disarm();
+        throw;
+    }
+    *gaveUp = watchdog_->Disarm();
+    return ok && !*gaveUp;
+}
+
+QString TqxfRegistryConnection::silentText() const {
+    return Format("Сервер реестра заказов %s (база данных %s) не отвечает: ответа нет более %d с", server_.ServerText(),
+                  server_.DatabaseName, (timeouts_.AnswerMs + 999) / 1000);
+}
+
+void TqxfRegistryConnection::Interrupt() {
+    if (watchdog_) watchdog_->FireNow();
 }
 
 QSqlQuery TqxfRegistryConnection::Run(const QString& sql, const QVariantList& values) {
@@ -189,16 +316,20 @@ QSqlQuery TqxfRegistryConnection::Run(const QString& sql, const QVariantList& va
     if (!Database().isOpen()) throw TqxfError(failureText(QStringLiteral("соединение с базой данных потеряно")));
     QSqlQuery q(Database());
     q.setForwardOnly(true);
-    bool ok = false;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else if (q.prepare(sql)) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
+    bool gaveUp = false;
+    const bool ok = watched(
+        [&] {
+            if (values.isEmpty()) return q.exec(sql);
+            if (!q.prepare(sql)) return false;
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            return q.exec();
+        },
+        &gaveUp);
     if (!ok) {
         if (dialect_ == SqlDialect::PostgreSQL) suspect_ = true;
+        // A connection whose socket was shut down is of no more use: the next statement connects again.
+        if (gaveUp) throw TqxfError(silentText());
         throw TqxfError(failureText(driverText(q.lastError())));
     }
     return q;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "catalog/catalog_admin.h"
@@ -19,13 +20,24 @@ namespace qx {
 // case-folded (Cyrillic too, "Ё" as "ё"), kept in the column "NoKey".
 QString RegistryNumberKey(const QString& no);
 
+// How long the registry waits for a server: to connect (the driver's connect_timeout), for one
+// statement that the server works on or waits with (statement_timeout: a lock held elsewhere, a
+// slow query), and for any answer at all (a server stopped, its network gone: the connection's
+// socket is shut down, the statement fails, and the next one connects again).
+struct TRegistryTimeouts {
+    int ConnectSeconds = 10;
+    int StatementMs = 30000;
+    int AnswerMs = 40000;
+};
+
 class TqxfRegistryConnection {
 public:
     // An empty address: registry.sqlite in registryDir, which must exist ("Ошибка открытия базы
     // данных [%s]\r\n(файл не найден)"); an empty file gets the table. An address: the server's
     // database, whose table is made when missing; a server that cannot be reached raises "Нет связи
     // с сервером реестра заказов …" naming server and database with the driver's text.
-    TqxfRegistryConnection(const QString& registryDir, const QString& registryURL);
+    TqxfRegistryConnection(const QString& registryDir, const QString& registryURL,
+                           const TRegistryTimeouts& timeouts = {});
     ~TqxfRegistryConnection();
     TqxfRegistryConnection(const TqxfRegistryConnection&) = delete;
     TqxfRegistryConnection& operator=(const TqxfRegistryConnection&) = delete;
@@ -42,8 +54,12 @@ public:
 
     // Runs one statement with bound values; a failure raises TqxfError with the database's text
     // (on a server also naming server and database). A connection lost to a server is opened
-    // again before the next statement outside a transaction.
+    // again before the next statement outside a transaction. A server that does not answer within
+    // the answer timeout raises "Сервер реестра заказов … не отвечает …".
     QSqlQuery Run(const QString& sql, const QVariantList& values = {});
+    // Ends a statement that waits for a server at once, as the answer timeout would; may be called
+    // from any thread. Nothing happens when no statement runs.
+    void Interrupt();
 
     // A write transaction that holds the registry's write lock from its start: another writer
     // waits up to 10 s for it, readers never wait.
@@ -64,7 +80,15 @@ private:
     QString failureText(const QString& driverText) const;
     void revive();
 
+    class Watchdog;
+    // Runs a statement on the server under the watchdog; false when it failed, *gaveUp when the
+    // watchdog ended it.
+    bool watched(const std::function<bool()>& exec, bool* gaveUp);
+    QString silentText() const;
+
     std::unique_ptr<SqlConnection> connection_;
+    std::unique_ptr<Watchdog> watchdog_;
+    TRegistryTimeouts timeouts_;
     SqlDialect dialect_ = SqlDialect::SQLite;
     QString file_;
     TRegistryURL server_;

@@ -61,16 +61,28 @@ QString TRegistryURL::ServerText() const {
     return host + QLatin1Char(':') + QString::number(Port);
 }
 
-QString TRegistryURL::Masked() const {
+namespace {
+
+QUrl addressOf(const TRegistryURL& a, const QString& password) {
     QUrl url;
     url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(User);
-    if (!Password.isEmpty()) url.setPassword(kHiddenPassword);
-    url.setHost(Host);
-    url.setPort(Port);
-    url.setPath(QLatin1Char('/') + DatabaseName);
-    if (!SslMode.isEmpty()) url.setQuery(QStringLiteral("sslmode=") + SslMode);
-    return url.toString(QUrl::PrettyDecoded);
+    url.setUserName(a.User, QUrl::DecodedMode);
+    if (!password.isEmpty()) url.setPassword(password, QUrl::DecodedMode);
+    url.setHost(a.Host);
+    url.setPort(a.Port);
+    url.setPath(QLatin1Char('/') + a.DatabaseName, QUrl::DecodedMode);
+    if (!a.SslMode.isEmpty()) url.setQuery(QStringLiteral("sslmode=") + a.SslMode);
+    return url;
+}
+
+}  // namespace
+
+QString TRegistryURL::Masked() const {
+    return addressOf(*this, Password.isEmpty() ? QString() : kHiddenPassword).toString(QUrl::PrettyDecoded);
+}
+
+QString TRegistryURL::Text() const {
+    return addressOf(*this, Password).toString(QUrl::FullyEncoded);
 }
 
 QString MaskRegistryURL(const QString& url) {

@@ -22,6 +22,8 @@ struct TRegistryURL {
     QString ServerText() const;
     // The address with the password replaced by "********".
     QString Masked() const;
+    // The whole address, password included, as a configuration stores it; Parse reads it back.
+    QString Text() const;
 };
 
 // The address as it may be shown: the password part replaced by "********", also in a text that

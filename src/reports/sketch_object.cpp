@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "common/file_io.h"
 #include "construction/construction.h"
 #include "construction/sketch.h"
 
@@ -83,6 +84,15 @@ QImage TqxfFRDrawView::Render(const QSize& size, int dpi) const {
 bool IsReadablePictureFile(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() && info.size() <= kMaxPictureFileBytes;
+}
+
+QString PictureFileFault(const QString& path, const QString& shown) {
+    if (IsReadablePictureFile(path)) return QString();
+    if (const QString kind = SpecialFileKindText(path); !kind.isEmpty())
+        return QStringLiteral("[%1] — не файл рисунка, а %2").arg(shown, kind);
+    if (QFileInfo(path).isFile())
+        return QStringLiteral("файл рисунка [%1] больше %2 МБ").arg(shown).arg(kMaxPictureFileBytes / (1024 * 1024));
+    return QStringLiteral("не найден файл рисунка [%1]").arg(shown);
 }
 
 bool TReportPicture::LoadFromFile(const QString& fileName) {

@@ -59,6 +59,10 @@ constexpr int64_t kMaxPictureFileBytes = 32 * 1024 * 1024;
 // True for a regular file (links followed) no larger than kMaxPictureFileBytes: the check every
 // picture a report names passes before it is read.
 bool IsReadablePictureFile(const QString& path);
+// Why the picture file a template names as `shown` (at `path`) cannot be read: "не найден файл
+// рисунка [shown]", "[shown] — не файл рисунка, а устройство" (a folder, a pipe, a socket named
+// alike), "файл рисунка [shown] больше 32 МБ"; empty when IsReadablePictureFile.
+QString PictureFileFault(const QString& path, const QString& shown);
 
 // A picture object: the template's own picture unless something loads another into it.
 class TReportPicture : public TReportObject {

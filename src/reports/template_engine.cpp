@@ -686,8 +686,8 @@ private:
         }
         const QString path = QDir(r_.baseDir).absoluteFilePath(url.isLocalFile() ? url.toLocalFile() : src);
         QImage picture;
-        if (!IsReadablePictureFile(path) || !picture.load(path))
-            r_.fail(node.Line, QStringLiteral("не найден файл рисунка [%1]").arg(src));
+        if (const QString fault = PictureFileFault(path, src); !fault.isEmpty()) r_.fail(node.Line, fault);
+        if (!picture.load(path)) r_.fail(node.Line, QStringLiteral("файл [%1] не читается как рисунок").arg(src));
         qreal width = 0, height = 0;
         sizes(node, naturalSize(picture), QSizeF(), width, height);
         writeImage(node, addResource(picture), width, height);
@@ -799,6 +799,11 @@ void TqxfReport::PrepareReport() {
             }
         };
         d->bodyDoc = d->makeDocument(d->bodyHtml, width);
+        // Page bands are made page by page: a report of tens of thousands of pages is refused
+        // before them.
+        if (d->bodyDoc->size().height() > height * kMaxReportPages)
+            d->fail(d->body ? d->body->Line : 1,
+                    QStringLiteral("отчет занял бы более %1 страниц: такой отчет не печатается").arg(kMaxReportPages));
         qreal reservedHeader = 0, reservedFooter = 0;
         fillPageBands(1, reservedHeader, reservedFooter);
         for (int attempt = 0;; ++attempt) {

@@ -45,6 +45,16 @@ struct TReportPageSetup {
     QSizeF PaperMm() const;
 };
 
+// The bounds of a template and of its filled report. A template file, its fields and its elements
+// are counted before anything is filled, the filled body before it is laid out, the pages before
+// their page bands are made: what lies beyond is refused with a message naming the bound, so that
+// nothing a template holds can exhaust the memory or the patience of the program.
+inline constexpr qint64 kMaxTemplateFileBytes = 1024 * 1024;        // the demo templates hold 3 to 7 KB
+inline constexpr int kMaxTemplateFields = 10000;                    // [expression] fields; the demo's have 50
+inline constexpr int kMaxTemplateElements = 50000;                  // elements; the demo's have 200
+inline constexpr qsizetype kMaxFilledBodyLength = 8 * 1024 * 1024;  // characters of the filled body
+inline constexpr int kMaxReportPages = 5000;
+
 class TqxfReport {
 public:
     // Answers a variable by name (true: answered).
@@ -60,8 +70,9 @@ public:
     TqxfReport& operator=(const TqxfReport&) = delete;
 
     // Reads a template file (UTF-8). A fault of the template (unbalanced bracket, bad expression,
-    // wrong object or page set-up, a missing picture file) raises TqxfError naming the template,
-    // the line and the fault; the report is then empty.
+    // wrong object or page set-up, a missing picture file, a file, fields or elements beyond their
+    // bounds) raises TqxfError naming the template, the line and the fault; the report is then
+    // empty. A file beyond kMaxTemplateFileBytes is refused before it is read.
     void LoadFromFile(const QString& fileName);
     // The same from text; pictures are looked for in baseDir.
     void LoadFromText(const QString& html, const QString& name, const QString& baseDir = QString());
@@ -91,8 +102,8 @@ public:
     // faults show); every object of the template shows, a sketch object its placeholder.
     bool SampleLayout = false;
     // The longest filled body, in characters, that is laid out into pages; a longer one is refused
-    // as a fault of the template. 0: any length (a report is as long as its data makes it).
-    qsizetype MaxBodyLength = 0;
+    // as a fault of the template. 0: any length.
+    qsizetype MaxBodyLength = kMaxFilledBodyLength;
 
     // Fills the template with the data: bands repeated per record, fields evaluated, objects
     // drawn, the pages laid out with their header and footer. Faults raise TqxfError naming the

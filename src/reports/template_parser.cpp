@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "common/file_io.h"
 #include "common/format.h"
 #include "reports/template_tree.h"
 
@@ -127,6 +128,8 @@ private:
     QString name_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    int fields_ = 0;
+    int elements_ = 0;
     std::vector<Node*> stack_;
 
     [[noreturn]] void fail(int line, const QString& fault) const {
@@ -154,6 +157,8 @@ private:
     // value being read (null in text).
     Segment readExpression(QChar stopQuote) {
         const int startLine = line_;
+        if (++fields_ > kMaxTemplateFields)
+            fail(startLine, QStringLiteral("в шаблоне более %1 полей [выражений]").arg(kMaxTemplateFields));
         advance();  // "["
         QString raw;
         bool inQuote = false;
@@ -407,6 +412,8 @@ private:
         impliedEnds(node->Tag);
         impliedRow(node->Tag, tagLine);
         node->Transparent = !validTag || !fitsTableContext(node->Tag);
+        if (++elements_ > kMaxTemplateElements)
+            fail(tagLine, QStringLiteral("в шаблоне более %1 элементов").arg(kMaxTemplateElements));
         Node* raw = node.get();
         append(std::move(node));
         if (!raw->Void && !selfClosing && !raw->RawText) {
@@ -611,8 +618,13 @@ void TqxfReport::Impl::scan(const Node& node, const Node* enclosingBand) {
                         fail(child.Line, QStringLiteral("рисунок объекта [%1] не может быть выражением").arg(name));
                     if (!file->trimmed().isEmpty()) {
                         const QString path = QDir(baseDir).absoluteFilePath(file->trimmed());
-                        if (!picture->LoadFromFile(path))
-                            fail(child.Line, QStringLiteral("не найден файл рисунка [%1]").arg(file->trimmed()));
+                        if (!picture->LoadFromFile(path)) {
+                            const QString fault = PictureFileFault(path, file->trimmed());
+                            fail(child.Line,
+                                 fault.isEmpty()
+                                     ? QStringLiteral("файл [%1] не читается как рисунок").arg(file->trimmed())
+                                     : fault);
+                        }
                     }
                 }
                 object = std::move(picture);
@@ -714,13 +726,31 @@ void TqxfReport::Impl::validate(const Node& node, QStringList& openSources) cons
     }
 }
 
+namespace {
+
+QString tooLargeText(const QString& name) {
+    return Format("Шаблон отчета [%s] больше %d КБ: такой шаблон не печатается. Разделите его на несколько отчетов.",
+                  name, static_cast<int>(kMaxTemplateFileBytes / 1024));
+}
+
+}  // namespace
+
 void TqxfReport::LoadFromFile(const QString& fileName) {
     d->clear();
     d->fileName = fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TqxfError(Format("Невозможно открыть шаблон отчета [%s]!\r\n(%s)", fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Read within its bound: a runaway file (or a device named as a template) is refused before
+    // its bytes fill the memory.
+    if (!file.isSequential() && file.size() > kMaxTemplateFileBytes) throw TqxfError(tooLargeText(fileName));
+    QByteArray bytes;
+    try {
+        bytes = ReadFileAtMost(file, kMaxTemplateFileBytes);
+    } catch (const TqxfError&) {
+        if (file.isSequential()) throw TqxfError(tooLargeText(fileName));
+        throw;
+    }
     LoadFromText(QString::fromUtf8(bytes), fileName, QFileInfo(fileName).absolutePath());
 }
 
@@ -728,6 +758,8 @@ void TqxfReport::LoadFromText(const QString& html, const QString& name, const QS
     d->clear();
     d->fileName = name;
     d->baseDir = baseDir.isEmpty() ? QDir::currentPath() : baseDir;
+    // A text typed or pasted into the designer meets the same bound as a file.
+    if (html.size() > kMaxTemplateFileBytes) throw TqxfError(tooLargeText(name));
     try {
         TemplateParser parser(html, name);
         d->root = parser.Parse();

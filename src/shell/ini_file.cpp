@@ -350,9 +350,9 @@ QByteArray IniFile::ToBytes() const {
     return t.toUtf8();
 }
 
-void IniFile::Save() const {
+void IniFile::Save(bool ownerOnly) const {
     try {
-        WriteWholeFile(fileName_, ToBytes());
+        WriteWholeFile(fileName_, ToBytes(), ownerOnly);
     } catch (const TqxfError& e) {
         throw TqxfError(Format("Ошибка записи файла настроек %s!\r\n(%s)", fileName_, e.Message));
     }

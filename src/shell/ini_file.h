@@ -62,7 +62,8 @@ public:
     // UTF-8, is written as UTF-8 rather than lose them.
     QByteArray ToBytes() const;
     // Writes the file atomically (temporary file, then rename); raises TqxfError on failure.
-    void Save() const;
+    // `ownerOnly`: the file holds a secret and is readable by its owner only (mode 0600).
+    void Save(bool ownerOnly = false) const;
 
 private:
     struct Line {

@@ -5,13 +5,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include "common/error.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
 #include "shell/user_settings.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <signal.h>
+
+#include <cerrno>
+#endif
 
 namespace qx {
 
@@ -32,6 +43,53 @@ QString below(const QString& base, const char* name) {
 QString executableDir() {
     const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir::toNativeSeparators(dir);
+}
+
+const char* const kRunMarkFile = "quarnix.run";
+
+// The system's start: a process number names one process only from one boot to the next.
+QString bootId() {
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+}
+
+// When the process started, in the system's ticks since boot (Linux); empty where unknown. With the
+// boot it tells a process from a later one that got the same number.
+QString processStart(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray stat = file.readAll();
+    // The fields after the program's name, which may hold blanks and parentheses itself.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? QString::fromLatin1(fields[19]) : QString();
+}
+
+bool processRuns(qint64 pid, const QString& boot, const QString& start) {
+    if (pid <= 0) return false;
+#ifdef Q_OS_WIN
+    Q_UNUSED(boot);
+    Q_UNUSED(start);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+#else
+    if (!boot.isEmpty() && boot != bootId()) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+    // The number may have gone to another process since.
+    const QString now = processStart(pid);
+    return start.isEmpty() || now.isEmpty() || now == start;
+#endif
+}
+
+// A password between the user's name and "@" of an address (also in one that does not parse).
+bool urlHasPassword(const QString& url) {
+    const qsizetype start = url.indexOf(QLatin1String("://"));
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'));
+    if (start < 0 || at < start) return false;
+    const qsizetype colon = url.indexOf(QLatin1Char(':'), start + 3);
+    return colon >= 0 && colon + 1 < at;
 }
 
 bool validConfigName(const QString& name) {
@@ -110,6 +168,42 @@ QString NewRunTempDir(const QString& tempRoot) {
     return dir;
 }
 
+void MarkRunTempDir(const QString& dir) {
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString mark = QStringLiteral("pid=%1\nhost=%2\nboot=%3\nstart=%4\n")
+                             .arg(pid)
+                             .arg(QSysInfo::machineHostName(), bootId(), processStart(pid));
+    QFile file(QDir(dir).filePath(QString::fromLatin1(kRunMarkFile)));
+    // A mark that cannot be written only means that this directory waits for the next start's
+    // removal of the previous one.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(mark.toUtf8());
+}
+
+int RemoveEndedRunTempDirs(const QString& tempRoot) {
+    static const QRegularExpression numbered(QStringLiteral("^\\d{1,6}$"));
+    const QDir root(tempRoot);
+    if (tempRoot.isEmpty() || !root.exists()) return 0;
+    const QString host = QSysInfo::machineHostName();
+    int removed = 0;
+    for (const QFileInfo& entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isSymLink() || !numbered.match(entry.fileName()).hasMatch()) continue;
+        QFile markFile(QDir(entry.filePath()).filePath(QString::fromLatin1(kRunMarkFile)));
+        if (!markFile.open(QIODevice::ReadOnly)) continue;
+        QHash<QString, QString> mark;
+        for (const QByteArray& line : markFile.read(4096).split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0) mark.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
+        }
+        markFile.close();
+        if (mark.value(QStringLiteral("host")) != host) continue;
+        if (processRuns(mark.value(QStringLiteral("pid")).toLongLong(), mark.value(QStringLiteral("boot")),
+                        mark.value(QStringLiteral("start"))))
+            continue;
+        if (DeleteDirTree(entry.absoluteFilePath())) ++removed;
+    }
+    return removed;
+}
+
 bool LoadDBConfig(const ConfigChooser& chooser) {
     TqxfPaths& p = Paths();
     TqxfPaths cleared;
@@ -147,6 +241,7 @@ bool LoadDBConfig(const ConfigChooser& chooser) {
         p.TempDir = NewRunTempDir(tempRoot);
         if (!QFileInfo::exists(p.TempDir) && !ForceDirectories(p.TempDir))
             throw TqxfError(Format("Не удалось создать каталог %s", p.TempDir));
+        MarkRunTempDir(p.TempDir);
         p.LastTempDir = p.TempDir;
         // The database engine's temporary tables go to this run's directory.
         qputenv("SQLITE_TMPDIR", QFile::encodeName(p.TempDir));
@@ -197,6 +292,8 @@ void WriteDBConfig(const TqxfDBConfig& config, bool makeDefault) {
         reg.WriteString(kRegistryURLValue, config.RegistryURL.trimmed());
     else if (reg.ValueExists(kRegistryURLValue))
         reg.DeleteValue(kRegistryURLValue);
+    // An address with a password makes the store a file of secrets: its owner's only.
+    if (urlHasPassword(config.RegistryURL)) reg.RestrictToOwner();
     if (makeDefault) {
         const QString stored = reg.CurrentPath().section(QLatin1Char('\\'), -1);
         reg.OpenKey(kDBConfigKey, true);

@@ -86,6 +86,13 @@ void SetConfigDirs(TqxfPaths& paths, const QString& catalogDir, const QString& s
 // A new temporary directory name for this run: root + separator + n with 0 <= n < 1000000, or
 // next to the executable file when the root is empty. Names that exist already are drawn again.
 QString NewRunTempDir(const QString& tempRoot);
+// Marks a run's temporary directory as this process's (the file "quarnix.run": process, its start,
+// workstation), so that a later start can tell a directory whose run was killed.
+void MarkRunTempDir(const QString& dir);
+// Removes the numbered directories under the temporary root whose marked process has ended on this
+// workstation (killed runs leave theirs behind); those of running processes, of other
+// workstations and without a mark stay. Returns how many were removed.
+int RemoveEndedRunTempDirs(const QString& tempRoot);
 
 // One database configuration as stored in the user's store.
 struct TqxfDBConfig {

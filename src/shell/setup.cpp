@@ -173,6 +173,8 @@ void TqxfSetup::readIni() {
     ftpPassword = DecodeHexText(ini.ReadString(kFtp, "ftpPassword", QString()));
     ftpDir = ini.ReadString(kFtp, "ftpDir", QString());
     ftpUpload = ini.ReadBool(kFtp, "ftpUpload", false);
+    ftpUseTLS = ini.ReadBool(kFtp, "ftpUseTLS", ftpHost.trimmed().isEmpty());
+    ftpCAFile = ini.ReadString(kFtp, "ftpCAFile", QString());
 }
 
 // A value that cannot be read leaves it and the ones after it at their defaults.
@@ -259,7 +261,10 @@ void TqxfSetup::writeIni() {
     ini.WriteString(kFtp, "ftpPassword", EncodeHexText(ftpPassword));
     ini.WriteString(kFtp, "ftpDir", ftpDir);
     ini.WriteBool(kFtp, "ftpUpload", ftpUpload);
-    ini.Save();
+    ini.WriteBool(kFtp, "ftpUseTLS", ftpUseTLS);
+    if (!ftpCAFile.isEmpty() || ini.ValueExists(kFtp, "ftpCAFile")) ini.WriteString(kFtp, "ftpCAFile", ftpCAFile);
+    // A file that holds a password is its owner's only.
+    ini.Save(!ftpPassword.isEmpty());
 }
 
 void TqxfSetup::SavePriceGroupNames() {

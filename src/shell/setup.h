@@ -110,6 +110,10 @@ public:
     QString ftpPassword;  // stored as hexadecimal text
     QString ftpDir;
     bool ftpUpload = false;
+    // Explicit TLS for the upload: on for a new configuration; a configuration written before the
+    // switch existed, with a server already set, keeps plain FTP until it is switched on.
+    bool ftpUseTLS = true;
+    QString ftpCAFile;  // the certificates the server's is checked against; empty: the system's
 
 private:
     void buildPriceGroupNames();

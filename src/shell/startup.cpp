@@ -28,7 +28,10 @@ void RemoveLastTempDir() {
 bool StartupLoadConfiguration(const ConfigChooser& chooser) {
     RemoveLastTempDir();
     try {
-        return LoadDBConfig(chooser);
+        if (!LoadDBConfig(chooser)) return false;
+        // Runs that were killed never removed theirs: the directories whose process is gone go too.
+        RemoveEndedRunTempDirs(QFileInfo(Paths().TempDir).absolutePath());
+        return true;
     } catch (const TqxfError& e) {
         ShowError(e.message());
         return false;

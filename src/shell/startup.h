@@ -12,7 +12,8 @@ namespace qx {
 void RemoveLastTempDir();
 
 // The start before any window: removes the previous run's temporary directory, then lets the user
-// choose the database configuration (LoadDBConfig). False means the process ends; the message, if
+// choose the database configuration (LoadDBConfig), then removes the temporary directories of
+// killed runs under its temporary root (RemoveEndedRunTempDirs). False means the process ends; the message, if
 // any, has been shown. InitializePaths must have run before.
 bool StartupLoadConfiguration(const ConfigChooser& chooser);
 

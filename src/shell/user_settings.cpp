@@ -1,6 +1,8 @@
 // user_settings.cpp — the user's settings store over QSettings.
 #include "shell/user_settings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <cmath>
 #include <cstdint>
@@ -203,6 +205,17 @@ bool UserSettings::DeleteKey(const QString& key) {
     if (settings_->status() != QSettings::NoError)
         throw TqxfError(Format("Ошибка удаления ключа '%s'\r\n(%s)", key, Location()));
     return true;
+}
+
+void UserSettings::RestrictToOwner() {
+    if (settings_->format() != QSettings::IniFormat && settings_->format() != QSettings::NativeFormat) return;
+    settings_->sync();
+    const QString file = settings_->fileName();
+#ifdef Q_OS_WIN
+    if (settings_->format() == QSettings::NativeFormat) return;  // the user's registry key
+#endif
+    if (QFileInfo(file).isFile() && !QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw TqxfError(Format("Не удалось закрыть файл настроек пользователя %s от других пользователей", file));
 }
 
 }  // namespace qx

@@ -64,6 +64,10 @@ public:
     // Deletes the key with all its subkeys and values; false when it does not exist.
     bool DeleteKey(const QString& key);
 
+    // Writes what is pending and makes the store's file readable by its owner only (mode 0600;
+    // later writes keep the mode): the store holds a secret. Nothing to do in the registry.
+    void RestrictToOwner();
+
 private:
     // The store's group of a key as it exists (letter case of the store), or empty when missing
     // and not created; *found tells whether it exists.

@@ -40,6 +40,11 @@ TFTPSetupDlg::TFTPSetupDlg(QWidget* owner) : QDialog(owner) {
     dir_ = newEdit(this, "ftpDirEdit");
     upload_ = new QCheckBox(QStringLiteral("Загружать файл экспорта на FTP"), this);
     upload_->setObjectName(QStringLiteral("UploadFTPCheck"));
+    useTLS_ = new QCheckBox(QStringLiteral("&Шифрование (TLS)"), this);
+    useTLS_->setObjectName(QStringLiteral("UseTLSCheck"));
+    useTLS_->setToolTip(
+        QStringLiteral("Имя, пароль и файл передаются по защищенному соединению (FTPS). Снимите "
+                       "отметку, только если сервер не поддерживает шифрование"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Сервер"), host_);
@@ -51,6 +56,7 @@ TFTPSetupDlg::TFTPSetupDlg(QWidget* owner) : QDialog(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(upload_);
+    layout->addWidget(useTLS_);
     layout->addLayout(buttons.Row);
     setFixedSize(sizeHint());
 }
@@ -62,6 +68,7 @@ void TFTPSetupDlg::Fill(const TqxfSetup& setup) {
     password_->setText(setup.ftpPassword);
     dir_->setText(setup.ftpDir);
     upload_->setChecked(setup.ftpUpload);
+    useTLS_->setChecked(setup.ftpUseTLS);
 }
 
 void TFTPSetupDlg::Apply(TqxfSetup& setup) const {
@@ -71,6 +78,7 @@ void TFTPSetupDlg::Apply(TqxfSetup& setup) const {
     setup.ftpPassword = password_->text();
     setup.ftpDir = dir_->text();
     setup.ftpUpload = upload_->isChecked();
+    setup.ftpUseTLS = useTLS_->isChecked();
 }
 
 bool TFTPSetupDlg::Execute() {

@@ -1,6 +1,6 @@
 // ftp_setup_dlg.h — TFTPSetupDlg "Настройка FTP": the FTP account the export files of supplier
-// requests are uploaded to. The password is typed and shown masked; the settings store keeps the
-// account in its hexadecimal form.
+// requests are uploaded to, and whether the upload is encrypted (explicit TLS). The password is typed
+// and shown masked; the settings store keeps the account in its hexadecimal form.
 #pragma once
 #include <QDialog>
 
@@ -29,6 +29,7 @@ private:
     QLineEdit* password_;
     QLineEdit* dir_;
     QCheckBox* upload_;
+    QCheckBox* useTLS_;
 };
 
 }  // namespace qx

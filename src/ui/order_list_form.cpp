@@ -38,6 +38,8 @@ namespace {
 
 // How often an active registry window looks for changes made elsewhere.
 constexpr int kAutoRefreshMs = 3000;
+// A question to the registry that waits longer than this is said in the status bar.
+constexpr qint64 kSlowServerMs = 2500;
 
 }  // namespace
 
@@ -80,6 +82,11 @@ TOrderListForm::TOrderListForm(TMainForm& frame)
     buildMenus();
     resize(640, 400);
 
+    // The first answer is the mark later answers are compared with.
+    watcher_ =
+        std::make_unique<TRegistryWatcher>(Paths().RegistryDir, Paths().RegistryURL, this,
+                                           [this](const TRegistryWatcher::TAnswer& answer) { changeAnswered(answer); });
+    watcher_->Ask();
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(kAutoRefreshMs);
     connect(refreshTimer_, &QTimer::timeout, this, &TOrderListForm::autoRefresh);
@@ -155,13 +162,16 @@ void TOrderListForm::buildPages() {
     auto* noteLabel = new QLabel(QStringLiteral("&Примечания"), details);
     noteLabel->setBuddy(noteMemo_);
     form->addRow(noteLabel, noteMemo_);
-    auto edited = [this] {
+    // Each field remembers its own edit: a post writes only what the user changed, so that what
+    // another workstation wrote into the row meanwhile stays.
+    auto edited = [this](bool& field) {
         if (filling_ || detailsId_ < 0) return;
+        field = true;
         editing_ = true;
         Frame().Navigator()->UpdateButtons();
     };
-    connect(orderFileEdit_, &QLineEdit::textEdited, this, edited);
-    connect(noteMemo_, &QPlainTextEdit::textChanged, this, edited);
+    connect(orderFileEdit_, &QLineEdit::textEdited, this, [this, edited] { edited(fileEdited_); });
+    connect(noteMemo_, &QPlainTextEdit::textChanged, this, [this, edited] { edited(noteEdited_); });
     pages_->addTab(details, QStringLiteral("Реквизиты"));
     pages_->setCurrentIndex(0);
 }
@@ -283,6 +293,8 @@ void TOrderListForm::showDetails() {
     noteMemo_->setPlainText(row ? row->Note : QString());
     filling_ = false;
     editing_ = false;
+    fileEdited_ = false;
+    noteEdited_ = false;
 }
 
 void TOrderListForm::postEdits() {
@@ -290,10 +302,20 @@ void TOrderListForm::postEdits() {
     editing_ = false;
     const int64_t id = detailsId_;
     TRegRow row;
-    row.OrderFile = orderFileEdit_->text();
-    row.Note = noteMemo_->toPlainText();
+    QStringList columns;
+    if (fileEdited_) {
+        row.OrderFile = orderFileEdit_->text();
+        columns << QStringLiteral("OrderFile");
+    }
+    if (noteEdited_) {
+        row.Note = noteMemo_->toPlainText();
+        columns << QStringLiteral("Note");
+    }
+    fileEdited_ = false;
+    noteEdited_ = false;
+    if (columns.isEmpty()) return;
     try {
-        registry_->UpdateRow(id, row, {QStringLiteral("OrderFile"), QStringLiteral("Note")});
+        registry_->UpdateRow(id, row, columns);
     } catch (const TqxfError& e) {
         ShowError(e.message());
     }
@@ -488,16 +510,44 @@ void TOrderListForm::RefreshView(bool force) {
 }
 
 void TOrderListForm::autoRefresh() {
-    // Only the window the user works in, and never under an edit or a dialog of its own.
+    // Only the window the user works in.
+    if (Frame().ActiveChild() != this) return;
+    LookForChanges();
+}
+
+void TOrderListForm::LookForChanges() {
+    if (watcher_->WaitingMs() > kSlowServerMs) setServerNote(QStringLiteral("сервер реестра не отвечает"));
+    watcher_->Ask();
+}
+
+void TOrderListForm::changeAnswered(const TRegistryWatcher::TAnswer& answer) {
+    if (!answer.Fault.isEmpty()) {
+        setServerNote(QStringLiteral("реестр недоступен"));
+        return;
+    }
+    setServerNote(QString());
+    if (watchStamp_.isEmpty() || answer.Stamp == watchStamp_) {
+        watchStamp_ = answer.Stamp;
+        return;
+    }
+    // Never under an edit or a dialog of its own: the next answer tells again.
     if (Frame().ActiveChild() != this || editing_ || QApplication::activeModalWidget()) return;
-    RefreshView(false);
+    watchStamp_ = answer.Stamp;
+    RefreshView(true);
     UpdateRegCommands();
+}
+
+void TOrderListForm::setServerNote(const QString& note) {
+    if (note == serverNote_) return;
+    serverNote_ = note;
+    if (Frame().ActiveChild() == this) UpdateRegCommands();
 }
 
 void TOrderListForm::UpdateRegCommands() {
     const int count = model_->rowCount();
     const bool rows = count > 0;
-    Frame().SetStatusText(0, RegStatusText(count));
+    Frame().SetStatusText(
+        0, serverNote_.isEmpty() ? RegStatusText(count) : RegStatusText(count) + QStringLiteral(" — ") + serverNote_);
     Frame().ShowRegistryToolBar();
     const bool canOpen = FindChildWindow(TChildKind::Order) && FindChildWindow(TChildKind::Order)->Open;
     for (const char* name : {"OpenRegItem", "DeleteRegItem", "ArchiveRegItem", "RefreshRegItem"})
@@ -521,7 +571,8 @@ void TOrderListForm::UpdateCommands() {
 
 void TOrderListForm::ActivateContext() {
     grid_->setFocus();
-    RefreshView(false);
+    // What changed while another window was active shows as soon as the registry answers.
+    LookForChanges();
 }
 
 void TOrderListForm::RunCommand(TChildCommand command) {

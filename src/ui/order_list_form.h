@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "registry/order_registry.h"
+#include "registry/registry_watcher.h"
 #include "ui/mdi_child_form.h"
 #include "ui/widgets/db_navigator.h"
 
@@ -68,6 +69,13 @@ public:
     // Reads the table again when another workstation or window changed it, keeping the current
     // row, the selection, the sort and the scroll position; `force` reads it in any case.
     void RefreshView(bool force = false);
+    // What the window does every few seconds while active: asks on a thread of its own whether
+    // the registry changed, and reads it again when the answer says so. The window never waits
+    // for the server: one that is slow to answer or cannot be asked is said once in the status
+    // bar, until it answers again.
+    void LookForChanges();
+    // The status bar's note on the registry's server; empty while it answers.
+    const QString& ServerNote() const { return serverNote_; }
 
     // --- For the selection built from the registry and for tests ---
     TqxfOrderRegistry& Registry() { return *registry_; }
@@ -103,6 +111,8 @@ private:
     void postEdits();
     void cancelEdits();
     void autoRefresh();
+    void changeAnswered(const TRegistryWatcher::TAnswer& answer);
+    void setServerNote(const QString& note);
 
     std::unique_ptr<TqxfOrderRegistry> registry_;
     TRegistryModel* model_ = nullptr;
@@ -119,10 +129,15 @@ private:
     QActionGroup* sortGroup_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
     QString changeStamp_;
+    std::unique_ptr<TRegistryWatcher> watcher_;
+    QString watchStamp_;  // the watcher's last answer
+    QString serverNote_;
     AskText askText_;
     int64_t detailsId_ = -1;  // the row the details page shows
     int anchorRow_ = -1;      // where a shift-selection starts
     bool editing_ = false;
+    bool fileEdited_ = false;  // the file field was edited since the row was shown or posted
+    bool noteEdited_ = false;  // the note was edited since the row was shown or posted
     bool filling_ = false;
     bool placed_ = false;
 };

@@ -390,21 +390,9 @@ void TOrderSelectionForm::SortLines(void (TqxfOrderSelection::*sort)()) {
 
 namespace {
 
-// The lines of included positions whose files cannot be read, for the question before a print or export.
-QStringList faultyLines(const TqxfOrderSelection& selection) {
-    QStringList faults;
-    for (int i = 0; i < selection.Count(); ++i) {
-        const TqxfOrderSelectionItem& line = *selection.Items(i);
-        if (!line.Checked) continue;
-        const QString fault = selection.LineFault(line);
-        if (!fault.isEmpty()) faults << Format("%s / %s: %s", line.OrderNo, line.PosNo, fault);
-    }
-    return faults;
-}
-
 // Asks whether to go on without the lines that cannot be read; true when there are none.
 bool acceptFaultyLines(const TqxfOrderSelection& selection) {
-    const QStringList faults = faultyLines(selection);
+    const QStringList faults = selection.FaultyLines();
     if (faults.isEmpty()) return true;
     return AskConfirm(
         Format("Позиции, файлы заказов которых не найдены, не войдут в документ:\r\n%s\r\n\r\nПродолжать?",

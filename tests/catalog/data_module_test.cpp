@@ -34,16 +34,14 @@ TEST(DataModule, OpensTheCatalogTablesInStartUpOrder) {
     EXPECT_EQ(cat.dm().T_OrderList.MoneyValue(1, "Cost").Raw, 105000);
 }
 
-TEST(DataModule, AMissingTableIsReportedByNameAndTheOthersOpen) {
+TEST(DataModule, MissingTablesAreReportedByNameInOneMessageAndTheOthersOpen) {
     CatalogFixture cat("DROP TABLE FrnSide; DROP TABLE FrnItoI;", false);
     EXPECT_EQ(cat.Open(), 2);
     const QStringList errors = cat.Messages.texts(MessageKind::Error);
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(
-        errors[0].startsWith(QStringLiteral("Ошибка открытия файла [FrnSide]\r\n(Таблица [FrnSide] не найдена")))
-        << errors[0].toStdString();
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Ошибка открытия файла [FrnItoI]\r\n(")));
-    EXPECT_TRUE(errors[0].endsWith(QStringLiteral(")")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("Справочник ") +
+                             QDir::toNativeSeparators(QDir(cat.CatalogDir()).filePath("catalog.sqlite")) +
+                             QStringLiteral(" поврежден:\r\nнет таблицы [FrnItoI]\r\nнет таблицы [FrnSide]"));
     EXPECT_FALSE(cat.dm().T_FrnSide.IsOpen());
     EXPECT_TRUE(cat.dm().T_FrnArt.IsOpen());
     EXPECT_TRUE(cat.dm().T_FrnProp.IsOpen());

@@ -91,6 +91,49 @@ TEST_F(CatalogCli, CheckFailsWithTheFindingsWhenTheCatalogHasErrors) {
     EXPECT_EQ(first[QStringLiteral("Element")].toString(), QStringLiteral("E130"));
 }
 
+// A damaged demo catalog: the check names what is wrong with the file, and an order is not built
+// (nor priced at 0) on it; a file that is no database is named once.
+TEST_F(CatalogCli, ADamagedCatalogFailsTheCheckAndEveryCommandThatReadsIt) {
+    ASSERT_EQ(run({"catalog", "demo", dir("demo")}).ExitCode, 0);
+    const QString file = QDir::toNativeSeparators(dir("demo/catalog.sqlite"));
+    const struct {
+        const char* Sql;
+        const char* Fault;
+    } damages[] = {
+        {"UPDATE Catalog SET Price = 'дорого' WHERE rowid = 1", "в столбце [Price] текст \"дорого\" вместо числа"},
+        {"ALTER TABLE FrnArt DROP COLUMN StulpType", "[FrnArt]: нет столбца [StulpType]"}};
+    for (const auto& damage : damages) {
+        const QByteArray before = readFile(dir("demo/catalog.sqlite"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli_damage"));
+            db.setDatabaseName(dir("demo/catalog.sqlite"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(S(damage.Sql))) << damage.Sql;
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cli_damage"));
+        CliResult r = run({"--catalog-dir", dir("demo"), "catalog", "check"});
+        EXPECT_EQ(r.ExitCode, 1) << damage.Sql;
+        EXPECT_TRUE(r.Err.contains(S("Справочник ") + file + S(" поврежден:"))) << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(S(damage.Fault))) << r.Err.toStdString();
+        r = run({"--catalog-dir", dir("demo"), "order", "build", dir("demo/orders/05-doors.json"), "-o",
+                 dir("doors.qfo370")});
+        EXPECT_EQ(r.ExitCode, 1) << damage.Sql;
+        EXPECT_TRUE(r.Err.contains(S(damage.Fault))) << r.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir("doors.qfo370")));
+        writeFile(dir("demo/catalog.sqlite"), before);
+    }
+
+    writeFile(dir("demo/catalog.sqlite"), QByteArray(4096, 'x'));
+    const CliResult r = run(
+        {"--catalog-dir", dir("demo"), "order", "build", dir("demo/orders/05-doors.json"), "-o", dir("doors.qfo370")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err.count(file), 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(S(" поврежден:\nфайл не является базой данных SQLite"))) << r.Err.toStdString();
+}
+
 TEST_F(CatalogCli, ImportWithoutAnyParadoxTableFailsAndLeavesNoCatalog) {
     ASSERT_TRUE(QDir().mkpath(dir("px")));
     const CliResult import = run({"catalog", "import-paradox", dir("px"), dir("imported")});

@@ -1,5 +1,6 @@
 // cli_config_test.cpp — adding, listing and removing database configurations with the tool.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -80,12 +81,17 @@ TEST_F(CliTest, AddingAnExistingConfigurationReplacesItsDirectories) {
 }
 
 // A registry on a server: the address is kept with the configuration and shown everywhere with
-// its password hidden; an address that is none is refused before anything is stored.
+// its password hidden; the password never comes from the command line but from a file only its
+// owner may read (or the environment), and the settings file that keeps it is its owner's only; an
+// address that is none is refused before anything is stored.
 TEST_F(CliTest, ARegistryAddressIsStoredAndNeverShownWithItsPassword) {
-    const QString url = "postgresql://clerk:Sekret-77@db.local:5433/orders?sslmode=require";
+    const QString url = "postgresql://clerk@db.local:5433/orders?sslmode=require";
     const QString shown = "postgresql://clerk:********@db.local:5433/orders?sslmode=require";
-    CliResult r = run({"config", "add", "Main", "--catalog", dir("c"), "--server", dir("s"), "--reports", dir("r"),
-                       "--registry-url", url, "--default"});
+    const QStringList dirs{"--catalog", dir("c"), "--server", dir("s"), "--reports", dir("r")};
+    writeFile(dir("password"), "Sekret-77\n");
+    ASSERT_TRUE(QFile::setPermissions(dir("password"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    CliResult r = run(QStringList{"config", "add", "Main"} + dirs +
+                      QStringList{"--registry-url", url, "--password-file", dir("password"), "--default"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     r = run({"config", "list", "--json"});
     EXPECT_EQ(r.Json().value("Configs").toArray().at(0).toObject().value("RegistryURL").toString(), shown);
@@ -97,15 +103,33 @@ TEST_F(CliTest, ARegistryAddressIsStoredAndNeverShownWithItsPassword) {
         EXPECT_FALSE(r.Out.contains("Sekret")) << r.Out.toStdString();
     }
     EXPECT_TRUE(readFile(storeFile()).contains("Sekret-77"));
+    EXPECT_EQ(QFileInfo(storeFile()).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    r = run({"config", "add", "Other", "--catalog", dir("c"), "--server", dir("s"), "--reports", dir("r"),
-             "--registry-url", "postgresql://clerk:Sekret-77@db.local"});
+    // A password on the command line, or in a file others may read, is refused and nothing stored.
+    r = run(QStringList{"config", "add", "Other"} + dirs +
+            QStringList{"--registry-url", "postgresql://clerk:Sekret-77@db.local/orders"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_TRUE(
-        r.Err.contains(S("Неверный адрес реестра заказов \"postgresql://clerk:********@db.local\": не указана "
-                         "база данных.")))
+    EXPECT_TRUE(r.Err.contains(S("Пароль в адресе командной строки виден всем пользователям компьютера")))
         << r.Err.toStdString();
     EXPECT_FALSE(r.Err.contains("Sekret"));
+    ASSERT_TRUE(QFile::setPermissions(dir("password"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    r = run(QStringList{"config", "add", "Other"} + dirs +
+            QStringList{"--registry-url", "postgresql://clerk@db.local/orders", "--password-file", dir("password")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("доступен не только его владельцу (режим 644)"))) << r.Err.toStdString();
+    r = run(QStringList{"config", "add", "Other"} + dirs +
+            QStringList{"--registry-url", "postgresql://clerk@db.local/orders", "--password-env", "QX_NO_SUCH_VAR"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("Переменная окружения QX_NO_SUCH_VAR с паролем не задана"))) << r.Err.toStdString();
+
+    r = run(QStringList{"config", "add", "Other"} + dirs +
+            QStringList{"--registry-url", "postgresql://clerk@db.local"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(
+        r.Err.contains(S("Неверный адрес реестра заказов \"postgresql://clerk@db.local\": не указана "
+                         "база данных.")))
+        << r.Err.toStdString();
     EXPECT_EQ(run({"config", "list"}).Out, S("* Main\n"));
 }
 

@@ -1,6 +1,7 @@
 // registry_cli_test.cpp — the order registry through the tool, and two tools registering into one
 // registry at the same time.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -194,6 +195,83 @@ TEST_F(RegistryCliTest, DeletesArchivesRefreshesAndClearsOnlyWhenTheQuestionsAre
     EXPECT_TRUE(QFileInfo::exists(orders("A3.qfo370")));
 }
 
+// A recycle or archive folder the file cannot be moved into: the order keeps its row and its file,
+// the move's error is named and the command fails.
+TEST_F(RegistryCliTest, AFileThatCannotBeMovedKeepsItsOrderRegistered) {
+    for (const char* no : {"A1", "A2"})
+        writeOrder(QString(no) + ".qfo370", no);
+    CliResult r = cli({"registry", "import", orders("A1.qfo370"), orders("A2.qfo370")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    // A plain file where the folders should be: no move into them can succeed, not even as root.
+    writeFile(dir("Server/Archive"), "not a folder");
+    writeFile(dir("Server/Recycled"), "not a folder");
+    for (const char* command : {"archive", "delete"}) {
+        r = cli({"--yes", "registry", command, "A1", "A2"});
+        EXPECT_EQ(r.ExitCode, 1) << command;
+        EXPECT_TRUE(r.Out.contains(QString::compare(command, "archive") == 0 ? S("Перенесено в архив заказов: 0")
+                                                                             : S("Удалено заказов: 0")))
+            << r.Out.toStdString();
+        EXPECT_TRUE(r.Err.contains(S("переноса файла\n") + QDir::toNativeSeparators(orders("A1.qfo370"))))
+            << r.Err.toStdString();
+        EXPECT_EQ(listedNumbers(), (QStringList{"A1", "A2"}));
+        EXPECT_TRUE(QFileInfo::exists(orders("A1.qfo370")));
+        EXPECT_TRUE(QFileInfo::exists(orders("A2.qfo370")));
+    }
+    QFile::remove(dir("Server/Archive"));
+    r = cli({"--yes", "registry", "archive", "A1", "A2"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(listedNumbers().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir("Server/Archive/A1.qfo")));
+    EXPECT_TRUE(QFileInfo::exists(dir("Server/Archive/A2.qfo")));
+}
+
+// The tool finds as the registry window does: the start of the number, customer or object, any
+// letter case, in the order of that field.
+TEST_F(RegistryCliTest, FindListsTheOrdersWhoseFieldBeginsWithTheTextInAnyLetterCase) {
+    writeOrder("A1.qfo370", "A1", S("Борисов"));
+    writeOrder("B1.qfo370", "B1", S("алексеева"));
+    writeOrder("a2.qfo370", "a2", S("Алексеев"));
+    ASSERT_EQ(cli({"registry", "import", orders("A1.qfo370"), orders("B1.qfo370"), orders("a2.qfo370")}).ExitCode, 0);
+
+    const struct {
+        QStringList Args;
+        QStringList Numbers;
+    } finds[] = {{{"a"}, {"A1", "a2"}},
+                 {{S("АЛЕКС"), "--by", "customer"}, {"a2", "B1"}},
+                 {{S("дач"), "--by", "object"}, {"A1", "a2", "B1"}},
+                 {{"b1", "--by", "no"}, {"B1"}}};
+    for (const auto& f : finds) {
+        const CliResult r = cli(QStringList{"registry", "find"} + f.Args + QStringList{"--json"});
+        EXPECT_EQ(r.ExitCode, 0) << f.Args.join(' ').toStdString() << r.Err.toStdString();
+        QStringList numbers;
+        for (const QJsonValue& row : r.Json().value("Orders").toArray())
+            numbers << row.toObject().value("No").toString();
+        EXPECT_EQ(numbers, f.Numbers) << f.Args.join(' ').toStdString();
+    }
+    CliResult r = cli({"registry", "find", S("бор"), "--by", "customer"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, S("A1 | 01.02.2024 | Борисов | Дача | 25,0000 | %A1.qfo370\nЗаказов: 1\n"));
+    r = cli({"registry", "find", "Z"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, S("Заказов: 0\n"));
+    EXPECT_EQ(cli({"registry", "find", "A", "--by", "phone"}).ExitCode, 2);
+}
+
+// A registry that cannot take the row (its disk full) is named, and the message says that the
+// order's file is saved all the same.
+TEST_F(RegistryCliTest, ARegistryThatCannotWriteIsNamedAndTheOrderSaidToBeSavedButNotRegistered) {
+    writeOrder("A1.qfo370", "A1");
+    ASSERT_EQ(cli({"registry", "register", orders("A1.qfo370")}).ExitCode, 0);
+    writeOrder("A2.qfo370", "A2");
+    const CliResult r = run({"--server-dir", server(), "registry", "register", orders("A2.qfo370")}, 0);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(S("Заказ № A2 сохранен в файле ") + QDir::toNativeSeparators(orders("A2.qfo370")) +
+                               S(", но не зарегистрирован в реестре ") +
+                               QDir::toNativeSeparators(dir("Server/Registry/registry.sqlite")) + "!"))
+        << r.Err.toStdString();
+    EXPECT_EQ(listedNumbers(), QStringList{"A1"});
+}
+
 TEST_F(RegistryCliTest, AListWithoutARegistryDatabaseFails) {
     const CliResult r = cli({"registry", "list"});
     EXPECT_EQ(r.ExitCode, 1);
@@ -305,10 +383,13 @@ TEST_F(RegistryCliTest, AConfigurationWithARegistryOnAServerWorksThereAndNamesAS
     EXPECT_TRUE(r.Out.contains(S("A1 | 01.02.2024 | Борисов | Дача | 25,0000 | %A1.qfo370\n"))) << r.Out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir("Server/Registry")));
 
-    ASSERT_EQ(run(QStringList{"config", "add", "Gone"} + dirs +
-                  QStringList{"--registry-url", "postgresql://clerk:Sekret-77@127.0.0.1:1/quarnix"})
-                  .ExitCode,
-              0);
+    writeFile(dir("password"), "Sekret-77\n");
+    ASSERT_TRUE(QFile::setPermissions(dir("password"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_EQ(
+        run(QStringList{"config", "add", "Gone"} + dirs +
+            QStringList{"--registry-url", "postgresql://clerk@127.0.0.1:1/quarnix", "--password-file", dir("password")})
+            .ExitCode,
+        0);
     const QByteArray image = readFile(a1);
     for (const QStringList& command : {QStringList{"registry", "register", a1}, QStringList{"registry", "list"},
                                        QStringList{"--yes", "registry", "delete", "A1"}}) {

@@ -1,6 +1,7 @@
 // selection_cli_test.cpp — selections through the tool: made in the catalog's rates, filled from
 // order files, refreshed and shown with their material list priced in their own rates.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -169,6 +170,53 @@ TEST_F(SelectionCliTest, RefreshTakesTheOrderFilesAsTheyAreNow) {
     r = cli({"selection", "refresh", sel, "--force"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_NE(readFile(sel), before);
+}
+
+// A selection line whose order file is gone is never left out silently: every command that makes
+// something of the selection names it and fails, unless --skip-missing lets it go on without it.
+TEST_F(SelectionCliTest, LinesWhoseOrderFilesAreGoneAreNamedAndFailTheCommandUnlessSkipped) {
+    const QString x = writeOrder("X.qfo370", "X-1", {{1, {{"ART-B", 2}}}});
+    const QString y = writeOrder("Y.qfo370", "Y-7", {{3, {{"ART-A", 1}}}});
+    const QString sel = dir("S1.qfs370");
+    ASSERT_EQ(cli({"selection", "new", sel, "--no", "S-1"}).ExitCode, 0);
+    ASSERT_EQ(cli({"selection", "add", sel, x, y}).ExitCode, 0);
+    ASSERT_TRUE(QFile::remove(y));
+    const QString fault = S("Y-7 / 1: Файл заказа не найден: ") + QDir::toNativeSeparators(y);
+    const QString report = dir("report.html");
+    writeFile(report, "<html><body><p>Выборка</p></body></html>");
+
+    const struct {
+        QStringList Command;
+        QString Output;  // a file the command writes; empty when it prints
+    } commands[] = {
+        {{"selection", "show", sel, "--json"}, QString()},
+        {{"export", "tbm", "--selection", sel, "--out", dir("out.txt")}, dir("out.txt")},
+        {{"export", "xml", "--selection", sel, "--out", dir("out.xml")}, dir("out.xml")},
+        {{"export", "vorne", "--selection", sel, "--out", dir("vorne.txt")}, dir("vorne.txt")},
+        {{"report", "render", report, "--selection", sel, "--pdf", dir("out.pdf")}, dir("out.pdf")},
+    };
+    for (const auto& c : commands) {
+        const QString name = c.Command.mid(0, 2).join(' ');
+        CliResult r = cli(c.Command);
+        EXPECT_EQ(r.ExitCode, 1) << name.toStdString();
+        EXPECT_TRUE(r.Err.contains(fault)) << name.toStdString() << ": " << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.isEmpty()) << name.toStdString();
+        if (!c.Output.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.Output)) << name.toStdString();
+        }
+
+        r = cli(c.Command + QStringList{"--skip-missing"});
+        EXPECT_EQ(r.ExitCode, 0) << name.toStdString() << ": " << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(fault)) << name.toStdString();
+        if (!c.Output.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(c.Output)) << name.toStdString();
+        }
+        if (c.Output.isEmpty()) {
+            const QJsonArray materials = r.Json().value("MatList").toArray();
+            ASSERT_EQ(materials.size(), 1);
+            EXPECT_EQ(materials[0].toObject().value("ID").toString(), "ART-B");
+        }
+    }
 }
 
 TEST_F(SelectionCliTest, AnOrderFileIsNoSelectionAndANumberIsRequired) {

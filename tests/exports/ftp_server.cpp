@@ -13,18 +13,20 @@ const char* const kPython = "/usr/bin/python3";
 
 }  // namespace
 
-bool TestFtpServer::Available() {
+bool TestFtpServer::Available(bool tls) {
     QProcess probe;
-    probe.start(kPython, {"-c", "import pyftpdlib"});
+    probe.start(kPython, {"-c", tls ? "import pyftpdlib, OpenSSL" : "import pyftpdlib"});
     return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 QString TestFtpServer::Start(const QString& home, const QString& user, const QString& password,
-                             const QString& commandLog) {
+                             const QString& commandLog, const QString& certificate) {
     log_ = commandLog;
     process_.setProgram("setsid");
-    process_.setArguments(
-        {kPython, QStringLiteral(QX_TEST_DATA_DIR "/exports/ftp_server.py"), home, user, password, commandLog});
+    QStringList args{kPython,   QStringLiteral(QX_TEST_DATA_DIR "/exports/ftp_server.py"), home, user, password,
+                     commandLog};
+    if (!certificate.isEmpty()) args << certificate;
+    process_.setArguments(args);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(10000)) return "the FTP server did not start";

@@ -14,10 +14,13 @@ public:
     TestFtpServer(const TestFtpServer&) = delete;
     TestFtpServer& operator=(const TestFtpServer&) = delete;
 
-    // True when the server can run here (the Debian package python3-pyftpdlib).
-    static bool Available();
-    // Starts the server; an empty text when it listens, else why it does not.
-    QString Start(const QString& home, const QString& user, const QString& password, const QString& commandLog);
+    // True when the server can run here (the Debian package python3-pyftpdlib; for TLS also
+    // python3-openssl).
+    static bool Available(bool tls = false);
+    // Starts the server; an empty text when it listens, else why it does not. With a certificate
+    // file the server speaks explicit TLS only, with a self-signed certificate it writes there.
+    QString Start(const QString& home, const QString& user, const QString& password, const QString& commandLog,
+                  const QString& certificate = QString());
     int Port() const { return port_; }
     // The commands the server received, without the login.
     QStringList Commands() const;

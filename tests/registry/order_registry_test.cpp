@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 #include "common/datetime.h"
 #include "common/error.h"
@@ -772,7 +778,11 @@ TEST_P(ServerRegistryTest, AServerLostInTheMiddleOfAChangeLeavesTheRegistryAndTh
         RegisterOrder(*registry_, order, orders("A2.qfo370"), QString(), true, true);
         ADD_FAILURE() << "registered without a server";
     } catch (const TqxfError& e) {
-        EXPECT_EQ(e.Message.section("\r\n", 0, 0), failure);
+        // The registry is named, and the order said to be saved all the same.
+        EXPECT_EQ(e.Message.section("\r\n", 0, 0),
+                  S("Заказ № A2 сохранен в файле ") + QDir::toNativeSeparators(orders("A2.qfo370")) +
+                      S(", но не зарегистрирован в реестре ") + registry_->Description() + "!");
+        EXPECT_EQ(e.Message.section("\r\n", 1, 1), "(" + failure);
     }
     EXPECT_EQ(numbers(), QStringList{"A1"});
     EXPECT_EQ(database_->TerminateConnections(), 1);
@@ -782,6 +792,72 @@ TEST_P(ServerRegistryTest, AServerLostInTheMiddleOfAChangeLeavesTheRegistryAndTh
     EXPECT_EQ(numbers(), QStringList{"A1"});
     EXPECT_TRUE(RegisterOrder(*registry_, order, orders("A2.qfo370"), QString(), true, true));
     EXPECT_EQ(numbers(), (QStringList{"A1", "A2"}));
+}
+
+// A server that stops answering (its process stopped) and one that makes a statement wait (a lock
+// another session holds): each given up within its timeout with the server named, never a wait
+// without end; the next statement works once the server answers again.
+TEST_P(ServerRegistryTest, AServerThatDoesNotAnswerIsGivenUpWithinItsTimeouts) {
+    registerFile(orders("A1.qfo370"), OrderSpec{"A1"});
+    const TRegistryTimeouts quick{2, 1000, 2000};
+    TqxfOrderRegistry registry(Paths().RegistryDir, url_, quick);
+    ASSERT_EQ(registry.Count(), 1);
+    const QString server = QUrl(url_).host() + ":" + QString::number(QUrl(url_).port());
+
+    // The session that holds the table: statement_timeout ends the wait on the server.
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", "lock_holder");
+    holder.setHostName(QUrl(url_).host());
+    holder.setPort(QUrl(url_).port());
+    holder.setUserName(QUrl(url_).userName());
+    holder.setDatabaseName(database_->Name());
+    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+    {
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec("BEGIN"));
+        ASSERT_TRUE(lock.exec("LOCK TABLE \"OrderLst\" IN ACCESS EXCLUSIVE MODE"));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            registry.Count();
+            ADD_FAILURE() << "a locked table answered";
+        } catch (const TqxfError& e) {
+            EXPECT_TRUE(e.Message.startsWith(S("Ошибка реестра заказов на сервере ") + server))
+                << e.Message.toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_TRUE(lock.exec("ROLLBACK"));
+    }
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("lock_holder");
+    EXPECT_EQ(registry.Count(), 1);
+
+#ifdef Q_OS_UNIX
+    // The server process of this connection stops: the client gives up by itself.
+    QSqlQuery backend(registry.Database());
+    ASSERT_TRUE(backend.exec("SELECT pg_backend_pid()") && backend.next());
+    const pid_t pid = static_cast<pid_t>(backend.value(0).toLongLong());
+    backend = QSqlQuery();
+    if (::kill(pid, SIGSTOP) != 0) GTEST_SKIP() << "the server's processes cannot be stopped by this user";
+    // Whatever the test finds, the server process goes on (the server could not be stopped else).
+    struct Resume {
+        pid_t Pid;
+        ~Resume() { ::kill(Pid, SIGCONT); }
+    } resume{pid};
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        registry.Count();
+        ADD_FAILURE() << "a stopped server answered";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message, S("Сервер реестра заказов ") + server + S(" (база данных ") + database_->Name() +
+                                 S(") не отвечает: ответа нет более 2 с"));
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    ::kill(pid, SIGCONT);
+    // A new connection; the one given up is left to its server.
+    EXPECT_EQ(registry.Count(), 1);
+#endif
 }
 
 // --- registry.sqlite of earlier versions ---

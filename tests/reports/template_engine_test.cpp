@@ -337,12 +337,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TemplateTest, PicturesAndBackgroundsThatAreNoRegularFilesAreNeverRead) {
     const QByteArray fifo = QFile::encodeName(File("pipe.png"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    try {
-        Prepare("<p>\n<img src=\"pipe.png\"></p>");
-        ADD_FAILURE() << "no error";
-    } catch (const TqxfError& e) {
-        EXPECT_TRUE(e.Message.endsWith(QString::fromUtf8("строка 2:\r\nне найден файл рисунка [pipe.png]")))
-            << e.Message.toStdString();
+    // The message says what the name stands for instead of a picture.
+    const struct {
+        const char* Source;
+        const char* Fault;
+    } named[] = {{"pipe.png", "[pipe.png] — не файл рисунка, а канал (FIFO)"},
+                 {"/dev/null", "[/dev/null] — не файл рисунка, а устройство"},
+                 {".", "[.] — не файл рисунка, а папка"}};
+    for (const auto& n : named) {
+        try {
+            Prepare(QString("<p>\n<img src=\"%1\"></p>").arg(n.Source));
+            ADD_FAILURE() << "no error for " << n.Source;
+        } catch (const TqxfError& e) {
+            EXPECT_TRUE(e.Message.endsWith(QString::fromUtf8("строка 2:\r\n") + QString::fromUtf8(n.Fault)))
+                << e.Message.toStdString();
+        }
     }
     report_.LoadFromText(
         "<table background=\"/dev/zero\"><tr><td background=\"pipe.png\">a</td></tr></table>"
@@ -364,6 +373,36 @@ TEST_F(TemplateTest, AFileThatCannotBeReadIsNamed) {
         EXPECT_TRUE(e.Message.startsWith("Невозможно открыть шаблон отчета [" + File("нет.html") + "]!\r\n("))
             << e.Message.toStdString();
     }
+    EXPECT_FALSE(report_.Loaded());
+}
+
+// A template beyond its bounds — its file, its fields, its elements — is refused with the bound
+// named before anything is filled or laid out; nothing it holds can end the program.
+TEST_F(TemplateTest, ATemplateBeyondItsBoundsIsRefusedNamingTheBound) {
+    {
+        QFile big(File("big.html"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        const QByteArray line = "<p>[_NO] строка отчета</p>\n";
+        for (qint64 written = 0; written <= kMaxTemplateFileBytes; written += line.size())
+            big.write(line);
+    }
+    try {
+        report_.LoadFromFile(File("big.html"));
+        ADD_FAILURE() << "no error";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(e.Message, "Шаблон отчета [" + File("big.html") +
+                                 "] больше 1024 КБ: такой шаблон не печатается. Разделите его на несколько отчетов.");
+    }
+    EXPECT_FALSE(report_.Loaded());
+
+    QString fields, elements;
+    for (int i = 0; i <= kMaxTemplateFields; ++i)
+        fields += "[_NO]";
+    for (int i = 0; i <= kMaxTemplateElements; ++i)
+        elements += "<b>x</b>";
+    EXPECT_TRUE(FaultOf("<p>" + fields + "</p>").endsWith("в шаблоне более 10000 полей [выражений]"))
+        << FaultOf("<p>" + fields + "</p>").toStdString();
+    EXPECT_TRUE(FaultOf("<p>" + elements + "</p>").endsWith("в шаблоне более 50000 элементов"));
     EXPECT_FALSE(report_.Loaded());
 }
 

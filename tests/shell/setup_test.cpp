@@ -80,7 +80,24 @@ TEST_F(SetupTest, SavingWritesTheKeysInTheSystemsOrderAndNeverTheReadOnlyOnes) {
               "[Tax]\nNDSTax=18\n\n"
               "[Firm]\nName=\nLogo=\nAddress=\nJustAddress=\nZipCode=\nPhone1=\nPhone2=\nPhone3=\nFax=\nEMail=\n"
               "Internet=\nINN=\nAccount=\nDirector=\nBookKeeper=\n\n"
-              "[FTP]\nftpHost=\nftpPort=21\nftpUserName=\nftpPassword=\nftpDir=\nftpUpload=0\n");
+              "[FTP]\nftpHost=\nftpPort=21\nftpUserName=\nftpPassword=\nftpDir=\nftpUpload=0\nftpUseTLS=1\n");
+}
+
+// Explicit TLS is on for a configuration without an FTP server yet; one whose server was set before
+// the switch existed keeps plain FTP, as it worked, until it is switched on.
+TEST_F(SetupTest, UploadsUseTLSUnlessAnEarlierConfigurationSetAServerWithoutIt) {
+    const struct {
+        const char* Ini;
+        bool UseTLS;
+    } cases[] = {{"", true},
+                 {"[FTP]\nftpHost=\n", true},
+                 {"[FTP]\nftpHost=ftp.example\nftpPort=21\n", false},
+                 {"[FTP]\nftpHost=ftp.example\nftpUseTLS=1\n", true},
+                 {"[FTP]\nftpUseTLS=0\n", false}};
+    for (const auto& c : cases) {
+        writeIni(c.Ini);
+        EXPECT_EQ(TqxfSetup(paths_).ftpUseTLS, c.UseTLS) << c.Ini;
+    }
 }
 
 TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues) {
@@ -149,6 +166,8 @@ TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues
     }
     const QByteArray bytes = iniBytes();
     EXPECT_TRUE(bytes.contains(ToCp1251(S("Name=ООО «Ромашка»\n")))) << "Windows-1251 is kept";
+    // The file holds a password: its owner's only.
+    EXPECT_EQ(QFileInfo(paths_.IniFileName).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(bytes.contains("UnknownKey=kept\n"));
     EXPECT_TRUE(bytes.contains("NDSTax=20,5\n"));
     EXPECT_TRUE(bytes.contains("ftpPassword=7040737320776f7264\n"));

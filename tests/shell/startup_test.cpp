@@ -4,12 +4,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <cstdio>
 #include <optional>
 
+#include "support/test_worker.h"
 #include "user_store_fixture.h"
 
 namespace qx {
 namespace {
+
+// A run that marks its temporary directory and works until it is killed.
+QX_TEST_WORKER(markRunTempDir) {
+    QDir().mkpath(args.value(0));
+    MarkRunTempDir(args.value(0));
+    std::fputs("marked\n", stdout);
+    std::fflush(stdout);
+    QThread::sleep(120);
+    return 0;
+}
 
 class StartupTest : public UserStoreTest {
 protected:
@@ -57,6 +70,40 @@ TEST_F(StartupTest, OnlyANumberedTemporaryDirectoryIsEverDeleted) {
         EXPECT_TRUE(QFileInfo(dir("Precious/docs")).isDir()) << last.toStdString();
     }
     EXPECT_TRUE(messages_.Records.empty());
+}
+
+// Runs that were killed leave their temporary directories behind: a later start removes those
+// whose process is gone, and nothing of a run that still works, of another workstation or unmarked.
+TEST_F(StartupTest, TemporaryDirectoriesOfKilledRunsAreRemoved) {
+    const QString root = dir("Temp");
+    QProcess killed, running;
+    StartTestWorker(killed, "markRunTempDir", {root + "/111"});
+    StartTestWorker(running, "markRunTempDir", {root + "/222"});
+    for (QProcess* worker : {&killed, &running}) {
+        ASSERT_TRUE(worker->waitForReadyRead(30000));
+        ASSERT_EQ(worker->readAllStandardOutput(), "marked\n");
+    }
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_TRUE(QDir().mkpath(root + "/333"));  // no mark: an older run's, or not ours
+    ASSERT_TRUE(QDir().mkpath(root + "/444"));
+    QFile other(root + "/444/quarnix.run");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("pid=1\nhost=another-workstation\n");
+    other.close();
+
+    EXPECT_EQ(RemoveEndedRunTempDirs(root), 1);
+    EXPECT_FALSE(QFileInfo::exists(root + "/111"));
+    for (const char* kept : {"/222", "/333", "/444"})
+        EXPECT_TRUE(QFileInfo(root + kept).isDir()) << kept;
+
+    // The next start, once the other run was killed too.
+    running.kill();
+    ASSERT_TRUE(running.waitForFinished(30000));
+    const QString current = run();
+    EXPECT_FALSE(QFileInfo::exists(root + "/222"));
+    EXPECT_TRUE(QFileInfo(current).isDir());
+    EXPECT_TRUE(QFileInfo(root + "/333").isDir());
 }
 
 TEST_F(StartupTest, ACancelledChoiceEndsSilentlyAndTheNextStartDeletesNothingOfIt) {

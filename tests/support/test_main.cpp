@@ -7,8 +7,10 @@
 
 #include "common/messages.h"
 #include "support/test_worker.h"
+#include "support/thread_exit.h"
 
 int main(int argc, char** argv) {
+    qx::WaitForOtherThreadsAtExit();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A helper process of a test (test_worker.h) runs its worker instead of the tests.
     if (qx::IsTestWorkerCall(argc, argv)) {

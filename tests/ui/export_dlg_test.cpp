@@ -179,6 +179,7 @@ protected:
         setup_.ftpPassword = "secret";
         setup_.ftpDir = "/in";
         setup_.ftpUpload = true;
+        setup_.ftpUseTLS = false;  // the plain server
         BuildSmallOrder(order_);
     }
 

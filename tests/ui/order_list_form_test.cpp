@@ -3,14 +3,21 @@
 // through the navigator, and registrations of other windows leaving its view as it was.
 #include "ui/order_list_form.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
 
 #include "common/datetime.h"
 #include "desktop_fixture.h"
@@ -18,6 +25,7 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "shell/setup.h"
+#include "support/test_database.h"
 #include "ui/frame_commands.h"
 #include "ui/widgets/db_navigator.h"
 #include "ui/widgets/registry_model.h"
@@ -327,6 +335,108 @@ TEST_F(OrderListFormTest, TheNoteIsPostedThroughTheNavigatorAndCancelRestoresIt)
     navigator->Action(TNavigateBtn::nbCancel)->trigger();
     EXPECT_EQ(memo->toPlainText(), "позвонить в пятницу");
     EXPECT_EQ(other.Find("A2")->Note, "позвонить в пятницу");
+}
+
+// A note written while another workstation registered the order under a new file name: the note
+// goes into the row, the new file name stays.
+TEST_F(OrderListFormTest, ANoteEditWritesTheNoteAndKeepsWhatOthersWroteIntoTheRow) {
+    registerOrders({{"A1", "a", "x"}});
+    form_->RefreshView(true);
+    form_->SetCurrentIndex(0);
+    auto* memo = form_->findChild<QPlainTextEdit*>("NoteMemo");
+    memo->setPlainText("доставка в среду");
+    ASSERT_TRUE(form_->IsEditing());
+
+    TqxfOrderRegistry other(Paths().RegistryDir, Paths().RegistryURL);
+    const QString moved = writeOrder({"A1", "a", "x"}, "A1-moved.qfo370");
+    TqxfOrder order;
+    bool converted = false;
+    ASSERT_TRUE(LoadOrderFromFile(order, moved, converted));
+    QFile::remove(orderFile("A1.qfo370"));
+    ASSERT_TRUE(RegisterOrder(other, order, moved, "A1", false, true));
+
+    frame_->Navigator()->Action(TNavigateBtn::nbPost)->trigger();
+    const std::optional<TRegRow> row = other.Find("A1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Note, "доставка в среду");
+    EXPECT_EQ(row->OrderFile, "%A1-moved.qfo370");
+}
+
+// The registry on a server that makes the window's question wait (a lock another session holds on
+// the table): the window goes on at once, says in its status bar that the server does not answer,
+// and takes the note back once the server answers again.
+class ServerRegistryWindowTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (TestDatabase::ServerURL().isEmpty()) GTEST_SKIP() << TestDatabase::SkipReason();
+        database_ = std::make_unique<TestDatabase>();
+        AddConfig("SRV");
+        WriteDBConfig({"SRV", dir("Catalog/SRV"), dir("Server/SRV"), dir("Reports/SRV"), dir("Temp"), database_->URL()},
+                      true);
+        LoadConfig();
+        StartFrame();
+        Pump();
+        form_ = qobject_cast<TOrderListForm*>(frame_->FindChild(TChildKind::Registry));
+        ASSERT_NE(form_, nullptr);
+    }
+    void TearDown() override {
+        CloseFrame();
+        database_.reset();
+        DesktopTest::TearDown();
+    }
+    // Runs the event loop for a while; the longest time one round of it took.
+    qint64 runEvents(int ms) {
+        QElapsedTimer clock, round;
+        clock.start();
+        qint64 longest = 0;
+        while (clock.elapsed() < ms) {
+            round.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            longest = std::max(longest, round.elapsed());
+            QThread::msleep(20);
+        }
+        return longest;
+    }
+
+    std::unique_ptr<TestDatabase> database_;
+    TOrderListForm* form_ = nullptr;
+};
+
+TEST_F(ServerRegistryWindowTest, ASlowServerIsSaidOnceInTheStatusBarAndNeverBlocksTheWindow) {
+    runEvents(500);  // the first answer, the mark later ones are compared with
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 0");
+
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", "window_lock_holder");
+    const QUrl url(database_->URL());
+    holder.setHostName(url.host());
+    holder.setPort(url.port());
+    holder.setUserName(url.userName());
+    holder.setDatabaseName(database_->Name());
+    ASSERT_TRUE(holder.open());
+    {
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec("BEGIN"));
+        ASSERT_TRUE(lock.exec("LOCK TABLE \"OrderLst\" IN ACCESS EXCLUSIVE MODE"));
+        QElapsedTimer asked;
+        asked.start();
+        form_->LookForChanges();  // what the timer does every few seconds
+        EXPECT_LT(asked.elapsed(), 1000) << "the window asked and went on";
+        EXPECT_LT(runEvents(3000), 1000) << "the event loop kept running while the server waited";
+        form_->LookForChanges();
+        EXPECT_EQ(frame_->StatusText(0), "Заказов: 0 — сервер реестра не отвечает");
+        EXPECT_TRUE(messages_.Records.empty()) << "no message box";
+        ASSERT_TRUE(lock.exec("ROLLBACK"));
+    }
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("window_lock_holder");
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!form_->ServerNote().isEmpty() && clock.elapsed() < 20000)
+        runEvents(100);
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 0");
 }
 
 }  // namespace

@@ -239,6 +239,9 @@ TEST_F(SettingsDialogTest, TheFtpPasswordIsNeverShownNorLoggedAndIsStoredInHexad
         echo = edit->echoMode();
         edit->setText(password + "!");
         w.findChild<QSpinBox*>("PortEdit")->setValue(2121);
+        auto* tls = w.findChild<QCheckBox*>("UseTLSCheck");
+        EXPECT_FALSE(tls->isChecked()) << "a server set before encryption existed keeps plain FTP";
+        tls->setChecked(true);
         click(w, "OkBut");
     });
     TFTPSetupDlg dialog;
@@ -255,6 +258,8 @@ TEST_F(SettingsDialogTest, TheFtpPasswordIsNeverShownNorLoggedAndIsStoredInHexad
     const QByteArray bytes = iniBytes();
     EXPECT_FALSE(bytes.contains(ToCp1251(password)));
     EXPECT_TRUE(bytes.contains(("ftpPassword=" + EncodeHexText(password + "!")).toLatin1()));
+    EXPECT_TRUE(setup.ftpUseTLS);
+    EXPECT_TRUE(bytes.contains("ftpUseTLS=1"));
 }
 
 TEST_F(SettingsDialogTest, PriceGroupNamesAreEditedOnTheirTabAndWrittenToTheIniFile) {

@@ -1,6 +1,6 @@
-// settings_screens_test.cpp — the firm details, currency and article reference dialogs on the demo
-// catalog, drawn offscreen. With QX_SCREENSHOT_DIR set they are written there as firm-info.png,
-// currency.png and catalog.png to be looked at.
+// settings_screens_test.cpp — the firm details, currency, article reference and FTP dialogs on the
+// demo catalog, drawn offscreen. With QX_SCREENSHOT_DIR set they are written there as firm-info.png,
+// currency.png, catalog.png and ftp-setup.png to be looked at.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include "ui/catalog_dlg.h"
 #include "ui/currency_dlg.h"
 #include "ui/firm_info_dlg.h"
+#include "ui/ftp_setup_dlg.h"
 #include "ui/widgets/catalog_grid.h"
 #include "user_store_fixture.h"
 
@@ -80,6 +81,13 @@ TEST_F(SettingsScreens, TheFirmCurrencyAndCatalogDialogsOfTheDemoCatalogDraw) {
     QTest::qWait(20);
     EXPECT_TRUE(articles.Grid()->FrozenView()->isVisible());
     shoot(articles, "catalog-scrolled.png");
+
+    setup.ftpHost = QStringLiteral("ftp.example.org");
+    setup.ftpUserName = QStringLiteral("dealer");
+    setup.ftpPassword = QStringLiteral("secret");
+    TFTPSetupDlg ftp;
+    ftp.Fill(setup);
+    shoot(ftp, "ftp-setup.png");
 }
 
 }  // namespace

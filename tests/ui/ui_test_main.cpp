@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "support/test_worker.h"
+#include "support/thread_exit.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+    qx::WaitForOtherThreadsAtExit();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     g_qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     // A helper process of a test (test_worker.h) runs its worker instead of the tests.
