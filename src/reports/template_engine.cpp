@@ -159,6 +159,53 @@ QString numberText(qreal value) {
     return QString::number(value, 'f', 2);
 }
 
+// A cell of a sheet being filled: its text, and the one field that may make it a number or a day.
+struct CellCapture {
+    QString Text;
+    int Fields = 0;
+    ExprValue Value;
+    bool Literal = false;  // text of the template besides blanks
+    int Span = 1;
+
+    void AddField(const ExprValue& value) {
+        ++Fields;
+        Value = value;
+        Text += value.toText();
+    }
+    void AddLiteral(const QString& text) {
+        if (!text.trimmed().isEmpty()) Literal = true;
+        Text += text;
+    }
+    // The cell as shown: blanks collapsed as a page collapses them, a line per line break.
+    TSheetCell Cell() const {
+        QStringList lines;
+        for (const QString& line : Text.split(QLatin1Char('\n'))) {
+            const QString shown = line.simplified();
+            if (!shown.isEmpty()) lines << shown;
+        }
+        const QString shown = lines.join(QLatin1Char('\n'));
+        if (Fields == 1 && !Literal && lines.size() == 1) {
+            std::optional<TSheetCell> typed;
+            if (Value.type == ExprValue::Type::Number ||
+                (Value.type == ExprValue::Type::Text && Value.shows == ExprValue::Shows::Number))
+                typed = TSheetCell::ShownNumber(shown);
+            else if (Value.type == ExprValue::Type::Text && Value.shows == ExprValue::Shows::Date)
+                typed = TSheetCell::ShownDate(shown);
+            if (typed) return *typed;
+        }
+        return TSheetCell::FromText(shown);
+    }
+};
+// A table of the body while it is filled; Sheet -1 for a table that is no sheet.
+struct TableCapture {
+    int Sheet = -1;
+    bool InHead = false;
+    bool BodySeen = false;  // a row after the header in this print of the table
+    std::optional<TSheetRow> Row;
+    bool RowOfHeads = true;  // the row's cells are all <th>
+    std::optional<CellCapture> Cell;
+};
+
 class Expander final : public ExpressionContext {
 public:
     Expander(TqxfReport::Impl& report, const TqxfReport& owner, int objectDpi)
@@ -286,53 +333,6 @@ private:
     struct Frame {
         TReportDataSource* Source;
         int Record;
-    };
-
-    // A cell of a sheet being filled: its text, and the one field that may make it a number or a day.
-    struct CellCapture {
-        QString Text;
-        int Fields = 0;
-        ExprValue Value;
-        bool Literal = false;  // text of the template besides blanks
-        int Span = 1;
-
-        void AddField(const ExprValue& value) {
-            ++Fields;
-            Value = value;
-            Text += value.toText();
-        }
-        void AddLiteral(const QString& text) {
-            if (!text.trimmed().isEmpty()) Literal = true;
-            Text += text;
-        }
-        // The cell as shown: blanks collapsed as a page collapses them, a line per line break.
-        TSheetCell Cell() const {
-            QStringList lines;
-            for (const QString& line : Text.split(QLatin1Char('\n'))) {
-                const QString shown = line.simplified();
-                if (!shown.isEmpty()) lines << shown;
-            }
-            const QString shown = lines.join(QLatin1Char('\n'));
-            if (Fields == 1 && !Literal && lines.size() == 1) {
-                std::optional<TSheetCell> typed;
-                if (Value.type == ExprValue::Type::Number ||
-                    (Value.type == ExprValue::Type::Text && Value.shows == ExprValue::Shows::Number))
-                    typed = TSheetCell::ShownNumber(shown);
-                else if (Value.type == ExprValue::Type::Text && Value.shows == ExprValue::Shows::Date)
-                    typed = TSheetCell::ShownDate(shown);
-                if (typed) return *typed;
-            }
-            return TSheetCell::FromText(shown);
-        }
-    };
-    // A table of the body while it is filled; Sheet -1 for a table that is no sheet.
-    struct TableCapture {
-        int Sheet = -1;
-        bool InHead = false;
-        bool BodySeen = false;  // a row after the header in this print of the table
-        std::optional<TSheetRow> Row;
-        bool RowOfHeads = true;  // the row's cells are all <th>
-        std::optional<CellCapture> Cell;
     };
 
     TqxfReport::Impl& r_;
