@@ -170,7 +170,8 @@ def table(files):
     for name, bench, (value, cpu_value), unit, target in MEASURES:
         entries = [e for e in runs.get(bench, []) if not e.get("error_occurred")]
         if not entries:
-            rows.append((name, "—", "—", unit, "", "not run"))
+            failed = [e.get("error_message", "") for e in runs.get(bench, []) if e.get("error_occurred")]
+            rows.append((name, "—", "—", unit, "", f"failed: {failed[0]}" if failed else "not run"))
             continue
         repetitions.add(len(entries))
         scale = UNIT_SCALE[unit] if unit in ("ms", "s") else 1.0

@@ -37,7 +37,10 @@ void BM_OpenCatalog(benchmark::State& state) {
     for (auto _ : state) {
         auto dm = std::make_unique<TDM>();
         dm->ConnectCatalog(cat.Dir());
-        if (dm->OpenCatalogTables() > 0) state.SkipWithError("a catalog table did not open");
+        if (dm->OpenCatalogTables() > 0) {
+            state.SkipWithError("a catalog table did not open");
+            break;
+        }
         benchmark::DoNotOptimize(dm->T_FrnArt.RowCount());
         state.PauseTiming();
         dm.reset();

@@ -87,7 +87,10 @@ void BM_SaveOrder(benchmark::State& state) {
     TqxfOrder& order = savedOrder(state, file);
     const QString target = QDir(scratch().path()).filePath(QStringLiteral("save-%1.qfo370").arg(order.Count()));
     for (auto _ : state)
-        if (!SaveOrderToFile(order, target)) state.SkipWithError("the order was not saved");
+        if (!SaveOrderToFile(order, target)) {
+            state.SkipWithError("the order was not saved");
+            break;
+        }
     const qint64 bytes = QFileInfo(target).size();
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["positions"] = order.Count();
@@ -102,7 +105,10 @@ void BM_LoadOrder(benchmark::State& state) {
     for (auto _ : state) {
         auto order = std::make_unique<TqxfOrder>();
         bool converted = false;
-        if (!LoadOrderFromFile(*order, file, converted)) state.SkipWithError("the order was not loaded");
+        if (!LoadOrderFromFile(*order, file, converted)) {
+            state.SkipWithError("the order was not loaded");
+            break;
+        }
         state.PauseTiming();
         loaded = order->Count();
         order.reset();
@@ -123,7 +129,10 @@ void BM_RepriceOrder(benchmark::State& state) {
     PricingContextScope context(order);
     const Money total = order.OrderTotal();
     for (auto _ : state)
-        if (!order.Recalculate()) state.SkipWithError("the order was not repriced");
+        if (!order.Recalculate()) {
+            state.SkipWithError("the order was not repriced");
+            break;
+        }
     if (order.OrderTotal() != total) state.SkipWithError("repricing changed the order's total");
     state.SetItemsProcessed(int64_t(state.iterations()) * order.Count());
     state.counters["positions"] = order.Count();

@@ -92,7 +92,10 @@ void BM_RegisterNewOrder(benchmark::State& state) {
     for (auto _ : state) {
         fillHeader(order, bench::RegistryNo(next));
         const QString file = QDir(Paths().OrdersDir).filePath(order.No + QStringLiteral(".qfo370"));
-        if (!RegisterOrder(reg->registry(), order, file, QString(), true, true)) state.SkipWithError("not registered");
+        if (!RegisterOrder(reg->registry(), order, file, QString(), true, true)) {
+            state.SkipWithError("not registered");
+            break;
+        }
         state.PauseTiming();
         reg->registry().DeleteRow(reg->registry().RowIdOf(order.No));
         ++next;
@@ -111,7 +114,10 @@ void BM_RegisterSavedOrder(benchmark::State& state) {
     for (auto _ : state) {
         fillHeader(order, bench::RegistryNo(1 + int((i++ * 7919LL) % reg->rows())));
         const QString file = QDir(Paths().OrdersDir).filePath(order.No + QStringLiteral(".qfo370"));
-        if (!RegisterOrder(reg->registry(), order, file, order.No, false, true)) state.SkipWithError("not registered");
+        if (!RegisterOrder(reg->registry(), order, file, order.No, false, true)) {
+            state.SkipWithError("not registered");
+            break;
+        }
     }
     state.counters["rows"] = reg->registry().Count();
     bench::Messages().FailOnMessage(state);

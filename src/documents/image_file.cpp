@@ -37,6 +37,21 @@ QByteArray headerImage(const QString& header) {
 
 }  // namespace
 
+void CheckImageFits(const QByteArray& image, const QString& fileName) {
+    if (image.size() <= kMaxImageFileBytes) return;
+    constexpr long long kMiB = 1024 * 1024;
+    throw TqxfError(
+        Format("Файл \"%s\" не записан: %d МБ больше наибольшего файла, который программа может открыть "
+               "(%d МБ). Разделите документ на несколько.",
+               QDir::toNativeSeparators(fileName), (static_cast<long long>(image.size()) + kMiB - 1) / kMiB,
+               static_cast<long long>(kMaxImageFileBytes) / kMiB));
+}
+
+void WriteImageFile(const QString& fileName, const QByteArray& image) {
+    CheckImageFits(image, fileName);
+    WriteWholeFile(fileName, image);
+}
+
 QByteArray ReadImageFile(const QString& fileName, int64_t& fileSize) {
     QFile file(fileName);
     openImageFile(file);

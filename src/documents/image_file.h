@@ -15,11 +15,12 @@ namespace qx {
 // end of the file inside the image (a text length read there is negative, a record has no kind).
 constexpr int kImageGuardBytes = 16;
 
-// The largest document file read. An image is a few hundred bytes of header and, per position, a
-// few kilobytes of sashes, kits and material lines: an order of a thousand positions stays near ten
-// megabytes. 64 MiB is beyond any file the program writes, and a larger one is refused before it is
-// read instead of being held whole in memory.
-constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
+// The largest document file, written or read. An image is a few hundred bytes of header and, per
+// position, a few kilobytes of sashes, kits and material lines: an order of a thousand positions
+// stays near ten megabytes, ten thousand near 71 MB. A larger image is refused before it is saved,
+// so that whatever is saved can be opened again, and a larger file before it is read instead of
+// being held whole in memory.
+constexpr int64_t kMaxImageFileBytes = 128 * 1024 * 1024;
 
 // The texts of one kind of document file: the load error ("%s" the fault) and the fault of a file
 // cut short ("%s" the file, "%d" its size in bytes). With a Header, a file whose image does not
@@ -30,6 +31,12 @@ struct TImageFileTexts {
     QString Header = {};
     const char* NotThisKind = nullptr;
 };
+
+// Raises TqxfError naming the file when an image is too large to be opened again once saved.
+void CheckImageFits(const QByteArray& image, const QString& fileName);
+
+// Writes a document's image to its file, refusing an image that could not be opened again.
+void WriteImageFile(const QString& fileName, const QByteArray& image);
 
 // The whole file followed by kImageGuardBytes guard bytes; fileSize gets the file's own size. A file
 // larger than kMaxImageFileBytes is refused before it is read. Raises TqxfError naming the file.

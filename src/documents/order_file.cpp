@@ -172,7 +172,7 @@ bool SaveOrderToFile(TqxfOrder& order, const QString& fileName) {
         order.Version = kCurrentStamp;
         TSpecStream stream;
         SaveOrderToStream(order, stream);
-        WriteWholeFile(fileName, stream.Data());
+        WriteImageFile(fileName, stream.Data());
         return true;
     } catch (const std::exception& e) {
         ShowError(Format("Ошибка сохранения заказа!\r\n(%s)", ExceptionText(e)));

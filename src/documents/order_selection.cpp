@@ -380,7 +380,7 @@ bool TqxfOrderSelection::SaveToFile(const QString& fileName) {
         Version = kSelectionStamp;
         TSpecStream stream;
         SaveToStream(stream);
-        WriteWholeFile(fileName, stream.Data());
+        WriteImageFile(fileName, stream.Data());
         return true;
     } catch (const std::exception& e) {
         ShowError(Format("Ошибка сохранения выборки!\r\n(%s)", ExceptionText(e)));

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <random>
 
 #include "common/codec.h"
+#include "common/error.h"
 #include "documents/image_file.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
@@ -352,7 +354,7 @@ TEST_F(OrderFile, AFileBeyondAnyOrderIsRefusedBeforeItIsReadWhole) {
     TqxfOrder big;
     EXPECT_FALSE(big.LoadFromFile(path("big.qfo370")));
     EXPECT_EQ(messages_.lastText(), S("Ошибка загрузки заказа!\r\n(Файл \"") + path("big.qfo370") +
-                                        S("\" слишком велик: более 67108864 байт)"));
+                                        S("\" слишком велик: более 134217728 байт)"));
     EXPECT_NE(big.No, "Z-1");
 
     messages_.clear();
@@ -361,9 +363,31 @@ TEST_F(OrderFile, AFileBeyondAnyOrderIsRefusedBeforeItIsReadWhole) {
     EXPECT_FALSE(big.LoadFromFile(path("pipe")));
     EXPECT_LT(pipe.Finish(), 2 * kMaxImageFileBytes);
     EXPECT_EQ(messages_.lastText(),
-              S("Ошибка загрузки заказа!\r\n(Файл \"") + path("pipe") + S("\" слишком велик: более 67108864 байт)"));
+              S("Ошибка загрузки заказа!\r\n(Файл \"") + path("pipe") + S("\" слишком велик: более 134217728 байт)"));
 }
 #endif
+
+// One limit for writing and reading: an image of the largest size is written and read back, one
+// byte more is refused before anything is written, so that no saved document is refused at its load.
+TEST_F(OrderFile, WhatIsWrittenCanBeReadAndALargerImageIsNotWritten) {
+    QByteArray image(kMaxImageFileBytes, '\x5A');
+    WriteImageFile(path("largest.qfo370"), image);
+    int64_t size = 0;
+    EXPECT_EQ(ReadImageFile(path("largest.qfo370"), size).size(), kMaxImageFileBytes + kImageGuardBytes);
+    EXPECT_EQ(size, kMaxImageFileBytes);
+
+    image.append('\x5A');
+    try {
+        WriteImageFile(path("larger.qfo370"), image);
+        ADD_FAILURE() << "an image beyond the limit was written";
+    } catch (const TqxfError& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  S("Файл \"") + path("larger.qfo370") +
+                      S("\" не записан: 129 МБ больше наибольшего файла, который программа может открыть (128 МБ). "
+                        "Разделите документ на несколько."));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("larger.qfo370")));
+}
 
 TEST_F(OrderFile, AFileShorterThanItsImageFailsWithTheReason) {
     OrderFixture cat;

@@ -468,7 +468,7 @@ TEST_F(SelectionTest, AFileOfAnotherKindIsRefusedBeforeItIsReadWhole) {
     ASSERT_TRUE(QFile(big).resize(kMaxImageFileBytes + 1));
     EXPECT_FALSE(selection.LoadFromFile(big));
     EXPECT_EQ(messages_.texts(MessageKind::Error), QStringList{S("Ошибка загрузки выборки!\r\n(Файл \"") + big +
-                                                               S("\" слишком велик: более 67108864 байт)")});
+                                                               S("\" слишком велик: более 134217728 байт)")});
 }
 #endif
 
