@@ -313,11 +313,11 @@ TEST_F(SaveFlowTest, AFileOpensAsWhatItsOwnHeaderSaysWhateverTheFilter) {
 
     TMdiChildForm* opened = open(dir("Elsewhere/S1.qfs370"), 1);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->Kind(), TChildKind::Selection);
+    ASSERT_EQ(opened->Kind(), TChildKind::Selection);
     EXPECT_EQ(static_cast<TOrderSelectionForm*>(opened)->Selection().No, "S1");
     opened = open(dir("Elsewhere/B1.qfo370"), 3);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->Kind(), TChildKind::Order);
+    ASSERT_EQ(opened->Kind(), TChildKind::Order);
     EXPECT_EQ(static_cast<TOrderForm*>(opened)->Order().No, "B1");
     EXPECT_TRUE(messages_.texts(MessageKind::Error).isEmpty()) << messages_.lastText().toStdString();
 }
