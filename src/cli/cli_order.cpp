@@ -23,6 +23,7 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/order_json.h"
+#include "documents/save_plan.h"
 #include "reports/csv_file.h"
 #include "reports/material_sheet.h"
 #include "reports/xlsx_file.h"
@@ -60,6 +61,28 @@ std::unique_ptr<TqxfDocumentLock> lockForWrite(const CliArgs& args, const QStrin
     auto lock = std::make_unique<TqxfDocumentLock>(fileName, TDocumentKind::Order);
     lock->AcquireForWrite(args.Has(QStringLiteral("--force")));
     return lock;
+}
+
+// Writes the order to the command's output. A file the command holds the lock of is checked first,
+// as a window's save is: the lock must still be the command's own and a file it read and rewrites
+// must still be the one it read; otherwise nothing is written and the command fails.
+bool saveOrderOutput(TqxfOrder& order, const QString& output, const TqxfDocumentLock* lock,
+                     const std::optional<TDocumentFileStamp>& read = std::nullopt) {
+    if (lock && lock->IsLocked()) {
+        TSaveRequest request;
+        request.Kind = TDocumentKind::Order;
+        request.No = order.No.isEmpty() ? QStringLiteral("-") : order.No;  // the tool saves orders without a number
+        request.PrevNo = request.No;
+        request.CurrentFile = output;
+        request.Untitled = false;
+        request.Lock = lock;
+        request.Loaded = read;
+        const TSavePlan plan = PlanSave(request);
+        if (plan.Stop == TSaveStop::LockLost || plan.Stop == TSaveStop::FileChanged)
+            throw TqxfError(plan.StopText.section(QStringLiteral("\r\n"), 0, 0) +
+                            QStringLiteral("\r\nЗаказ не сохранен."));
+    }
+    return order.SaveToFile(output);
 }
 
 // Loads the order file; the older-stamp question is answered by --yes. False after the reader's
@@ -196,7 +219,7 @@ QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370 [--force]",
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
     BuildOrderFromSpec(order, spec);
-    if (!order.SaveToFile(output)) return kExitFailed;
+    if (!saveOrderOutput(order, output, lock.get())) return kExitFailed;
     return reportSaved(ctx, order, output);
 }
 
@@ -285,9 +308,11 @@ QX_CLI_COMMAND(ReselectOrder, "order reselect", "FILE [-o OUT] [--force]",
     const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
+    const std::optional<TDocumentFileStamp> read =
+        output == fileName ? std::optional<TDocumentFileStamp>(TDocumentFileStamp::Of(fileName)) : std::nullopt;
     if (!loadOrder(order, fileName)) return kExitFailed;
     if (!order.ReselectHardware()) return kExitFailed;
-    if (!order.SaveToFile(output)) return kExitFailed;
+    if (!saveOrderOutput(order, output, lock.get(), read)) return kExitFailed;
     return reportSaved(ctx, order, output);
 }
 
@@ -322,6 +347,8 @@ QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--
     const auto lock = lockForWrite(args, output);
     CommandSession environment(ctx, CommandSession::Catalog::Required);
     TqxfOrder order;
+    const std::optional<TDocumentFileStamp> read =
+        output == fileName ? std::optional<TDocumentFileStamp>(TDocumentFileStamp::Of(fileName)) : std::nullopt;
     if (!loadOrder(order, fileName)) return kExitFailed;
     if (args.Has(QStringLiteral("--current-rates"))) LoadRates(order.Currencies);
     for (const TqxfCurrencyItem& rate : rates) {
@@ -331,7 +358,7 @@ QX_CLI_COMMAND(RecalcOrder, "order recalc", "FILE [-o OUT] [--current-rates] [--
         found->Rate = rate.Rate;
     }
     if (!order.Recalculate()) return kExitFailed;
-    if (!order.SaveToFile(output)) return kExitFailed;
+    if (!saveOrderOutput(order, output, lock.get(), read)) return kExitFailed;
     return reportSaved(ctx, order, output);
 }
 

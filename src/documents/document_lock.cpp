@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -88,12 +90,61 @@ bool sameFile(const QString& a, const QString& b) {
     return QFileInfo(a) == QFileInfo(b);
 }
 
+bool processRuns(qint64 pid) {
+    if (pid <= 0) return false;
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// A lock that nobody holds any more: its process is gone on this workstation, or the file is empty
+// or unreadable (a power loss while it was written). A file just made by a holder that has not
+// written its lines yet is young and counts as held.
+bool isStaleLock(const QString& lockPath) {
+    const QFileInfo info(lockPath);
+    if (!info.exists()) return false;
+    QFile file(lockPath);
+    const bool readable = file.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = readable ? file.read(4096).split('\n') : QList<QByteArray>();
+    bool pidOk = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&pidOk);
+    if (!readable || !pidOk || pid <= 0) {
+        const QDateTime changed = info.lastModified();
+        return !changed.isValid() ||
+               std::abs(changed.secsTo(QDateTime::currentDateTime())) >= TqxfDocumentLock::kUnreadableAfterSeconds;
+    }
+    const QString host = QString::fromUtf8(lines.value(2).trimmed());
+    return host == QSysInfo::machineHostName() && !processRuns(pid);
+}
+
+// Removes a stale lock; a lock whose holder still has it (its file lock) is left alone.
+bool removeStaleLock(const QString& lockPath) {
+    if (!isStaleLock(lockPath)) return false;
+    QLockFile(lockPath).removeStaleLockFile();
+    return !QFileInfo::exists(lockPath);
+}
+
+// Locks given up while another holder's lock stood at their path (the first holder's lock file
+// vanished and another program took the name): QLockFile removes its file when it is unlocked or
+// destroyed, so these are kept, unlocked never, for the rest of the run; their file stays its holder's.
+QList<QLockFile*>& abandonedLocks() {
+    static QList<QLockFile*>* locks = new QList<QLockFile*>;
+    return *locks;
+}
+
 }  // namespace
 
 // A lock taken: the QLockFile and the thread that refreshes it, so that other workstations can tell
 // a holder that works from one that has gone.
 struct TqxfDocumentLock::Held {
-    explicit Held(const QString& path) : Path(path), File(path) { File.setStaleLockTime(0); }
+    explicit Held(const QString& path) : Path(path), File(new QLockFile(path)) { File->setStaleLockTime(0); }
     ~Held() {
         if (refresher_.joinable()) {
             {
@@ -103,7 +154,18 @@ struct TqxfDocumentLock::Held {
             wake_.notify_all();
             refresher_.join();
         }
-        File.unlock();
+        // Only a lock that is still ours is removed.
+        if (Started && File->isLocked() && !IsOwn()) {
+            abandonedLocks().append(File.release());
+            return;
+        }
+        File->unlock();
+    }
+
+    // The lock file still holds what this holder wrote into it.
+    bool IsOwn() const {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == Content;
     }
 
     // Writes who holds the lock after QLockFile's lines (where the lock file takes no writes, as
@@ -113,6 +175,9 @@ struct TqxfDocumentLock::Held {
         if (file.open(QIODevice::Append))
             file.write(kUserLine + currentUserName().toUtf8() + '\n' + kSinceLine +
                        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\n');
+        file.close();
+        if (file.open(QIODevice::ReadOnly)) Content = file.readAll();
+        Started = true;
         refresher_ = std::thread([this] {
             std::unique_lock<std::mutex> guard(mutex_);
             while (!wake_.wait_for(guard, std::chrono::seconds(kRefreshSeconds), [this] { return stop_; }))
@@ -121,7 +186,9 @@ struct TqxfDocumentLock::Held {
     }
 
     const QString Path;
-    QLockFile File;
+    std::unique_ptr<QLockFile> File;
+    QByteArray Content;  // the lock file as this holder left it
+    bool Started = false;
 
 private:
     std::thread refresher_;
@@ -141,6 +208,7 @@ QString TqxfDocumentLock::LockFileName(const QString& documentFile) {
 
 std::optional<TDocumentLockOwner> TqxfDocumentLock::Owner(const QString& documentFile) {
     const QString path = LockFileName(documentFile);
+    if (removeStaleLock(path)) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -181,13 +249,16 @@ QString TqxfDocumentLock::heldText(const TDocumentLockOwner& owner) const {
 
 TqxfDocumentLock::TryResult TqxfDocumentLock::tryTake(const QString& documentFile, std::unique_ptr<Held>& held) const {
     auto candidate = std::make_unique<Held>(LockFileName(documentFile));
-    // A lock left by a process of this workstation that no longer runs is taken over here.
-    if (candidate->File.tryLock(0)) {
+    // A stale lock (its process gone on this workstation, an empty or unreadable file) is taken over here.
+    bool taken = candidate->File->tryLock(0);
+    if (!taken && candidate->File->error() == QLockFile::LockFailedError && removeStaleLock(LockFileName(documentFile)))
+        taken = candidate->File->tryLock(0);
+    if (taken) {
         candidate->Start();
         held = std::move(candidate);
         return TryResult::Taken;
     }
-    return candidate->File.error() == QLockFile::LockFailedError ? TryResult::HeldElsewhere : TryResult::NotLockable;
+    return candidate->File->error() == QLockFile::LockFailedError ? TryResult::HeldElsewhere : TryResult::NotLockable;
 }
 
 TDocumentAccess TqxfDocumentLock::Open() {
@@ -277,6 +348,10 @@ void TqxfDocumentLock::Release() {
 
 bool TqxfDocumentLock::IsLocked() const {
     return held_ != nullptr;
+}
+
+bool TqxfDocumentLock::IsOwn() const {
+    return held_ && held_->IsOwn();
 }
 
 }  // namespace qx

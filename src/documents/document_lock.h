@@ -40,6 +40,8 @@ public:
     static constexpr int kSilentAfterSeconds = 600;
     // How often a held lock is refreshed.
     static constexpr int kRefreshSeconds = 60;
+    // An empty or unreadable lock file this old is left over (a power loss), not being written.
+    static constexpr int kUnreadableAfterSeconds = 5;
 
     TqxfDocumentLock(const QString& documentFile, TDocumentKind kind);
     ~TqxfDocumentLock();
@@ -48,7 +50,8 @@ public:
 
     // The lock file of a document: its name + ".lock", beside it.
     static QString LockFileName(const QString& documentFile);
-    // The holder of a document's lock; nullopt when the document is not locked.
+    // The holder of a document's lock; nullopt when the document is not locked. A stale lock (its
+    // process gone on this workstation, or an empty or unreadable file) is removed here and is none.
     static std::optional<TDocumentLockOwner> Owner(const QString& documentFile);
 
     // What a window does when it opens the document. A free lock, or one left by a process of this
@@ -75,6 +78,9 @@ public:
 
     const QString& DocumentFile() const { return documentFile_; }
     bool IsLocked() const;
+    // The lock is held and its file is still the one this holder wrote: nobody removed it and took
+    // the name meanwhile. A holder whose lock is not its own any more never removes that file.
+    bool IsOwn() const;
     bool IsReadOnly() const { return readOnly_; }
 
     // "ivanova, компьютер WS-3" and "с 12.03.2025 14:05": the two parts of the messages.

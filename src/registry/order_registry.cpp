@@ -530,6 +530,15 @@ bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool unti
     return true;
 }
 
+TNumberLookup RegisteredNumbers(TqxfOrderRegistry& registry) {
+    return [&registry](const QString& no) -> std::optional<TRegisteredNumber> {
+        const std::optional<TRegRow> row = registry.Find(no);
+        if (!row) return std::nullopt;
+        return TRegisteredNumber{row->OrderFile.isEmpty() ? QString() : RegFileToPath(row->OrderFile),
+                                 shortDate(row->RegDate)};
+    };
+}
+
 namespace {
 
 // True when the row points at the file, or at a file that no longer exists.

@@ -14,6 +14,7 @@
 
 #include "catalog/catalog_admin.h"
 #include "common/money.h"
+#include "documents/save_plan.h"
 #include "registry/registry_connection.h"
 
 namespace qx {
@@ -139,6 +140,8 @@ QString RegFileToPath(const QString& orderFile);
 // "Не указан номер заказа!"; a never-saved (untitled) order whose number is registered already
 // is refused with the registration date. False after the error box.
 bool CheckOrderNo(TqxfOrderRegistry& registry, const TqxfOrder& order, bool untitled);
+// The registry's rows by number for a save plan: the row's file (absolute) and registration date.
+TNumberLookup RegisteredNumbers(TqxfOrderRegistry& registry);
 // The number check of the order properties dialog: an empty number is refused with "Не указан номер
 // заказа!"; a number other than `openingNo` (the one the dialog opened with, compared exactly) that
 // is registered is refused with that row's registration date. False after the warning.

@@ -28,6 +28,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "documents/save_plan.h"
 #include "registry/order_registry.h"
 #include "shell/paths.h"
 #include "shell/rate_date.h"
@@ -551,15 +552,21 @@ void TMainForm::OpenFiles(int presetFilter) {
     dialog.setDirectory(filter == 3 ? Paths().SelectionDir : Paths().OrdersDir);
     const QStringList files = RunFileDialog(dialog);
     if (files.isEmpty()) return;
-    // Files chosen under either order filter open as orders (an earlier format is converted by the
-    // order window, which asks first).
-    const TChildKind kind =
+    // Whatever the filter, a file opens as what its own header says (an earlier order format is
+    // converted by the order window, which asks first); a file that cannot be read, as the filter
+    // says (its window reports why).
+    const TChildKind filtered =
         openFilters().indexOf(dialog.selectedNameFilter()) == 2 ? TChildKind::Selection : TChildKind::Order;
-    const TChildWindowFactory* factory = FindChildWindow(kind);
-    if (!factory || !factory->Open) return;
     WaitCursorGuard wait;
-    for (const QString& file : files)
+    for (const QString& file : files) {
+        const std::optional<TDocumentKind> stamped = DocumentKindOfFile(file);
+        const TChildKind kind = !stamped                               ? filtered
+                                : *stamped == TDocumentKind::Selection ? TChildKind::Selection
+                                                                       : TChildKind::Order;
+        const TChildWindowFactory* factory = FindChildWindow(kind);
+        if (!factory || !factory->Open) continue;
         if (TMdiChildForm* window = factory->Open(*this, file)) AddChild(window);
+    }
 }
 
 bool TMainForm::SaveDocument(TMdiChildForm& window) {
@@ -568,27 +575,33 @@ bool TMainForm::SaveDocument(TMdiChildForm& window) {
 }
 
 bool TMainForm::SaveDocumentAs(TMdiChildForm& window) {
+    if (window.Kind() != TChildKind::Order && window.Kind() != TChildKind::Selection) return false;
+    const QString file =
+        AskSaveFileName(window.Kind(), window.IsUntitled() ? window.DefaultFileName() : window.FileName());
+    if (file.isEmpty()) return false;
+    WaitCursorGuard wait;
+    return window.SaveDocumentFile(file);
+}
+
+QString TMainForm::AskSaveFileName(TChildKind kind, const QString& proposedName) {
     QFileDialog& dialog = SaveOrderDlg();
-    const QString name = window.IsUntitled() ? window.DefaultFileName() : window.FileName();
-    if (window.Kind() == TChildKind::Order) {
+    if (kind == TChildKind::Order) {
         dialog.setWindowTitle(QStringLiteral("Сохранить заказ..."));
         dialog.setDefaultSuffix(QStringLiteral("qfo370"));
         dialog.setNameFilters({QStringLiteral("Заказ (*.qfo370)"), QStringLiteral("Все файлы (*)")});
         dialog.setDirectory(Paths().OrdersDir);
-    } else if (window.Kind() == TChildKind::Selection) {
+    } else if (kind == TChildKind::Selection) {
         dialog.setWindowTitle(QStringLiteral("Сохранить выборку..."));
         dialog.setDefaultSuffix(QStringLiteral("qfs370"));
         dialog.setNameFilters({QStringLiteral("Выборка (*.qfs370)"), QStringLiteral("Все файлы (*)")});
         dialog.setDirectory(Paths().SelectionDir);
     } else {
-        return false;
+        return QString();
     }
     dialog.selectNameFilter(dialog.nameFilters().front());
-    dialog.selectFile(name);
+    dialog.selectFile(proposedName);
     const QStringList files = RunFileDialog(dialog);
-    if (files.isEmpty()) return false;
-    WaitCursorGuard wait;
-    return window.SaveDocumentFile(files.front());
+    return files.value(0);
 }
 
 QFileDialog& TMainForm::OpenOrderDlg() {

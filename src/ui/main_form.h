@@ -83,8 +83,11 @@ public:
     bool SaveDocument(TMdiChildForm& window);
     // Asks for a name in the shared save dialog and saves under it; false when cancelled.
     bool SaveDocumentAs(TMdiChildForm& window);
+    // Asks for a document file name in the shared save dialog, set up for the kind from scratch
+    // (title, folder, filters, default suffix, proposed name); empty when cancelled.
+    QString AskSaveFileName(TChildKind kind, const QString& proposedName);
     // The open dialog; filter 1 orders, 2 orders of the earlier format, 3 selections; 0: by the
-    // active window. Each chosen file opens in a window of its own.
+    // active window. Each chosen file opens in a window of its own, of the kind its own header says.
     void OpenFiles(int presetFilter = 0);
 
     // The shared file dialogs and how they are run: a runner returns the chosen files (empty:

@@ -35,6 +35,7 @@
 #include "documents/order.h"
 #include "documents/order_file.h"
 #include "documents/position_transfer.h"
+#include "documents/save_plan.h"
 #include "exports/export_params.h"
 #include "registry/order_registry.h"
 #include "reports/material_sheet.h"
@@ -61,16 +62,6 @@ namespace {
 const QColor kPanelColor(255, 255, 174);
 
 enum Column { ColCheck, ColPosNo, ColWidth, ColHeight, ColQuantity, ColName, ColPrice, ColTotal, ColumnCount };
-
-// Target in OrdersDir when it is set: orders are always stored there.
-QString inOrdersDir(const QString& fileName) {
-    if (Paths().OrdersDir.isEmpty()) return fileName;
-    return QDir(Paths().OrdersDir).filePath(QFileInfo(fileName).fileName());
-}
-
-void forceFolderOf(const QString& fileName) {
-    ForceDirectories(QFileInfo(fileName).absolutePath());
-}
 
 }  // namespace
 
@@ -439,6 +430,7 @@ bool TOrderForm::OpenOrderFile(const QString& fileName) {
         if (access == TDocumentAccess::None) return false;
         readOnly_ = access == TDocumentAccess::ReadOnly;
         loaded = order_->LoadFromFile(fileName, &converted);
+        loadedStamp_ = TDocumentFileStamp::Of(fileName);
         fileName_ = fileName;
         untitled_ = false;
         prevNo_ = order_->No;
@@ -467,71 +459,81 @@ bool TOrderForm::SaveDocumentFile(const QString& fileName) {
 }
 
 bool TOrderForm::SaveOrder(const QString& fileName) {
+    TSaveRequest request;
+    request.Kind = TDocumentKind::Order;
+    request.No = order_->No;
+    request.PrevNo = prevNo_;
+    request.CurrentFile = fileName_;
+    request.Untitled = untitled_;
+    request.RequestedFile = fileName;
+    request.DocumentsDir = Paths().OrdersDir;
+    request.Lock = lock_.get();
+    request.Loaded = loadedStamp_;
+    std::unique_ptr<TqxfOrderRegistry> registry;
     try {
-        if (auto registry = OpenConfiguredRegistry()) {
-            if (!CheckOrderNo(*registry, *order_, untitled_)) {
-                QTimer::singleShot(0, this, &TOrderForm::OpenProperties);
-                return false;
-            }
-        } else if (order_->No.isEmpty()) {
-            ShowError(QStringLiteral("Не указан номер заказа!"));
-            QTimer::singleShot(0, this, &TOrderForm::OpenProperties);
-            return false;
+        registry = OpenConfiguredRegistry();
+    } catch (const TqxfError& e) {
+        ShowError(e.Message);
+        return false;
+    }
+    if (registry) {
+        request.Registered = RegisteredNumbers(*registry);
+        request.Registers = Setup().AutoReg;
+    }
+    const bool renumbered = prevNo_.compare(order_->No, Qt::CaseInsensitive) != 0;
+    TSavePlan plan;
+    try {
+        plan = PlanSave(request);
+        if (plan.Stop == TSaveStop::None && fileName.isEmpty() && renumbered &&
+            AskConfirm(QStringLiteral("Изменился номер заказа. Переименовать файл согласно нового номера?"))) {
+            request.RenameTo = Frame().AskSaveFileName(TChildKind::Order, DefaultFileName());
+            if (request.RenameTo.isEmpty()) return false;
+            plan = PlanSave(request);
         }
     } catch (const TqxfError& e) {
         ShowError(e.Message);
         return false;
     }
-
+    switch (plan.Stop) {
+        case TSaveStop::None:
+            break;
+        case TSaveStop::NoNumber:
+        case TSaveStop::NumberTaken:
+            ShowError(plan.StopText);
+            QTimer::singleShot(0, this, &TOrderForm::OpenProperties);
+            return false;
+        case TSaveStop::LockLost:
+        case TSaveStop::FileChanged:
+            // Never over a file that may hold another workstation's work: under another name only.
+            if (AskConfirm(plan.StopText)) return Frame().SaveDocumentAs(*this);
+            return false;
+    }
+    bool keptOwnFile = false;
+    const QString question = SavePlanQuestion(plan, TDocumentKind::Order);
+    if (!question.isEmpty() && !AskConfirm(question)) {
+        // A declined rename keeps the order in its own file; a declined save-as saves nothing.
+        if (!fileName.isEmpty() || plan.RenamedFrom.isEmpty()) return false;
+        plan = KeepingOwnFile(plan);
+        keptOwnFile = true;
+    }
+    if (!CarryOutSave(
+            plan, *lock_, [this](const QString& target) { return order_->SaveToFile(target); }, TDocumentKind::Order))
+        return false;
+    fileName_ = plan.Target;
+    loadedStamp_ = TDocumentFileStamp::Of(fileName_);
     if (!fileName.isEmpty()) {
-        const QString target = inOrdersDir(fileName);
-        forceFolderOf(target);
-        if (!lock_->PrepareSave(target) || !order_->SaveToFile(target)) return false;
-        fileName_ = target;
         untitled_ = false;
         readIncomplete_ = false;
         readOnly_ = false;
-        WriteLastOrderNo(order_->No);
-    } else {
-        QString target = fileName_;
-        const bool renumbered = prevNo_.compare(order_->No, Qt::CaseInsensitive) != 0;
-        if (renumbered &&
-            AskConfirm(QStringLiteral("Изменился номер заказа. Переименовать файл согласно нового номера?"))) {
-            QFileDialog& dialog = Frame().SaveOrderDlg();
-            dialog.setDirectory(Paths().OrdersDir);
-            dialog.selectFile(DefaultFileName());
-            const QStringList files = Frame().RunFileDialog(dialog);
-            if (files.isEmpty()) return false;
-            target = files.front();
-        }
-        target = inOrdersDir(target);
-        forceFolderOf(fileName_);
-        if (!lock_->PrepareSave(fileName_) || !order_->SaveToFile(fileName_)) return false;
-        if (target.compare(fileName_, Qt::CaseInsensitive) != 0) {
-            forceFolderOf(target);
-            bool move = true;
-            if (QFileInfo::exists(target) &&
-                !AskConfirm(Format("Файл %s уже существует! Переписать поверх?", QDir::toNativeSeparators(target))))
-                move = false;
-            // The lock goes to the new name first: another workstation may have that file open.
-            if (move && lock_->PrepareSave(target)) {
-                QFile::remove(target);
-                if (QFile::rename(fileName_, target)) {
-                    fileName_ = target;
-                } else {
-                    ShowError(QStringLiteral("Ошибка переноса файла заказа согласно статуса!"));
-                    lock_->PrepareSave(fileName_);
-                }
-            } else {
-                // The order stays saved under its old name.
-                undo_->setClean();
-                dirty_ = false;
-                updateCaption();
-                UpdateCommands();
-                return false;
-            }
-        }
-        if (renumbered) WriteLastOrderNo(order_->No);
+    }
+    if (!fileName.isEmpty() || renumbered) WriteLastOrderNo(order_->No);
+    if (keptOwnFile) {
+        // The order stays saved under its old name.
+        undo_->setClean();
+        dirty_ = false;
+        updateCaption();
+        UpdateCommands();
+        return false;
     }
 
     undo_->setClean();

@@ -10,7 +10,9 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "documents/save_plan.h"
 #include "ui/mdi_child_form.h"
 
 class QLabel;
@@ -162,6 +164,8 @@ private:
     bool readIncomplete_ = false;
     bool readOnly_ = false;
     std::unique_ptr<TqxfDocumentLock> lock_;
+    // The file as loaded or last saved: a save checks that nobody changed it meanwhile.
+    std::optional<TDocumentFileStamp> loadedStamp_;
     QString prevNo_, prevCustomer_, prevObject_;
     int selIndex_ = -1;
     bool filling_ = false;

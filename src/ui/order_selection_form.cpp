@@ -445,6 +445,7 @@ bool TOrderSelectionForm::OpenSelectionFile(const QString& fileName) {
         bool converted = false;
         ok = selection_->LoadFromFile(fileName, &converted);
         if (ok) {
+            loadedStamp_ = TDocumentFileStamp::Of(fileName);
             fileName_ = fileName;
             untitled_ = false;
             prevNo_ = selection_->No;
@@ -460,42 +461,49 @@ bool TOrderSelectionForm::OpenSelectionFile(const QString& fileName) {
 }
 
 bool TOrderSelectionForm::SaveSelection(const QString& fileName) {
-    if (selection_->No.isEmpty()) {
-        ShowError(QStringLiteral("Не указан номер выборки!"));
-        QMetaObject::invokeMethod(this, &TOrderSelectionForm::OpenPropertiesCmd, Qt::QueuedConnection);
-        return false;
-    }
     if (!lock_) lock_ = std::make_unique<TqxfDocumentLock>(QString(), TDocumentKind::Selection);
-    if (!fileName.isEmpty()) {
-        // Never over a file another window or workstation has open.
-        if (!lock_->PrepareSave(fileName) || !selection_->SaveToFile(fileName)) return false;
-        fileName_ = fileName;
-        untitled_ = false;
-    } else {
-        QString target = fileName_;
-        if (prevNo_.compare(selection_->No, Qt::CaseInsensitive) != 0 &&
-            AskConfirm(QStringLiteral("Изменился номер выборки. Переименовать файл согласно нового номера?"))) {
-            QFileDialog& dialog = Frame().SaveOrderDlg();
-            dialog.setWindowTitle(QStringLiteral("Сохранить выборку..."));
-            dialog.setDefaultSuffix(QStringLiteral("qfs370"));
-            dialog.setNameFilters({QStringLiteral("Выборка (*.qfs370)"), QStringLiteral("Все файлы (*)")});
-            dialog.setDirectory(Paths().SelectionDir);
-            dialog.selectFile(DefaultFileName());
-            const QStringList chosen = Frame().RunFileDialog(dialog);
-            if (chosen.isEmpty()) return false;
-            target = chosen.front();
-        }
-        if (!lock_->PrepareSave(fileName_) || !selection_->SaveToFile(fileName_)) return false;
-        if (target.compare(fileName_, Qt::CaseInsensitive) != 0 && lock_->PrepareSave(target)) {
-            // Never over another file: a taken name keeps the selection under its old one.
-            if (!QFileInfo::exists(target) && QFile::rename(fileName_, target)) {
-                fileName_ = target;
-            } else {
-                ShowError(QStringLiteral("Ошибка переноса файла!"));
-                lock_->PrepareSave(fileName_);
-            }
+    TSaveRequest request;
+    request.Kind = TDocumentKind::Selection;
+    request.No = selection_->No;
+    request.PrevNo = prevNo_;
+    request.CurrentFile = fileName_;
+    request.Untitled = untitled_;
+    request.RequestedFile = fileName;
+    request.Lock = lock_.get();
+    request.Loaded = loadedStamp_;
+    TSavePlan plan = PlanSave(request);
+    if (plan.Stop == TSaveStop::None && fileName.isEmpty() &&
+        prevNo_.compare(selection_->No, Qt::CaseInsensitive) != 0 &&
+        AskConfirm(QStringLiteral("Изменился номер выборки. Переименовать файл согласно нового номера?"))) {
+        request.RenameTo = Frame().AskSaveFileName(TChildKind::Selection, DefaultFileName());
+        if (request.RenameTo.isEmpty()) return false;
+        plan = PlanSave(request);
+        // Never over another file: a taken name keeps the selection under its old one.
+        if (!plan.Replaces.isEmpty()) {
+            ShowError(QStringLiteral("Ошибка переноса файла!"));
+            plan = KeepingOwnFile(plan);
         }
     }
+    switch (plan.Stop) {
+        case TSaveStop::None:
+            break;
+        case TSaveStop::NoNumber:
+        case TSaveStop::NumberTaken:
+            ShowError(plan.StopText);
+            QMetaObject::invokeMethod(this, &TOrderSelectionForm::OpenPropertiesCmd, Qt::QueuedConnection);
+            return false;
+        case TSaveStop::LockLost:
+        case TSaveStop::FileChanged:
+            if (AskConfirm(plan.StopText)) return Frame().SaveDocumentAs(*this);
+            return false;
+    }
+    if (!CarryOutSave(
+            plan, *lock_, [this](const QString& target) { return selection_->SaveToFile(target); },
+            TDocumentKind::Selection))
+        return false;
+    fileName_ = plan.Target;
+    untitled_ = false;
+    loadedStamp_ = TDocumentFileStamp::Of(fileName_);
     setCaption();
     saved_ = true;
     UpdateCommands();

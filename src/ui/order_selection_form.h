@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "documents/document_lock.h"
 #include "documents/order_selection.h"
+#include "documents/save_plan.h"
 #include "ui/mdi_child_form.h"
 
 class QAction;
@@ -86,6 +88,8 @@ private:
     std::unique_ptr<TqxfOrderSelection> selection_;
     // The lock of the window's file while it has one (taken when opened or first saved).
     std::unique_ptr<TqxfDocumentLock> lock_;
+    // The file as loaded or last saved: a save checks that nobody changed it meanwhile.
+    std::optional<TDocumentFileStamp> loadedStamp_;
     QPointer<TOrderListForm> source_;
     QString fileName_;
     QString prevNo_;

@@ -215,5 +215,60 @@ TEST_F(DocumentLockTest, ASelectionSpeaksOfItselfAndAPlaceWithoutLocksLeavesTheD
     EXPECT_TRUE(messages_.Records.empty());
 }
 
+// A lock nobody holds any more is taken over wherever it is looked at: its process is gone on this
+// workstation, or its file is empty or unreadable and not being written just now.
+TEST_F(DocumentLockTest, AStaleLockIsNobodysForTheListAndForCommands) {
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    struct Case {
+        const char* Name;
+        QByteArray Content;
+        qint64 AgeSeconds;
+        bool Stale;
+    };
+    const Case cases[] = {
+        {"empty, left by a power loss", "", 60, true},
+        {"unreadable lines", "\x01\x02garbage\n", 60, true},
+        {"process gone on this workstation", "2147480000\nquarnix\n" + here + "\n", 0, true},
+        {"empty, being written now", "", 0, false},
+        {"another workstation's", "4711\nquarnix\nWS-3\n", 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString lockFile = TqxfDocumentLock::LockFileName(file_);
+        {
+            QFile lock(lockFile);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(c.Content);
+            lock.flush();
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-c.AgeSeconds),
+                                         QFileDevice::FileModificationTime));
+        }
+        // Delete and archive ask who holds the file.
+        EXPECT_EQ(TqxfDocumentLock::Owner(file_).has_value(), !c.Stale);
+        // A command takes the lock over, or is refused.
+        if (!c.Stale) {
+            TqxfDocumentLock command(file_, TDocumentKind::Order);
+            EXPECT_THROW(command.AcquireForWrite(false), TqxfError);
+            QFile::remove(lockFile);
+            continue;
+        }
+        {
+            QFile lock(lockFile);  // Owner removed it; put it back for the command
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(c.Content);
+            lock.flush();
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-c.AgeSeconds),
+                                         QFileDevice::FileModificationTime));
+        }
+        TqxfDocumentLock command(file_, TDocumentKind::Order);
+        EXPECT_NO_THROW(command.AcquireForWrite(false));
+        EXPECT_TRUE(command.IsOwn());
+        EXPECT_EQ(TqxfDocumentLock::Owner(file_)->Pid, QCoreApplication::applicationPid());
+        command.Release();
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
+    }
+    EXPECT_TRUE(messages_.Records.empty());
+}
+
 }  // namespace
 }  // namespace qx

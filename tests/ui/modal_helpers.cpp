@@ -2,6 +2,9 @@
 #include "modal_helpers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +31,15 @@ void OnNextModal(const char* className, std::function<void(QWidget&)> action, in
         if (modal->isVisible() && QApplication::activeModalWidget() == modal) modal->close();
     });
     timer->start();
+}
+
+QStringList AnswerFileDialog(const QFileDialog& dialog, const QString& typed) {
+    if (typed.isEmpty()) return {};
+    QString name = QDir::isAbsolutePath(typed) ? typed : dialog.directory().filePath(typed);
+    if (dialog.acceptMode() == QFileDialog::AcceptSave && !dialog.defaultSuffix().isEmpty() &&
+        !QFileInfo(name).fileName().contains(QLatin1Char('.')))
+        name += QLatin1Char('.') + dialog.defaultSuffix();
+    return {QDir::cleanPath(name)};
 }
 
 }  // namespace qx

@@ -88,7 +88,7 @@ protected:
             dialogDirs_ << dialog.directory().absolutePath();
             dialogNames_ << dialog.selectedFiles().value(0);
             if (fileAnswers_.isEmpty()) return QStringList();
-            return QStringList{fileAnswers_.takeFirst()};
+            return AnswerFileDialog(dialog, fileAnswers_.takeFirst());
         });
     }
 
@@ -246,7 +246,7 @@ TEST_F(OrderFormTest, SavingAsStoresInTheOrdersFolderAndRenumberingRenamesOnlyWh
     messages_.ConfirmAnswers = {true};
     fileAnswers_ = {dir("Elsewhere/A2.qfo370")};
     ASSERT_TRUE(frame_->SaveDocument(window));
-    EXPECT_EQ(dialogNames_.value(0).section('/', -1), "A2");
+    EXPECT_EQ(dialogNames_.value(0).section('/', -1), "A2.qfo370") << "proposed with the order's default suffix";
     EXPECT_EQ(dialogDirs_.value(0), QDir(Paths().OrdersDir).absolutePath());
     EXPECT_EQ(window.FileName(), orders("A2.qfo370"));
     EXPECT_TRUE(QFile::exists(orders("A2.qfo370")));
