@@ -90,6 +90,7 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
     // The display formats of every money text and short date of the run.
     DisplayFormats& formats = Formats();
     formats.CurrencyText = QStringLiteral(" ");
+    formats.CurrencyDecimals = DisplayFormats().CurrencyDecimals;  // until a document gives its own
     formats.ThousandSeparator = QLatin1Char(' ');
     formats.DecimalSeparator = QLatin1Char(',');
     formats.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
