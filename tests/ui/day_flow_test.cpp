@@ -349,6 +349,7 @@ TEST_P(BrokenCatalogStart, EveryEnabledCommandRunsWithoutAnEscapingError) {
         EXPECT_NO_THROW({
             action->trigger();
             Pump();
+            if (action->isCheckable()) action->trigger();  // a switch (the debug mode) is turned back
         }) << name.toStdString();
     }
     EXPECT_TRUE(ran.contains("AboutItem")) << ran.join(' ').toStdString();
