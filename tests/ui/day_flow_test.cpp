@@ -280,15 +280,16 @@ TEST_F(DayFlowTest, CancelOnTheCloseQuestionKeepsTheChangedOrderOpenAndItsFileUn
     const QByteArray bytes = original.readAll();
     original.close();
     TOrderForm& window = reopen(file);
-    const int count = window.Order().Count();
-    newPosition(window, 0, {{"WidthEdit", 900}, {"HeightEdit", 1300}}, {"W-TT-L"});
-    ASSERT_EQ(window.Order().Count(), count + 1);
+    // The change: the first position left out of the order's sums.
+    window.List()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    emit window.List()->ChecksTouched();
+    ASSERT_FALSE(window.Saved());
 
     messages_.ButtonCaptionAnswers = {"Отмена"};
     frame_->Action("CloseItem")->trigger();
     Pump();
     ASSERT_EQ(frame_->FindChild(TChildKind::Order), &window) << "the window stays";
-    EXPECT_EQ(window.Order().Count(), count + 1) << "and so does its change";
+    EXPECT_FALSE(window.Order().Positions(0)->Checked) << "and so does its change";
     EXPECT_FALSE(window.Saved());
     messages_.ButtonCaptionAnswers = {"Отмена"};
     EXPECT_FALSE(frame_->close()) << "closing the program is cancelled too";
