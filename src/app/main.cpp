@@ -5,12 +5,35 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "common/error.h"
+#include "common/messages.h"
 #include "shell/startup.h"
 #include "ui/desktop_messages.h"
 #include "ui/desktop_program.h"
 
+namespace {
+
+// The last net under every event: an error that a window's own handler let through is shown and the
+// program goes on, instead of ending without a word (and leaving its temporary folder behind).
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const qx::TqxfError& e) {
+            qx::ShowError(e.message());
+        } catch (const std::exception& e) {
+            qx::ShowError(qx::ExceptionText(e));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarnix"));
     QApplication::setOrganizationName(QStringLiteral("Tarkon"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quarnix.svg")));

@@ -23,24 +23,30 @@ QString lockGroups(bool door) {
                 : FormatDot("(Group=%d or Group=%d)", 40, 42);
 }
 
+// The material part of a list: kits of the order's material and those made for every material; an
+// unknown material (0) narrows nothing, so that an order whose material is not known still gets kits.
+QString materialPart(const TKitListContext& c) {
+    return c.Material == 0 ? QString() : FormatDot(" and (Material=%d or Material=%d)", c.Material, 0);
+}
+
 QString oneGroupList(const TKitListContext& c, int32_t group) {
-    return FormatDot(
-        "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and Group=%d and Use=%d and (Material=%d or Material=%d)",
-        c.SystemGroup, c.SystemFamily, 0, group, 1, c.Material, 0);
+    return FormatDot("(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and Group=%d and Use=%d", c.SystemGroup,
+                     c.SystemFamily, 0, group, 1) +
+           materialPart(c);
 }
 
 QString groupsList(const TKitListContext& c, const QString& groups) {
-    return FormatDot(
-        "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and %s and Use=%d and (Material=%d or Material=%d)",
-        c.SystemGroup, c.SystemFamily, 0, groups, 1, c.Material, 0);
+    return FormatDot("(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and %s and Use=%d", c.SystemGroup, c.SystemFamily,
+                     0, groups, 1) +
+           materialPart(c);
 }
 
 QString lockList(const TKitListContext& c, int32_t handleGroup) {
     if (handleGroup == 33 || handleGroup == 34)
         return FormatDot(
-            "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and (Group=%d or Group=%d or Group=%d) and Use=%d and "
-            "(Material=%d or Material=%d)",
-            c.SystemGroup, c.SystemFamily, 0, 41, handleGroup == 33 ? 43 : 44, 42, 1, c.Material, 0);
+                   "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and (Group=%d or Group=%d or Group=%d) and Use=%d",
+                   c.SystemGroup, c.SystemFamily, 0, 41, handleGroup == 33 ? 43 : 44, 42, 1) +
+               materialPart(c);
     return groupsList(c, lockGroups(c.Door));
 }
 
@@ -91,15 +97,15 @@ QString KitListFilter(TKitCategory category, const TKitListContext& c, int32_t h
     switch (category) {
         case kcKit:
             return FormatDot(
-                "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and (Group=%d or Group=%d) and (SubGroup=%d or "
-                "SubGroup=%d or SubGroup=%d) and Use=%d and (Material=%d or Material=%d)",
-                c.SystemGroup, c.SystemFamily, 0, c.Door ? 11 : 10, 12, c.KitSubgroups[0], c.KitSubgroups[1],
-                c.KitSubgroups[2], 1, c.Material, 0);
+                       "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and (Group=%d or Group=%d) and (SubGroup=%d or "
+                       "SubGroup=%d or SubGroup=%d) and Use=%d",
+                       c.SystemGroup, c.SystemFamily, 0, c.Door ? 11 : 10, 12, c.KitSubgroups[0], c.KitSubgroups[1],
+                       c.KitSubgroups[2], 1) +
+                   materialPart(c);
         case kcHinge:
-            return FormatDot(
-                "(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and (Group=%d or Group=%d) and Use=%d and (Material=%d "
-                "or Material=%d)",
-                c.SystemGroup, c.SystemFamily, 0, c.Door ? 21 : 20, 22, 1, c.Material, 0);
+            return FormatDot("(CommonGrp=%d or CommonGrp=%d or CommonGrp=%d) and (Group=%d or Group=%d) and Use=%d",
+                             c.SystemGroup, c.SystemFamily, 0, c.Door ? 21 : 20, 22, 1) +
+                   materialPart(c);
         case kcHandle:
             return groupsList(c, handleGroups(c.Door));
         case kcLock:

@@ -24,7 +24,7 @@ inline constexpr int kKitCategoryCount = 7;
 struct TKitListContext {
     int32_t SystemGroup = 0;   // CommonGrp of the chosen hardware system
     int32_t SystemFamily = 0;  // SystemGroup div 100 × 100
-    int32_t Material = 0;      // the order's material
+    int32_t Material = 0;      // the order's material; 0 (unknown) does not narrow the lists
     bool Door = false;         // a door (product type other than 0), else a window
     std::array<int32_t, 3> KitSubgroups{};
 

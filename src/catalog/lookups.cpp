@@ -148,6 +148,11 @@ int32_t GetKitColor(const QString& kit) {
     return row >= 0 ? int32_t(DM().T_FrnComp.Int(row, "ScrColor")) : 16777215;
 }
 
+int32_t GetKitMaterial(const QString& kit) {
+    const int row = findKitRow(kit);
+    return row >= 0 ? int32_t(DM().T_FrnComp.Int(row, "Material")) : 0;
+}
+
 int GetKitImage(const QString& kit) {
     const int row = findKitRow(kit);
     return row >= 0 ? int(DM().T_FrnComp.Int(row, "Image")) : 0;

@@ -34,6 +34,7 @@ QString GetKitPrintName(const QString& kit, bool& printable);
 int GetKitGroup(const QString& kit);
 int32_t GetKitColor(const QString& kit);                // ScrColor; 16777215 when missing
 int GetKitImage(const QString& kit);                    // Image; 0 when missing
+int32_t GetKitMaterial(const QString& kit);             // Material; 0 when missing or for every material
 int GetSideHandleDirect(const QString& kit, int side);  // FrnSide "ID;Side" HandleDirect; 0 when missing
 
 // --- Systems, colours, keeper systems ---

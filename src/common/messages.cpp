@@ -14,6 +14,7 @@ ConsoleMessageHandler& defaultHandler() {
 }
 
 MessageHandler* g_handler = nullptr;
+RecordingMessageHandler::AnswerFaultHandler g_answerFault = nullptr;
 bool g_cursorWaiting = false;
 
 QString consoleText(const QString& text) {
@@ -71,6 +72,14 @@ int ConsoleMessageHandler::Buttons(const QString& text, const QString& first, co
     return answerYes_ ? 1 : 2;
 }
 
+int ConsoleMessageHandler::Question(const QString& text, const QStringList& buttons, const QString&) {
+    if (buttons.isEmpty()) return 0;
+    const int answer = answerYes_ ? 1 : static_cast<int>(buttons.size());
+    writeStderr(QStringLiteral("Вопрос: ") + text);
+    writeStderr(QStringLiteral("  -> ") + QString(buttons.at(answer - 1)).remove(QLatin1Char('&')));
+    return answer;
+}
+
 int ConsoleMessageHandler::ChooseRow(const ChoiceRequest& request) {
     return request.Rows.isEmpty() ? -1 : 0;
 }
@@ -87,12 +96,51 @@ bool RecordingMessageHandler::Confirm(const QString& text, bool abortButton) {
     return answer;
 }
 
-int RecordingMessageHandler::Buttons(const QString& text, const QString&, const QString&, const QString&) {
+void RecordingMessageHandler::SetAnswerFaultHandler(AnswerFaultHandler handler) {
+    g_answerFault = handler;
+}
+
+int RecordingMessageHandler::scriptedAnswer(const QString& text, const QStringList& buttons) {
+    QStringList shown;
+    for (const QString& button : buttons)
+        shown << QString(button).remove(QLatin1Char('&'));
+    QString fault;
+    int answer = 1;
+    if (!ButtonCaptionAnswers.empty()) {
+        const QString wanted = QString(ButtonCaptionAnswers.front()).remove(QLatin1Char('&'));
+        ButtonCaptionAnswers.pop_front();
+        answer = static_cast<int>(shown.indexOf(wanted)) + 1;
+        if (answer == 0)
+            fault = QStringLiteral("the answer \"%1\" names no button of the question \"%2\" (it shows: %3)")
+                        .arg(wanted, text, shown.join(QStringLiteral(", ")));
+    } else if (!ButtonAnswers.empty()) {
+        answer = ButtonAnswers.front();
+        ButtonAnswers.pop_front();
+        if (answer < 0 || answer > shown.size())
+            fault = QStringLiteral("the answer %1 names no button of the question \"%2\" (it shows: %3)")
+                        .arg(answer)
+                        .arg(text, shown.join(QStringLiteral(", ")));
+    }
+    if (fault.isEmpty()) return answer;
+    AnswerFaults << fault;
+    if (g_answerFault)
+        g_answerFault(fault);
+    else
+        writeStderr(fault);
+    return 0;
+}
+
+int RecordingMessageHandler::Buttons(const QString& text, const QString& first, const QString& second,
+                                     const QString& caption) {
     Records.push_back({MessageKind::Buttons, text});
-    if (ButtonAnswers.empty()) return 1;
-    int answer = ButtonAnswers.front();
-    ButtonAnswers.pop_front();
-    return answer;
+    Questions.push_back({text, caption, {first, second}});
+    return scriptedAnswer(text, {first, second});
+}
+
+int RecordingMessageHandler::Question(const QString& text, const QStringList& buttons, const QString& caption) {
+    Records.push_back({MessageKind::Buttons, text});
+    Questions.push_back({text, caption, buttons});
+    return scriptedAnswer(text, buttons);
 }
 
 int RecordingMessageHandler::ChooseRow(const ChoiceRequest& request) {
@@ -136,6 +184,11 @@ bool AskConfirmAbort(const QString& text) {
 }
 int AskButtons(const QString& text, const QString& first, const QString& second, const QString& caption) {
     return CurrentMessageHandler().Buttons(text, first, second, caption);
+}
+int AskSaveChanges(const QString& text, const QString& caption) {
+    const int answer = CurrentMessageHandler().Question(
+        text, {QStringLiteral("&Да"), QStringLiteral("&Нет"), QStringLiteral("&Отмена")}, caption);
+    return answer == 1 || answer == 2 ? answer : 0;
 }
 int ChooseRow(const ChoiceRequest& request) {
     return CurrentMessageHandler().ChooseRow(request);

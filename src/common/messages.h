@@ -29,6 +29,9 @@ public:
     virtual bool Confirm(const QString& text, bool abortButton) = 0;
     // Two-button question: 1 first button, 2 second button, 0 closed otherwise.
     virtual int Buttons(const QString& text, const QString& first, const QString& second, const QString& caption) = 0;
+    // A question with its own buttons (captions with their "&" keys, the last one also taken by
+    // Escape): 1 for the first button … n for the last, 0 when the box was closed otherwise.
+    virtual int Question(const QString& text, const QStringList& buttons, const QString& caption) = 0;
     // The row chosen, or -1 when the choice was cancelled.
     virtual int ChooseRow(const ChoiceRequest& request) = 0;
     virtual void SetWaitCursor(bool /*wait*/) {}
@@ -45,6 +48,8 @@ public:
     void Show(MessageKind kind, const QString& text) override;
     bool Confirm(const QString& text, bool abortButton) override;
     int Buttons(const QString& text, const QString& first, const QString& second, const QString& caption) override;
+    // The first button with the yes policy, else the last one.
+    int Question(const QString& text, const QStringList& buttons, const QString& caption) override;
     int ChooseRow(const ChoiceRequest& request) override;
     void setAnswerYes(bool yes) { answerYes_ = yes; }
     bool answerYes() const { return answerYes_; }
@@ -54,24 +59,45 @@ private:
 };
 
 // Recording handler for tests: keeps every message, answers from scripted queues
-// (defaults: Confirm true, Buttons 1, ChooseRow the request's Current row; -1 scripts a cancel).
+// (defaults: Confirm true, Buttons and Question 1, ChooseRow the request's Current row; -1 scripts
+// a cancel). A scripted answer must be one the question can get: a button number the box shows (0,
+// the box closed otherwise, always can), or the caption of one of its buttons ("&" keys ignored).
+// Any other answer is an answer fault: it is kept, handed to the fault handler (tests fail there)
+// and the question is answered 0.
 class RecordingMessageHandler : public MessageHandler {
 public:
     struct Record {
         MessageKind Kind;
         QString Text;
     };
+    // A question as it was asked: its caption and the buttons it showed.
+    struct AskedQuestion {
+        QString Text;
+        QString Caption;
+        QStringList Buttons;
+    };
+    using AnswerFaultHandler = void (*)(const QString& fault);
+
     void Show(MessageKind kind, const QString& text) override;
     bool Confirm(const QString& text, bool abortButton) override;
     int Buttons(const QString& text, const QString& first, const QString& second, const QString& caption) override;
+    int Question(const QString& text, const QStringList& buttons, const QString& caption) override;
     int ChooseRow(const ChoiceRequest& request) override;
     void SetWaitCursor(bool wait) override;
 
+    // The handler every recorder of the run hands its answer faults to; nullptr: only kept.
+    static void SetAnswerFaultHandler(AnswerFaultHandler handler);
+
     std::vector<Record> Records;
     std::vector<ChoiceRequest> Choices;
+    // The two-button questions and the questions with their own buttons, in order.
+    std::vector<AskedQuestion> Questions;
     std::deque<bool> ConfirmAnswers;
+    // Answers to Buttons and Question by number, or (taken first) by button caption.
     std::deque<int> ButtonAnswers;
+    std::deque<QString> ButtonCaptionAnswers;
     std::deque<int> ChoiceAnswers;
+    QStringList AnswerFaults;
     bool DefaultConfirm = true;
     int WaitDepth = 0;
 
@@ -80,7 +106,11 @@ public:
     void clear() {
         Records.clear();
         Choices.clear();
+        Questions.clear();
     }
+
+private:
+    int scriptedAnswer(const QString& text, const QStringList& buttons);
 };
 
 // Installs a handler for the lifetime of the object.
@@ -103,6 +133,9 @@ void ShowInfo(const QString& text);
 bool AskConfirm(const QString& text);
 bool AskConfirmAbort(const QString& text);
 int AskButtons(const QString& text, const QString& first, const QString& second, const QString& caption = "Диалог");
+// The close question of a changed document window, captioned with the window's kind: 1 "Да"
+// (save), 2 "Нет" (drop the change), 0 "Отмена" or the box closed (keep the window).
+int AskSaveChanges(const QString& text, const QString& caption);
 int ChooseRow(const ChoiceRequest& request);
 
 // One remembered cursor for the whole run; nesting is not supported.

@@ -84,6 +84,21 @@ TqxfConstruction* TqxfOrder::NextIncluded() {
     return nullptr;
 }
 
+int32_t TqxfOrder::KnownMaterial() const {
+    if (Material != 0) return Material;
+    for (const auto& position : positions_)
+        for (const TqxfFlugel* sash : {position->Flugel1.get(), position->Flugel2.get()}) {
+            if (!sash || !sash->FurnComp) continue;
+            const TqxfFurnComp& kit = *sash->FurnComp;
+            for (const QString* id : {&kit.ComplectID, &kit.HingeID, &kit.HandleID, &kit.LockID, &kit.CylinderID,
+                                      &kit.DriveID, &kit.LatchID}) {
+                if (id->isEmpty()) continue;
+                if (const int32_t material = GetKitMaterial(*id); material != 0) return material;
+            }
+        }
+    return 0;
+}
+
 void TqxfOrder::CollectOrderMaterials(TqxfMatList* target) const {
     if (!target) return;
     for (const auto& position : positions_)

@@ -56,7 +56,7 @@ public:
     QString Handle;
     QString Obsolete1;  // only read from files older than "10.12.2009"
     QString Obsolete2;
-    int32_t Material = 0;  // not part of the file image
+    int32_t Material = 0;  // not part of the file image: 0 (unknown) after a load
     int32_t FalzType = 0;
     int32_t DornType = 0;
     int32_t StulpType = 0;
@@ -90,6 +90,11 @@ public:
 
     // The first position whose PosNo equals the text, letter case ignored; nullptr when none.
     TqxfConstruction* FindPosition(const QString& posNo) const;
+
+    // The order's material for the kit lists: Material when it is known (not 0), else the one the
+    // positions' kits imply (the first kit, in list order, made for one material); 0 while nothing
+    // implies one. Needs the catalog.
+    int32_t KnownMaterial() const;
 
     // --- Included positions (Checked) ---
     int IncludedCount() const;

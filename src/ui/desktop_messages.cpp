@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/btn_dlg2.h"
 #include "ui/db_lookup2_dlg.h"
@@ -118,6 +119,28 @@ int DesktopMessageHandler::Buttons(const QString& text, const QString& first, co
     ArrowWhileOpen arrow;
     TBtnDlg2 dialog(MessageOwner());
     return dialog.Execute(text, first, second, caption);
+}
+
+int DesktopMessageHandler::Question(const QString& text, const QStringList& buttons, const QString& caption) {
+    QApplication::beep();
+    ArrowWhileOpen arrow;
+    QMessageBox box(QMessageBox::Question, caption, shownText(text), QMessageBox::NoButton, MessageOwner());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool last = i == buttons.size() - 1;
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::YesRole
+                                             : last ? QMessageBox::RejectRole
+                                                    : QMessageBox::NoRole;
+        QPushButton* button = box.addButton(buttons.at(i), role);
+        button->setObjectName(QStringLiteral("QuestionBut%1").arg(i + 1));
+        added << button;
+        if (i == 0) box.setDefaultButton(button);
+        if (last) box.setEscapeButton(button);
+    }
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton())) + 1;
 }
 
 int DesktopMessageHandler::ChooseRow(const ChoiceRequest& request) {

@@ -14,6 +14,9 @@ public:
     void Show(MessageKind kind, const QString& text) override;
     bool Confirm(const QString& text, bool abortButton) override;
     int Buttons(const QString& text, const QString& first, const QString& second, const QString& caption) override;
+    // A message box with the buttons in order (the first one default, the last one taken by
+    // Escape), named "QuestionBut1" … for tests.
+    int Question(const QString& text, const QStringList& buttons, const QString& caption) override;
     int ChooseRow(const ChoiceRequest& request) override;
     // The hourglass over the whole program (an override cursor), and back.
     void SetWaitCursor(bool wait) override;

@@ -40,6 +40,12 @@ namespace qx {
 
 namespace {
 
+// A command of the frame runs to its end or shows why it could not: no error leaves it.
+template <class Command>
+auto guard(Command command) {
+    return [command]() { RunGuarded(command); };
+}
+
 constexpr int kPanelWidths[4] = {290, 135, 135, 50};
 
 // The open dialog's filters, indexed 1 to 3 as the system counts them.
@@ -85,6 +91,7 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
     // The display formats of every money text and short date of the run.
     DisplayFormats& formats = Formats();
     formats.CurrencyText = QStringLiteral(" ");
+    formats.CurrencyDecimals = DisplayFormats().CurrencyDecimals;  // until a document gives its own
     formats.ThousandSeparator = QLatin1Char(' ');
     formats.DecimalSeparator = QLatin1Char(',');
     formats.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
@@ -145,7 +152,7 @@ void TMainForm::buildMenus() {
     QAction* orderList =
         makeAction(QStringLiteral("OrderListItem"), QStringLiteral("Реестр заказов..."),
                    QStringLiteral("Реестр зарегистрированных заказов"), QStringLiteral(":/ui/registry.svg"));
-    connect(orderList, &QAction::triggered, this, &TMainForm::RegistryCommand);
+    connect(orderList, &QAction::triggered, this, guard([this] { RegistryCommand(); }));
     file->addAction(orderList);
 
     QMenu* newMenu = file->addMenu(QStringLiteral("&Новый\tCtrl+N"));
@@ -158,58 +165,59 @@ void TMainForm::buildMenus() {
     auto* newShortcut = makeAction(QStringLiteral("NewShortcut"), QStringLiteral("Новый"), QString());
     newShortcut->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     newShortcut->setShortcutContext(Qt::WindowShortcut);
-    connect(newShortcut, &QAction::triggered, this, &TMainForm::NewCommand);
+    connect(newShortcut, &QAction::triggered, this, guard([this] { NewCommand(); }));
     addAction(newShortcut);
     QAction* newOrder =
         makeAction(QStringLiteral("NewOrderItem"), QStringLiteral("Заказ"), QStringLiteral("Создать новый заказ"));
-    connect(newOrder, &QAction::triggered, this, &TMainForm::NewOrder);
+    connect(newOrder, &QAction::triggered, this, guard([this] { NewOrder(); }));
     QAction* newSelection = makeAction(QStringLiteral("NewOrderSelectionItem"), QStringLiteral("Выборка"),
                                        QStringLiteral("Создать новую выборку"));
-    connect(newSelection, &QAction::triggered, this, &TMainForm::NewSelection);
+    connect(newSelection, &QAction::triggered, this, guard([this] { NewSelection(); }));
     newMenu->addAction(newOrder);
     newMenu->addAction(newSelection);
 
     QAction* open = makeAction(QStringLiteral("OpenItem"), QStringLiteral("&Открыть..."),
                                QStringLiteral("Открыть заказ или выборку из файла"), QStringLiteral(":/ui/open.svg"));
     open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    connect(open, &QAction::triggered, this, [this] { OpenFiles(0); });
+    connect(open, &QAction::triggered, this, guard([this] { OpenFiles(0); }));
     file->addAction(open);
     QAction* save = makeAction(QStringLiteral("SaveItem"), QStringLiteral("Сохранить"),
                                QStringLiteral("Сохранить документ"), QStringLiteral(":/ui/save.svg"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    connect(save, &QAction::triggered, this, &TMainForm::SaveCommand);
+    connect(save, &QAction::triggered, this, guard([this] { SaveCommand(); }));
     file->addAction(save);
     QAction* saveAs = makeAction(QStringLiteral("SaveAsItem"), QStringLiteral("&Сохранить как..."),
                                  QStringLiteral("Сохранить документ под другим именем"));
-    connect(saveAs, &QAction::triggered, this, &TMainForm::SaveAsCommand);
+    connect(saveAs, &QAction::triggered, this, guard([this] { SaveAsCommand(); }));
     file->addAction(saveAs);
     QAction* saveAll = makeAction(QStringLiteral("SaveAllItem"), QStringLiteral("&Сохранить все"),
                                   QStringLiteral("Сохранить все открытые документы"));
-    connect(saveAll, &QAction::triggered, this, &TMainForm::SaveAllCommand);
+    connect(saveAll, &QAction::triggered, this, guard([this] { SaveAllCommand(); }));
     file->addAction(saveAll);
     file->addSeparator();
     QAction* close =
         makeAction(QStringLiteral("CloseItem"), QStringLiteral("&Закрыть"), QStringLiteral("Закрыть окно"));
-    connect(close, &QAction::triggered, this, &TMainForm::CloseCommand);
+    connect(close, &QAction::triggered, this, guard([this] { CloseCommand(); }));
     file->addAction(close);
     QAction* closeAll =
         makeAction(QStringLiteral("CloseAllItem"), QStringLiteral("З&акрыть все"), QStringLiteral("Закрыть все окна"));
-    connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAllCommand);
+    connect(closeAll, &QAction::triggered, this, guard([this] { CloseAllCommand(); }));
     file->addAction(closeAll);
     file->addSeparator();
     QAction* printer = makeAction(QStringLiteral("PrinterSetup"), QStringLiteral("&Настройка принтера..."),
                                   QStringLiteral("Выбор и настройка принтера"));
-    connect(printer, &QAction::triggered, this, [this] { RunDialogCommand(QStringLiteral("PrinterSetup")); });
+    connect(printer, &QAction::triggered, this, guard([this] { RunDialogCommand(QStringLiteral("PrinterSetup")); }));
     file->addAction(printer);
     QAction* designer = makeAction(QStringLiteral("ReportDesignItem"), QStringLiteral("Дизайнер отчетов..."),
                                    QStringLiteral("Редактор шаблонов отчетов"));
-    connect(designer, &QAction::triggered, this, [this] { RunDialogCommand(QStringLiteral("ReportDesignItem")); });
+    connect(designer, &QAction::triggered, this,
+            guard([this] { RunDialogCommand(QStringLiteral("ReportDesignItem")); }));
     file->addAction(designer);
     file->addSeparator();
     QAction* exit =
         makeAction(QStringLiteral("ExitItem"), QStringLiteral("&Выход"), QStringLiteral("Завершить работу"));
     exit->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(exit, &QAction::triggered, this, guard([this] { this->close(); }));
     file->addAction(exit);
 
     QMenu* setup = bar->addMenu(QStringLiteral("&Установки"));
@@ -217,7 +225,7 @@ void TMainForm::buildMenus() {
     QAction* currency =
         makeAction(QStringLiteral("CurrencyItem"), QStringLiteral("Курсы валют на ") + FormatShortDate(Today()),
                    QStringLiteral("Курсы валют на сегодня"));
-    connect(currency, &QAction::triggered, this, [this] { post(&TMainForm::AskCurrencyRates); });
+    connect(currency, &QAction::triggered, this, guard([this] { post(&TMainForm::AskCurrencyRates); }));
     setup->addAction(currency);
     const struct {
         const char* Name;
@@ -233,7 +241,7 @@ void TMainForm::buildMenus() {
     for (const auto& d : dialogs) {
         const QString name = QString::fromLatin1(d.Name);
         QAction* action = makeAction(name, QString::fromUtf8(d.Text), QString::fromUtf8(d.Hint));
-        connect(action, &QAction::triggered, this, [this, name] { RunDialogCommand(name); });
+        connect(action, &QAction::triggered, this, guard([this, name] { RunDialogCommand(name); }));
         setup->addAction(action);
     }
 
@@ -246,7 +254,7 @@ void TMainForm::buildMenus() {
     connect(tile, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     QAction* arrange = makeAction(QStringLiteral("ArrangeItem"), QStringLiteral("&Сортировать иконки"),
                                   QStringLiteral("Выстроить свернутые окна"));
-    connect(arrange, &QAction::triggered, this, &TMainForm::arrangeIcons);
+    connect(arrange, &QAction::triggered, this, guard([this] { arrangeIcons(); }));
     QAction* minimize = makeAction(QStringLiteral("MinimizeAllItem"), QStringLiteral("Минимизировать все"),
                                    QStringLiteral("Свернуть все окна"));
     connect(minimize, &QAction::triggered, this, [this] {
@@ -261,7 +269,7 @@ void TMainForm::buildMenus() {
     help->setObjectName(QStringLiteral("HelpMenu"));
     QAction* aboutUs = makeAction(QStringLiteral("AboutUsItem"), QStringLiteral("О Нас..."),
                                   QStringLiteral("О поставщике фурнитуры и разработчике программы"));
-    connect(aboutUs, &QAction::triggered, this, [this] { post(&TMainForm::ShowPresentation); });
+    connect(aboutUs, &QAction::triggered, this, guard([this] { post(&TMainForm::ShowPresentation); }));
     help->addAction(aboutUs);
     QAction* debug = makeAction(QStringLiteral("DebugModeItem"), QStringLiteral("Режим отладки"),
                                 QStringLiteral("Подбор без объединения одинаковых артикулов, с их происхождением"));
@@ -270,7 +278,7 @@ void TMainForm::buildMenus() {
     help->addAction(debug);
     QAction* about =
         makeAction(QStringLiteral("AboutItem"), QStringLiteral("&О программе..."), QStringLiteral("Версия программы"));
-    connect(about, &QAction::triggered, this, [this] { RunDialogCommand(QStringLiteral("AboutItem")); });
+    connect(about, &QAction::triggered, this, guard([this] { RunDialogCommand(QStringLiteral("AboutItem")); }));
     help->addAction(about);
 }
 
@@ -285,7 +293,7 @@ void TMainForm::buildToolBars() {
 
     QAction* registry = makeAction(QStringLiteral("RegistryBtn"), QStringLiteral("Реестр"),
                                    QStringLiteral("Реестр заказов"), QStringLiteral(":/ui/registry.svg"));
-    connect(registry, &QAction::triggered, this, &TMainForm::RegistryCommand);
+    connect(registry, &QAction::triggered, this, guard([this] { RegistryCommand(); }));
     mainBar_->addAction(registry);
 
     auto dropDown = [this](const QString& name, const QString& text, const QString& hint, const QString& icon,
@@ -297,9 +305,9 @@ void TMainForm::buildToolBars() {
         connect(menu, &QMenu::aboutToShow, this, [menu, choose] {
             menu->clear();
             QAction* order = menu->addAction(QStringLiteral("Заказ"));
-            QObject::connect(order, &QAction::triggered, menu, [choose] { choose(1); });
+            QObject::connect(order, &QAction::triggered, menu, guard([choose] { choose(1); }));
             QAction* selection = menu->addAction(QStringLiteral("Выборка"));
-            QObject::connect(selection, &QAction::triggered, menu, [choose] { choose(3); });
+            QObject::connect(selection, &QAction::triggered, menu, guard([choose] { choose(3); }));
         });
         action->setMenu(menu);
         mainBar_->addAction(action);
@@ -315,18 +323,18 @@ void TMainForm::buildToolBars() {
                      else
                          NewOrder();
                  });
-    connect(newBtn, &QAction::triggered, this, &TMainForm::NewCommand);
+    connect(newBtn, &QAction::triggered, this, guard([this] { NewCommand(); }));
     QAction* openBtn = dropDown(QStringLiteral("OpenBtn"), QStringLiteral("Открыть"),
                                 QStringLiteral("Открыть заказ или выборку из файла"), QStringLiteral(":/ui/open.svg"),
                                 [this](int filter) { OpenFiles(filter); });
-    connect(openBtn, &QAction::triggered, this, [this] { OpenFiles(0); });
+    connect(openBtn, &QAction::triggered, this, guard([this] { OpenFiles(0); }));
     QAction* saveBtn = makeAction(QStringLiteral("SaveBtn"), QStringLiteral("Сохранить "),
                                   QStringLiteral("Сохранить документ"), QStringLiteral(":/ui/save.svg"));
-    connect(saveBtn, &QAction::triggered, this, &TMainForm::SaveCommand);
+    connect(saveBtn, &QAction::triggered, this, guard([this] { SaveCommand(); }));
     mainBar_->addAction(saveBtn);
     QAction* printBtn = makeAction(QStringLiteral("PrintBtn"), QStringLiteral("Печать"),
                                    QStringLiteral("Печать документа"), QStringLiteral(":/ui/print.svg"));
-    connect(printBtn, &QAction::triggered, this, [this] { routeCommand(TChildCommand::Print); });
+    connect(printBtn, &QAction::triggered, this, guard([this] { routeCommand(TChildCommand::Print); }));
     mainBar_->addAction(printBtn);
 
     auto* spacer = new QWidget(mainBar_);
@@ -371,7 +379,7 @@ void TMainForm::buildToolBars() {
         QAction* action = makeAction(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QString::fromUtf8(b.Hint),
                                      QString::fromLatin1(b.Icon));
         const TChildCommand command = b.Command;
-        connect(action, &QAction::triggered, this, [this, command] { routeCommand(command); });
+        connect(action, &QAction::triggered, this, guard([this, command] { routeCommand(command); }));
         b.Bar->addAction(action);
     }
     registryBar_->addSeparator();
@@ -403,10 +411,16 @@ void TMainForm::buildStatusBar() {
 void TMainForm::Startup() {
     const TqxfPaths& paths = Paths();
     TDM& dm = DM();
-    // The shared data folder of a new configuration gets its empty order registry.
-    if (!paths.RegistryDir.isEmpty()) TqxfOrderRegistry::CreateIfMissing(paths.RegistryDir);
-    dm.Connect(paths.CatalogDir, paths.RegistryDir, paths.ReportDir);
-    dm.OpenCatalogTables();
+    catalogOpen_ = false;
+    try {
+        // The shared data folder of a new configuration gets its empty order registry.
+        if (!paths.RegistryDir.isEmpty()) TqxfOrderRegistry::CreateIfMissing(paths.RegistryDir);
+        dm.Connect(paths.CatalogDir, paths.RegistryDir, paths.ReportDir);
+        catalogOpen_ = dm.OpenCatalogTables() == 0;
+    } catch (...) {
+        UpdateMenuItems();
+        throw;
+    }
 
     settingsGuard_.reset();
     settings_ = std::make_unique<TqxfSetup>(paths);
@@ -419,9 +433,9 @@ void TMainForm::Startup() {
     ApplyWindowState(*this, settings_->MainWinState);
     repaint();
 
-    if (settings_->AutoOpenReg) post(&TMainForm::OpenRegistryWindow);
+    if (settings_->AutoOpenReg && catalogOpen_) post(&TMainForm::OpenRegistryWindow);
     if (paths.ShowPresentations) post(&TMainForm::ShowPresentation);
-    if (settings_->AutoLoadCurrency && RatesOutdated()) post(&TMainForm::AskCurrencyRates);
+    if (settings_->AutoLoadCurrency && catalogOpen_ && RatesOutdated()) post(&TMainForm::AskCurrencyRates);
     post(&TMainForm::ShowDayMessage);
     if (context_.Banners) context_.Banners->SetEnabled(true);
     UpdateMenuItems();
@@ -437,6 +451,16 @@ void TMainForm::Shutdown() {
     ShutdownSettings(*settings_);  // a run without its INI file never creates one
 }
 
+void RunGuarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const TqxfError& e) {
+        ShowError(e.message());
+    } catch (const std::exception& e) {
+        ShowError(ExceptionText(e));
+    }
+}
+
 void TMainForm::post(void (TMainForm::*command)()) {
     deferred_.push_back(command);
     if (deferredPosted_ || deferredRunning_) return;
@@ -450,11 +474,7 @@ void TMainForm::runDeferred() {
     const auto command = deferred_.front();
     deferred_.pop_front();
     deferredRunning_ = true;
-    try {
-        (this->*command)();
-    } catch (const TqxfError& e) {
-        ShowError(e.message());
-    }
+    RunGuarded([this, command] { (this->*command)(); });
     deferredRunning_ = false;
     if (!deferred_.empty()) {
         deferredPosted_ = true;
@@ -798,22 +818,26 @@ void TMainForm::UpdateMenuItems() {
         const TChildWindowFactory* factory = FindChildWindow(kind);
         return factory && factory->Open;
     };
-    const bool registry = creates(TChildKind::Registry) || FindChild(TChildKind::Registry);
+    // Documents, the registry and the settings need the catalog: without it they stay disabled.
+    const bool catalog = catalogOpen_;
+    const bool registry = catalog && (creates(TChildKind::Registry) || FindChild(TChildKind::Registry));
     Action(QStringLiteral("OrderListItem"))->setEnabled(registry);
     Action(QStringLiteral("RegistryBtn"))->setEnabled(registry);
-    Action(QStringLiteral("NewOrderItem"))->setEnabled(creates(TChildKind::Order));
-    Action(QStringLiteral("NewOrderSelectionItem"))->setEnabled(creates(TChildKind::Selection));
-    const bool canNew = creates(TChildKind::Order) || creates(TChildKind::Selection);
+    Action(QStringLiteral("NewOrderItem"))->setEnabled(catalog && creates(TChildKind::Order));
+    Action(QStringLiteral("NewOrderSelectionItem"))->setEnabled(catalog && creates(TChildKind::Selection));
+    const bool canNew = catalog && (creates(TChildKind::Order) || creates(TChildKind::Selection));
     Action(QStringLiteral("NewItem"))->setEnabled(canNew);
     Action(QStringLiteral("NewShortcut"))->setEnabled(canNew);
     Action(QStringLiteral("NewBtn"))->setEnabled(canNew);
-    const bool canOpen = opens(TChildKind::Order) || opens(TChildKind::Selection);
+    const bool canOpen = catalog && (opens(TChildKind::Order) || opens(TChildKind::Selection));
     Action(QStringLiteral("OpenItem"))->setEnabled(canOpen);
     Action(QStringLiteral("OpenBtn"))->setEnabled(canOpen);
     for (const char* name : {"CurrencyItem", "FirmNameItem", "OptionsItem", "FTPItem", "CatalogItem", "PriceGrpItem",
                              "AboutItem", "PrinterSetup", "ReportDesignItem"}) {
         const QString actionName = QString::fromLatin1(name);
-        Action(actionName)->setEnabled(FindDialogCommand(actionName) != nullptr);
+        const bool withoutCatalog =
+            actionName == QLatin1String("AboutItem") || actionName == QLatin1String("PrinterSetup");
+        Action(actionName)->setEnabled((catalog || withoutCatalog) && FindDialogCommand(actionName) != nullptr);
     }
 
     for (const char* name : {"SaveItem", "SaveAsItem", "SaveAllItem", "SaveBtn", "PrintBtn", "PropBtn", "AddBtn",

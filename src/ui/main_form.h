@@ -36,6 +36,10 @@ inline constexpr const char* kMainCaption = "Quarnix ФУРНИТУРА";
 TWindowState WindowStateOf(const QWidget& window);
 void ApplyWindowState(QWidget& window, TWindowState state);
 
+// Runs a command of the program: an error it raises (TqxfError or any other) is shown in the error
+// box and goes no further.
+void RunGuarded(const std::function<void()>& command);
+
 // The program's objects the frame works with (not owned; either may be missing in tests).
 struct TMainFormContext {
     TDM_Report* Reports = nullptr;
@@ -54,9 +58,14 @@ public:
     // registry database is created in a new data folder), opens the catalog tables, creates the
     // settings store — without its INI file warns and requests the end of the run —, applies
     // MainWinState, posts the deferred commands and enables the banner thread. Errors raise
-    // TqxfError.
+    // TqxfError, with the commands that need the catalog disabled; a catalog whose tables do not all
+    // open leaves them disabled too (and posts no start-up command that needs it).
     void Startup();
     bool TerminateRequested() const { return terminateRequested_; }
+    // The catalog was found and every catalog table opened at start-up. Without it the commands
+    // that need the catalog (new and open documents, the registry, the settings and catalog
+    // dialogs, the report designer) stay disabled.
+    bool CatalogOpen() const { return catalogOpen_; }
     // The end of the run, before the frame is freed: stops following the child windows, closes the
     // databases, stores MainWinState and writes the settings with ShutdownSettings (the one place
     // they are saved).
@@ -176,6 +185,7 @@ private:
     bool deferredPosted_ = false;
     bool deferredRunning_ = false;
     bool terminateRequested_ = false;
+    bool catalogOpen_ = false;
     bool shutDown_ = false;
     QMdiArea* mdi_ = nullptr;
     QMenu* windowMenu_ = nullptr;

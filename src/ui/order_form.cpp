@@ -1076,8 +1076,8 @@ void TOrderForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    const int answer = AskButtons(QStringLiteral("Сохранить заказ?"), QStringLiteral("&Да"), QStringLiteral("&Нет"),
-                                  QStringLiteral("Подтверждение"));
+    // Да saves, Нет drops the change, Отмена (or Escape) keeps the window and its change.
+    const int answer = AskSaveChanges(QStringLiteral("Сохранить заказ?"), QStringLiteral("Заказ"));
     bool close = answer == 2;
     if (answer == 1) close = IsUntitled() ? Frame().SaveDocumentAs(*this) : Frame().SaveDocument(*this);
     if (close)

@@ -225,7 +225,8 @@ void TOrderPropDlg::Fill(const TqxfOrder& order) {
     phonesEdit_->setText(order.Phone);
     remEdit_->setText(order.Remark);
     furnSysEdit_->SetKey(order.FurnSys);
-    materialEdit_->SetKey(keyOf(order.Material));
+    // An order read from its file shows the material its kits imply (nothing while none does).
+    materialEdit_->SetKey(keyOf(order.KnownMaterial()));
     profSysEdit_->SetKey(order.ProfSys);
     furnColorEdit_->SetKey(order.FurnColor);
     innerProfColorEdit_->SetKey(order.InnerProfColor);
@@ -348,7 +349,8 @@ bool TOrderPropDlg::Store(TqxfOrder& order) {
     setup.DefDornType = order.DornType;
     setup.DefStulpFalzType = order.StulpType;
     setup.DefFlugelType = order.OpenType;
-    setup.DefMaterial = order.Material;
+    // An unknown material (none chosen) is never the user's default: new orders keep the last known one.
+    if (order.Material != 0) setup.DefMaterial = order.Material;
     return pricesChanged;
 }
 

@@ -577,8 +577,8 @@ void TOrderSelectionForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // Yes, No, or the box closed (Cancel).
-    switch (AskButtons(QStringLiteral("Сохранить выборку?"), QStringLiteral("Да"), QStringLiteral("Нет"))) {
+    // Да, Нет, or Отмена (the box closed too): the window and its change stay.
+    switch (AskSaveChanges(QStringLiteral("Сохранить выборку?"), QStringLiteral("Выборка"))) {
         case 1: {  // Yes
             const bool ok = untitled_ ? Frame().SaveDocumentAs(*this) : Frame().SaveDocument(*this);
             if (ok)

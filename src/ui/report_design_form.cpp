@@ -457,8 +457,8 @@ void TReportDesignForm::updateCaption() {
 bool TReportDesignForm::AskSaveChanges() {
     if (!editor_->document()->isModified()) return true;
     const QString name = fileName_.isEmpty() ? kUntitled : fileName_;
-    switch (AskButtons(Format("Шаблон [%s] изменен.\r\nСохранить изменения?", name), QStringLiteral("Сохранить"),
-                       QStringLiteral("Не сохранять"), QStringLiteral("Вопрос"))) {
+    switch (qx::AskSaveChanges(Format("Шаблон [%s] изменен.\r\nСохранить изменения?", name),
+                               QStringLiteral("Дизайнер отчетов"))) {
         case 1:
             return SaveTemplate();
         case 2:

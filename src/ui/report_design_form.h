@@ -46,7 +46,8 @@ public:
     bool SaveTemplateAs();
     // The template's row in the report table (saved first when it has no file or changes).
     bool RegisterTemplate();
-    // With unsaved changes: "Сохранить" / "Не сохранять" / closed (keep editing). False: stay.
+    // With unsaved changes: "Да" saves, "Нет" drops them, "Отмена" (or closing the box) keeps editing.
+    // False: stay.
     bool AskSaveChanges();
     QString FileName() const { return fileName_; }
 

@@ -255,6 +255,12 @@ void TSetFurnDlg::buildMainTab(QWidget* page) {
         QStringLiteral("QLabel { background-color: #c00000; color: white; font-weight: bold; padding: 2px; }"));
     dopCompExistsLab_->setVisible(false);
     kitForm->addRow(dopCompExistsLab_);
+    kitListHintLab_ = new QLabel(page);
+    kitListHintLab_->setObjectName(QStringLiteral("KitListHintLab"));
+    kitListHintLab_->setWordWrap(true);
+    kitListHintLab_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    kitListHintLab_->setVisible(false);
+    kitForm->addRow(kitListHintLab_);
 
     // The options.
     QStringList captions;
@@ -361,6 +367,8 @@ void TSetFurnDlg::connectReactions() {
         }
         connect(combo, &LookupCombo::KeyChanged, this, [this, category] { componentChanged(category); });
         connect(combo, &LookupCombo::Cleared, this, &TSetFurnDlg::UpdatePreview);
+        connect(combo, &LookupCombo::NothingToShow, this, [this, category] { explainEmptyList(category); });
+        connect(combo, &LookupCombo::Shown, kitListHintLab_, &QLabel::hide);
         if (category == kcKit)
             connect(combo, &LookupCombo::ClosedUp, this, [this] {
                 fillAllProperties(true);
@@ -403,7 +411,10 @@ bool TSetFurnDlg::Fill(TqxfConstruction* construction, const TqxfOrder& order) {
     pricing_ = std::make_unique<PricingContextScope>(order);
     activated_ = false;
     context_ = TKitListContext();
-    context_.Material = order.Material;
+    // An order read from its file does not know its material: its kits tell it, else no list is narrowed by it.
+    context_.Material = order.KnownMaterial();
+    kitListHintLab_->clear();
+    kitListHintLab_->hide();
     context_.Door = construction->ObjType != kObjWindow;
     // A dialog filled again starts as a new one.
     for (LookupCombo* list : components_)
@@ -754,6 +765,42 @@ void TSetFurnDlg::OkButClick() {
 
 void TSetFurnDlg::accept() {
     OkButClick();
+}
+
+QString TSetFurnDlg::EmptyListHint() const {
+    return kitListHintLab_->text();
+}
+
+void TSetFurnDlg::explainEmptyList(TKitCategory category) {
+    const CatalogTable& kits = DM().T_FrnComp;
+    const int32_t handleGroup = category == kcLock ? GetKitGroup(components_[kcHandle]->Key()) : 0;
+    TKitListContext anyMaterial = context_;
+    anyMaterial.Material = 0;
+    QString why;
+    try {
+        const QString system = furnSysCombo_->Key();
+        if (system.isEmpty()) {
+            why = QStringLiteral("не выбрана система фурнитуры");
+        } else if (!kits.Filter(KitListFilter(category, context_, handleGroup)).empty()) {
+            why =
+                QStringLiteral("ни один комплект системы [%1] не подходит к размерам и виду этой створки").arg(system);
+        } else if (context_.Material != 0 && !kits.Filter(KitListFilter(category, anyMaterial, handleGroup)).empty()) {
+            QString material = QString::number(context_.Material);
+            const CatalogTable& materials = DM().T_Material;
+            for (int row : materials.Filter(FormatDot("ID=%d", context_.Material)))
+                material = materials.Text(row, QStringLiteral("Name"));
+            why = QStringLiteral("в каталоге нет таких комплектов системы [%1] для материала заказа [%2]")
+                      .arg(system, material);
+        } else {
+            why = QStringLiteral("в каталоге нет таких комплектов системы [%1] для %2")
+                      .arg(system, context_.Door ? QStringLiteral("двери") : QStringLiteral("окна"));
+        }
+    } catch (const TqxfError& e) {
+        why = e.message();
+    }
+    kitListHintLab_->setText(
+        QStringLiteral("Список \"%1\" пуст: %2.").arg(QString::fromUtf8(kComponentLists[category].Label), why));
+    kitListHintLab_->show();
 }
 
 }  // namespace qx

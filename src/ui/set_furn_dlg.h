@@ -90,6 +90,8 @@ public:
     bool RightSashCurrent() const { return rightCurrent_; }
     const TKitListContext& ListContext() const { return context_; }
     LookupCombo* ComponentCombo(TKitCategory category) const { return components_[size_t(category)]; }
+    // Why the last kit list that was to drop down stayed empty; empty while the lists show rows.
+    QString EmptyListHint() const;
 
 public slots:
     // OK, Enter on the default button: OkButClick.
@@ -121,6 +123,8 @@ private:
     void restored();
     void showDopComplectList();
     void showDopComplects(bool hasRows);
+    // A kit list whose filter left no row: the reason in KitListHintLab.
+    void explainEmptyList(TKitCategory category);
 
     TqxfConstruction* construction_ = nullptr;
     const TqxfOrder* order_ = nullptr;
@@ -142,7 +146,7 @@ private:
         *openTypeCombo_;
     QLineEdit *widthEdit_, *thicknessEdit_;
     std::array<LookupCombo*, kKitCategoryCount> components_{};
-    QLabel *stulpTypeLab_, *latchLab_, *showLab_, *falzSizeLab_, *dopCompExistsLab_;
+    QLabel *stulpTypeLab_, *latchLab_, *showLab_, *falzSizeLab_, *dopCompExistsLab_, *kitListHintLab_;
     QCheckBox* userDefineHeightCheck_;
     QSpinBox* userDefineHeightEdit_;
     QRadioButton *leftFlugelRadio_, *rightFlugelRadio_;

@@ -230,7 +230,10 @@ void TSimplePosPropDlg::Fill(const TqxfOrder& order) {
 bool TSimplePosPropDlg::Execute(const TqxfOrder& order, TqxfConstruction* position) {
     if (!position) return false;
     Fill(order);
-    if (exec() != QDialog::Accepted) return false;
+    order_ = &order;
+    const int result = exec();
+    order_ = nullptr;
+    if (result != QDialog::Accepted) return false;
     return Apply(order, *position);
 }
 
@@ -253,6 +256,13 @@ bool TSimplePosPropDlg::Apply(const TqxfOrder& order, TqxfConstruction& position
         position.ObjType = static_cast<uint8_t>(std::max(0, objTypeCombo_->currentIndex()));
         order.GiveDefaults(position);
         position.BuildGeometry(sizes, order.DornType);
+        // The sizes shown are the sizes saved: dependent sizes that do not fit them are refused.
+        int32_t width = 0, height = 0;
+        position.GetSize(width, height);
+        if (width != sizes.W || height != sizes.H)
+            throw TqxfError(
+                Format("Размеры X, Y и R не сходятся с размерами изделия: получается %d x %d вместо %d x %d!", width,
+                       height, sizes.W, sizes.H));
         return true;
     } catch (const std::exception& e) {
         const QString text = ExceptionText(e);
@@ -263,6 +273,14 @@ bool TSimplePosPropDlg::Apply(const TqxfOrder& order, TqxfConstruction& position
         ShowError(text);
         return false;
     }
+}
+
+void TSimplePosPropDlg::accept() {
+    if (order_) {
+        TqxfConstruction trial(order_);
+        if (!Apply(*order_, trial)) return;
+    }
+    QDialog::accept();
 }
 
 void TSimplePosPropDlg::setQuietly(QLineEdit* edit, double value, int decimals) {
@@ -323,7 +341,9 @@ void TSimplePosPropDlg::widthChanged() {
     try {
         const int w = ReadInteger(*widthEdit_);
         if (Figure() == kArchFigure) {
+            // A semicircle over the new width: the rise follows the radius, so that the height stays the one shown.
             setQuietly(radiusEdit_, w / 2.0, 1);
+            setQuietly(hxEdit_, static_cast<double>(ArcRise(w / 2.0, w)), 1);
         } else if (twoSashes(Figure())) {
             setQuietly(hxEdit_, w / 2);
             xChanged();

@@ -39,7 +39,9 @@ public:
 
     // --- The steps of Execute, for tests that drive the dialog without its modal loop ---
     void Fill(const TqxfOrder& order);
-    // OK's work on the position; false after the error box.
+    // OK's work on the position; false after the error box. A position whose built sashes would
+    // not measure the width and height shown (two sash widths that do not add up to the width, a
+    // figure size beyond the position) is refused and restored.
     bool Apply(const TqxfOrder& order, TqxfConstruction& position);
 
     // --- Controls, for tests ---
@@ -61,6 +63,10 @@ public:
     static int ReadInteger(const QLineEdit& edit);
     static double ReadReal(const QLineEdit& edit);
 
+public slots:
+    // OK: closes only when the sizes shown build a position of exactly the width and height shown.
+    void accept() override;
+
 private:
     void figureChanged();
     void widthChanged();
@@ -72,6 +78,7 @@ private:
     void setQuietly(QLineEdit* edit, double value, int decimals = 0);
     void enable(QLineEdit* edit, bool enabled);
 
+    const TqxfOrder* order_ = nullptr;  // while Execute runs
     int defaultWidth_ = 700;
     int defaultHeight_ = 1400;
     QLineEdit *posNoEdit_, *nameEdit_, *numEdit_, *widthEdit_, *heightEdit_, *hxEdit_, *hyEdit_, *radiusEdit_;

@@ -118,6 +118,10 @@ TEST(KitLists, TheLockListOfADoorFollowsTheHandleSetsGroup) {
     EXPECT_EQ(kits(33), (QStringList{"L41", "L42", "L43"}));
     EXPECT_EQ(kits(34), (QStringList{"L41", "L42", "L44"}));
     EXPECT_EQ(kits(0), (QStringList{"L41", "L42", "L43", "L44"}));
+    // An order whose material is not known (one read from its file) is offered every material's kits.
+    c.Material = 0;
+    EXPECT_EQ(kits(0), (QStringList{"L41", "L41M", "L42", "L43", "L44"}));
+    EXPECT_EQ(KitListFilter(kcCylinder, c), "(CommonGrp=120 or CommonGrp=100 or CommonGrp=0) and Group=45 and Use=1");
     EXPECT_THROW(c.SetSystem("999", false), TqxfError);
     c.SetSystem("999", true);
     EXPECT_EQ(c.SystemGroup, 0);

@@ -9,6 +9,15 @@
 #include "support/test_worker.h"
 #include "support/thread_exit.h"
 
+namespace {
+
+// A scripted answer that the question cannot get fails the test that scripted it.
+void failOnAnswerFault(const QString& fault) {
+    ADD_FAILURE() << fault.toStdString();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qx::WaitForOtherThreadsAtExit();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -22,6 +31,7 @@ int main(int argc, char** argv) {
     // Nothing in a test may block on a question: unscripted questions get the recorder's defaults.
     qx::RecordingMessageHandler fallback;
     qx::SetMessageHandler(&fallback);
+    qx::RecordingMessageHandler::SetAnswerFaultHandler(failOnAnswerFault);
     int rc = RUN_ALL_TESTS();
     qx::SetMessageHandler(nullptr);
     return rc;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "modal_helpers.h"
@@ -79,6 +80,58 @@ TEST_F(DesktopMessagesTest, TheTwoButtonQuestionAnswersOneTwoOrZero) {
         EXPECT_EQ(caption, "Диалог");
         EXPECT_EQ(first, "&Заменить");
     }
+}
+
+TEST_F(DesktopMessagesTest, TheCloseQuestionOffersYesNoAndCancelWithKeysUnderTheWindowsKind) {
+    struct Case {
+        std::function<void(QWidget&)> Answer;
+        int Expected;
+    };
+    const Case cases[] = {
+        {[](QWidget& w) { w.findChild<QPushButton*>("QuestionBut1")->click(); }, 1},
+        {[](QWidget& w) { w.findChild<QPushButton*>("QuestionBut2")->click(); }, 2},
+        {[](QWidget& w) { w.findChild<QPushButton*>("QuestionBut3")->click(); }, 0},
+        {[](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 0},
+        {[](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); }, 1},
+    };
+    for (const Case& c : cases) {
+        QString caption;
+        QStringList buttons;
+        OnNextModal("QMessageBox", [&](QWidget& w) {
+            caption = w.windowTitle();
+            for (int i = 1; i <= 3; ++i)
+                if (auto* b = w.findChild<QPushButton*>(QStringLiteral("QuestionBut%1").arg(i))) buttons << b->text();
+            c.Answer(w);
+        });
+        EXPECT_EQ(AskSaveChanges("Сохранить заказ?", "Заказ"), c.Expected);
+        EXPECT_EQ(caption, "Заказ");
+        EXPECT_EQ(buttons, (QStringList{"&Да", "&Нет", "&Отмена"}));
+    }
+}
+
+// The test double answers only what the real boxes can be answered with.
+TEST(RecordedQuestions, AScriptedAnswerThatTheQuestionDoesNotShowFailsTheTest) {
+    RecordingMessageHandler recorder;
+    const ScopedMessageHandler scope(recorder);
+    recorder.ButtonCaptionAnswers = {"Отмена"};
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(AskButtons("Сохранить?", "&Да", "&Нет"), 0), "names no button");
+    recorder.ButtonAnswers = {3};
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(AskButtons("Сохранить?", "&Да", "&Нет"), 0), "names no button");
+    recorder.ButtonAnswers = {4};
+    EXPECT_NONFATAL_FAILURE(AskSaveChanges("Сохранить заказ?", "Заказ"), "names no button");
+    EXPECT_EQ(recorder.AnswerFaults.size(), 3);
+
+    // Answers the boxes can get pass, by caption with or without its key, or by number.
+    recorder.ButtonCaptionAnswers = {"Отмена", "&Нет"};
+    EXPECT_EQ(AskSaveChanges("Сохранить заказ?", "Заказ"), 0);
+    EXPECT_EQ(AskSaveChanges("Сохранить заказ?", "Заказ"), 2);
+    recorder.ButtonAnswers = {0, 2};
+    EXPECT_EQ(AskButtons("Сохранить?", "&Да", "&Нет"), 0) << "a box can always be closed";
+    EXPECT_EQ(AskButtons("Сохранить?", "&Да", "&Нет"), 2);
+    EXPECT_EQ(recorder.AnswerFaults.size(), 3);
+    ASSERT_EQ(recorder.Questions.size(), 7u);
+    EXPECT_EQ(recorder.Questions[2].Caption, "Заказ");
+    EXPECT_EQ(recorder.Questions[2].Buttons, (QStringList{"&Да", "&Нет", "&Отмена"}));
 }
 
 TEST_F(DesktopMessagesTest, TheArrowShowsWhileABoxIsOpenAndTheHourglassComesBack) {

@@ -13,6 +13,7 @@
 #include "catalog/pricing.h"
 #include "common/format.h"
 #include "construction/construction.h"
+#include "construction/flugel.h"
 #include "documents/order.h"
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
@@ -107,6 +108,65 @@ TEST_F(PosDialogTest, TheArchKeepsItsRadiusAtLeastHalfTheWidth) {
     dialog.RadiusExit();
     EXPECT_EQ(value(dialog.RadiusEdit()), 500);
     EXPECT_EQ(value(dialog.XEdit()), 500);
+}
+
+// What the user types is what the position measures, for every figure; dependent sizes that
+// cannot make it so are refused at OK and the dialog stays open.
+TEST_F(PosDialogTest, TheTypedWidthAndHeightAreTheSizesOfThePositionForEveryFigure) {
+    struct Case {
+        int Figure;
+        std::vector<std::pair<const char*, const char*>> Typed;  // edit object name, text, in order
+        bool Accepted;
+        int LeftSash;  // width of the first sash; 0: not checked
+    };
+    const Case cases[] = {
+        {0, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 1000},
+        {1, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 500},
+        {2, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}, {"HYEdit", "300"}}, true, 700},
+        {2, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}, {"HXEdit", "400"}}, true, 400},
+        {1, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}, {"HYEdit", "1200"}}, false, 0},
+        {3, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 0},
+        {4, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 0},
+        {5, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 0},
+        {6, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 0},
+        {kArchFigure, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}}, true, 0},
+        {kArchFigure, {{"HeightEdit", "1200"}, {"WidthEdit", "1000"}}, true, 0},
+        {kArchFigure, {{"WidthEdit", "1000"}, {"HeightEdit", "1200"}, {"HXEdit", "200"}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        QString typed;
+        for (const auto& [name, text] : c.Typed)
+            typed += QStringLiteral("%1=%2 ").arg(name, text);
+        SCOPED_TRACE(QStringLiteral("figure %1: %2").arg(c.Figure).arg(typed).toStdString());
+        TSimplePosPropDlg dialog;
+        dialog.Fill(order);
+        dialog.SetFigure(c.Figure);
+        for (const auto& [name, text] : c.Typed)
+            type(dialog.findChild<QLineEdit*>(name), QString::fromUtf8(text));
+        const int w = static_cast<int>(value(dialog.WidthEdit())), h = static_cast<int>(value(dialog.HeightEdit()));
+        catalog.Messages.clear();
+        auto built = order.NewPosition();
+        const QByteArray before = Image(*built);
+        EXPECT_EQ(dialog.Apply(order, *built), c.Accepted);
+        EXPECT_EQ(value(dialog.WidthEdit()), w) << "OK leaves the sizes shown";
+        EXPECT_EQ(value(dialog.HeightEdit()), h);
+        if (!c.Accepted) {
+            EXPECT_EQ(Image(*built), before);
+            EXPECT_EQ(catalog.Messages.texts(MessageKind::Error),
+                      QStringList{"Размеры X, Y и R не сходятся с размерами изделия: получается 1700 x 1200 вместо "
+                                  "1000 x 1200!"});
+            continue;
+        }
+        int32_t bw = 0, bh = 0;
+        built->GetSize(bw, bh);
+        EXPECT_EQ(bw, 1000);
+        EXPECT_EQ(bh, 1200);
+        if (c.LeftSash) {
+            int32_t lw = 0, lh = 0;
+            built->Flugel1->GetSize(lw, lh);
+            EXPECT_EQ(lw, c.LeftSash);
+        }
+    }
 }
 
 TEST_F(PosDialogTest, OkFillsThePositionFromTheOrderAndReadsDecimalsRoundedToEven) {
@@ -236,6 +296,44 @@ TEST_F(PropDialogTest, ListsAreNarrowedWhileDroppedDownAndTheDefaultsPassToTheNe
     catalog.Messages.clear();
     Offered(*dialog.Lookup("HandleEdit"));
     EXPECT_EQ(catalog.Messages.texts(MessageKind::Error), QStringList{"В БД отсутствуют данные для системы [999]!"});
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// The file of an order does not hold its material: the dialog shows what the kits imply, and an
+// unknown material never becomes the user's default for new orders.
+TEST_F(PropDialogTest, AnOrderOfUnknownMaterialShowsTheImpliedOneAndNeverStoresAnUnknownDefault) {
+    struct Case {
+        const char* Kit;  // the main kit of the order's one position; "" for no kit
+        const char* Shown;
+        int32_t Stored, Default;
+    };
+    const Case cases[] = {{"", "0", 0, 2}, {"W1", "0", 0, 2}, {"W2", "1", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kit);
+        TqxfOrder reopened;
+        reopened.No = "R1";
+        reopened.Currency = 1;
+        reopened.Currencies = {TqxfCurrencyItem{1, 1}};
+        TqxfConstruction& pos = *reopened.AddPosition(reopened.NewPosition());
+        pos.FlugelMode = kOneSash;
+        pos.BuildGeometry(TSizeRec{700, 1400, 0, 0, 0, 0, 0}, 0);
+        if (*c.Kit) {
+            pos.Flugel1->FurnComp = std::make_unique<TqxfFurnComp>(pos.Flugel1.get());
+            pos.Flugel1->FurnComp->ComplectID = QString::fromUtf8(c.Kit);
+        }
+        qx::Setup().DefMaterial = 2;
+        TOrderPropDlg dialog;
+        dialog.Fill(reopened);
+        EXPECT_EQ(dialog.Lookup("MaterialEdit")->Key(), c.Shown);
+        dialog.Store(reopened);
+        EXPECT_EQ(reopened.Material, c.Stored);
+        EXPECT_EQ(qx::Setup().DefMaterial, c.Default);
+    }
 }
 
 }  // namespace

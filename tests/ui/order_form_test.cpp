@@ -598,11 +598,16 @@ TEST_F(OrderFormTest, ClosingAModifiedWindowAsksAndCancelKeepsItAndTheFrameOpen)
     window.List()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     emit window.List()->ChecksTouched();
     ASSERT_FALSE(window.Saved());
-    messages_.ButtonAnswers = {0};
+    messages_.ButtonCaptionAnswers = {"Отмена"};
     EXPECT_FALSE(window.SubWindow()->close());
     EXPECT_EQ(messages_.lastText(), "Сохранить заказ?");
+    ASSERT_FALSE(messages_.Questions.empty());
+    EXPECT_EQ(messages_.Questions.back().Caption, "Заказ");
+    EXPECT_EQ(messages_.Questions.back().Buttons, (QStringList{"&Да", "&Нет", "&Отмена"}));
+    EXPECT_FALSE(window.Saved()) << "Отмена keeps the change";
+    messages_.ButtonCaptionAnswers = {"Отмена"};
     EXPECT_FALSE(frame_->close()) << "the frame stays open too";
-    messages_.ButtonAnswers = {2};
+    messages_.ButtonCaptionAnswers = {"Нет"};
     EXPECT_TRUE(window.SubWindow()->close());
 }
 

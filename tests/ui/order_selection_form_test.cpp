@@ -182,10 +182,13 @@ TEST_F(OrderSelectionFormTest, TitlesSortAndCheckAndDeleteAsksAndAnUnsavedSelect
     EXPECT_EQ(rows(*form), (QStringList{"A1/2/Арка -", "A1/1/Фрамуга -"}));
 
     // Closing asks; "Нет" closes without saving, Cancel keeps the window.
-    messages_.ButtonAnswers = {0};
+    messages_.ButtonCaptionAnswers = {"Отмена"};
     form->SubWindow()->close();
     Pump();
     EXPECT_EQ(messages_.texts(MessageKind::Buttons), QStringList{"Сохранить выборку?"});
+    ASSERT_EQ(messages_.Questions.size(), 1u);
+    EXPECT_EQ(messages_.Questions[0].Caption, "Выборка");
+    EXPECT_EQ(messages_.Questions[0].Buttons, (QStringList{"&Да", "&Нет", "&Отмена"}));
     ASSERT_EQ(frame_->FindChild(TChildKind::Selection), form);
     // "Да" on an untitled selection saves under the name the save dialog gives.
     const QString file = QDir(Paths().SelectionDir).filePath("В-3.qfs370");
@@ -195,7 +198,7 @@ TEST_F(OrderSelectionFormTest, TitlesSortAndCheckAndDeleteAsksAndAnUnsavedSelect
         proposed = dialog.selectedFiles().value(0);
         return QStringList{file};
     });
-    messages_.ButtonAnswers = {1};
+    messages_.ButtonCaptionAnswers = {"Да"};
     form->SubWindow()->close();
     Pump();
     EXPECT_TRUE(proposed.endsWith("В-3.qfs370")) << proposed.toStdString();

@@ -233,10 +233,13 @@ TEST_F(ReportDesignTest, ASavedTemplateIsRegisteredAndListedForItsGroup) {
 
 TEST_F(ReportDesignTest, UnsavedChangesAreAskedForBeforeTheyGo) {
     Type(QString::fromUtf8(kGood));
-    fixture_.Messages.ButtonAnswers = {0, 2};  // closed: stay; then "Не сохранять"
+    fixture_.Messages.ButtonCaptionAnswers = {"Отмена", "Нет"};
     EXPECT_FALSE(form_->NewTemplate());
     EXPECT_EQ(form_->Editor()->toPlainText(), QString::fromUtf8(kGood));
     EXPECT_EQ(fixture_.Messages.lastText(), "Шаблон [Новый шаблон] изменен.\r\nСохранить изменения?");
+    ASSERT_FALSE(fixture_.Messages.Questions.empty());
+    EXPECT_EQ(fixture_.Messages.Questions.back().Caption, "Дизайнер отчетов");
+    EXPECT_EQ(fixture_.Messages.Questions.back().Buttons, (QStringList{"&Да", "&Нет", "&Отмена"}));
     EXPECT_TRUE(form_->NewTemplate());
     EXPECT_TRUE(form_->Editor()->toPlainText().contains("data-band=\"frdOrderPosSpec\""));
     EXPECT_FALSE(form_->isWindowModified());

@@ -117,6 +117,51 @@ TEST_F(SetFurnTest, AWindowOfOneSashOffersItsKitsAndWritesItsOptionsAsPropertyLi
     EXPECT_FLOAT_EQ(position->ProfWidth, 58);
 }
 
+// An order read from its file does not know its material (the file does not hold it).
+TEST_F(SetFurnTest, AnOrderOfUnknownMaterialOffersTheKitsItsPositionsImplyAndAnEmptyListSaysWhy) {
+    order.Material = 0;
+    Window(800, 1200);
+    Open();
+    EXPECT_EQ(Offered(*dialog->ComponentCombo(kcKit)), (QStringList{"W1", "W2", "WALT", "WBAD", "WM2"}))
+        << "nothing implies a material yet: no list is narrowed by it";
+    Choose(*dialog->ComponentCombo(kcKit), "W2");
+    dialog->OkButClick();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    dialog.reset();
+    order.AddPosition(std::move(position));
+    EXPECT_EQ(order.KnownMaterial(), 1) << "the kit W2 is made for material 1";
+    EXPECT_EQ(order.Material, 0) << "the order itself is not changed";
+
+    // The next position of the order is offered the kits of material 1 and those for every material.
+    Window(700, 1400);
+    TSetFurnDlg& d = Open();
+    EXPECT_EQ(d.ListContext().Material, 1);
+    EXPECT_EQ(Offered(*d.ComponentCombo(kcKit)), (QStringList{"W1", "W2", "WALT", "WBAD"}));
+    EXPECT_TRUE(d.EmptyListHint().isEmpty());
+
+    // A list that comes out empty stays closed and the dialog says why.
+    LookupCombo& hinges = *d.ComponentCombo(kcHinge);
+    hinges.showPopup();
+    EXPECT_FALSE(hinges.PopupShown());
+    EXPECT_EQ(d.EmptyListHint(),
+              "Список \"Комплект петель\" пуст: в каталоге нет таких комплектов системы [110] для окна.");
+    EXPECT_TRUE(child<QLabel>(d, "KitListHintLab")->isVisible());
+    Offered(*d.ComponentCombo(kcKit));
+    EXPECT_FALSE(child<QLabel>(d, "KitListHintLab")->isVisible()) << "a list with rows takes the hint away";
+
+    catalog.Exec(
+        QStringLiteral("UPDATE FrnComp SET Material = 2 WHERE \"Group\" = 10;"
+                       "INSERT INTO Material (ID, Name) VALUES (1, 'ПВХ'), (2, 'Алюминий');"));
+    order.Material = 1;
+    TSetFurnDlg& again = Open();
+    LookupCombo& kits = *again.ComponentCombo(kcKit);
+    kits.showPopup();
+    EXPECT_FALSE(kits.PopupShown());
+    EXPECT_EQ(
+        again.EmptyListHint(),
+        "Список \"Осн. комплект\" пуст: в каталоге нет таких комплектов системы [110] для материала заказа [ПВХ].");
+}
+
 TEST_F(SetFurnTest, OnlyOptionValuesAreEditedNeverTheirCaptions) {
     Window(700, 1400);
     TSetFurnDlg& d = Open();

@@ -2,8 +2,12 @@
 // catalog, drawn offscreen: every tab draws, the sketch shows the sashes. With QX_SCREENSHOT_DIR set
 // the tabs are written there as set-furn-1.png … set-furn-3.png to be looked at.
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -13,6 +17,7 @@
 #include "documents/order_json.h"
 #include "support/catalog_fixture.h"
 #include "ui/set_furn_dlg.h"
+#include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/sketch_view.h"
 
 using namespace qx;
@@ -57,6 +62,39 @@ TEST(SetFurnScreens, TheThreeTabsOfATwoSashDoorOfTheDemoCatalogDraw) {
     EXPECT_GT(dialog.findChild<QTreeWidget*>("ItemListView")->topLevelItemCount(), 10);
     const QImage sketch = dialog.findChild<TSketchView*>("PaintBox")->Render();
     EXPECT_GT(inkOf(sketch), 500) << "two sashes with their markers";
+}
+
+// A demo order read back from its file (which does not hold the material) drops its main kit list
+// down with the demo's window kits. With QX_SCREENSHOT_DIR set the screen is written there as
+// reopened-order-kits.png (run on a real display to see the list).
+TEST(SetFurnScreens, TheKitListOfAReopenedDemoOrderDropsDown) {
+    CatalogFixture catalog(DemoCatalogSql());
+    TqxfOrder built;
+    for (const auto& [name, json] : DemoOrderFiles())
+        if (name == QLatin1String("01-windows.json")) BuildOrderFromSpec(built, ParseOrderSpec(json));
+    QTemporaryDir files;
+    const QString file = files.filePath("DEMO-001.qfo370");
+    ASSERT_TRUE(built.SaveToFile(file));
+    TqxfOrder order;
+    ASSERT_TRUE(order.LoadFromFile(file));
+    ASSERT_EQ(order.Material, 0) << "the file does not hold it";
+
+    TSetFurnDlg dialog;
+    ASSERT_TRUE(dialog.Fill(order.Positions(0), order));
+    dialog.show();
+    QTest::qWait(100);
+    LookupCombo& kits = *dialog.ComponentCombo(kcKit);
+    kits.showPopup();
+    QTest::qWait(200);
+    ASSERT_TRUE(kits.PopupShown());
+    EXPECT_GT(kits.view()->model()->rowCount(), 1);
+    EXPECT_TRUE(dialog.EmptyListHint().isEmpty());
+    const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QDir(dir).filePath(QStringLiteral("reopened-order-kits.png"))));
+    }
+    kits.hidePopup();
 }
 
 }  // namespace

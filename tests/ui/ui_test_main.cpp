@@ -22,6 +22,15 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 
 }  // namespace
 
+namespace {
+
+// A scripted answer that the question cannot get fails the test that scripted it.
+void failOnAnswerFault(const QString& fault) {
+    ADD_FAILURE() << fault.toStdString();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qx::WaitForOtherThreadsAtExit();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -36,6 +45,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     qx::RecordingMessageHandler fallback;
     qx::SetMessageHandler(&fallback);
+    qx::RecordingMessageHandler::SetAnswerFaultHandler(failOnAnswerFault);
     const int rc = RUN_ALL_TESTS();
     qx::SetMessageHandler(nullptr);
     return rc;

@@ -78,9 +78,12 @@ void LookupCombo::showPopup() {
     QComboBox::showPopup();
     if (!view()->isVisible()) {  // nothing to show: the list stays closed
         popupShown_ = false;
+        const bool empty = source_ && source_->rowCount() == 0;
         restoreSourceView();
+        if (empty) emit NothingToShow();
         return;
     }
+    emit Shown();
     // The key's row under the cursor, else the first row.
     if (source_ && source_->rowCount() > 0) {
         const int viewRow = std::max(0, source_->ViewRow(KeyRow()));

@@ -65,6 +65,10 @@ signals:
     void ClosedUp();
     // Delete cleared the list (after KeyChanged).
     void Cleared();
+    // The list was to drop down and its filter left no row: it stays closed.
+    void NothingToShow();
+    // The list dropped down with rows.
+    void Shown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
