@@ -76,6 +76,7 @@ def compare(now, order, baseline):
     width = max(len(n) for n in list(order) + list(base) + ["row"])
     lines = [f"{'row':<{width}}  {'baseline':>14}  {'now':>14}  {'change':>8}"]
     failed = []
+    faster = []
     for name in order:
         value = now[name]
         if name not in base:
@@ -87,11 +88,13 @@ def compare(now, order, baseline):
         lines.append(f"{name:<{width}}  {base[name]:>14,}  {value:>14,}  {change:>+7.2f}%{mark}")
         if change > tolerance:
             failed.append(f"{name} (+{change:.2f}%)")
+        elif change < -tolerance:
+            faster.append(f"{name} ({change:.2f}%)")
     for name in base:
         if name not in now:
             lines.append(f"{name:<{width}}  {base[name]:>14,}  {'—':>14}  {'gone':>8}")
             failed.append(f"{name} (not measured)")
-    return lines, failed, tolerance
+    return lines, failed, faster, tolerance
 
 
 def main(argv):
@@ -128,6 +131,7 @@ def main(argv):
             f.write("\n")
         for line in compare(now, order, baseline)[0] if baseline.get("rows") else []:
             print(line)
+        sys.stdout.flush()
         print(f"instruction_guard: baseline written to {baseline_file}", file=sys.stderr)
         return 0
 
@@ -137,9 +141,13 @@ def main(argv):
     if environment and baseline.get("environment") and environment != baseline["environment"]:
         print(f"instruction_guard: the baseline was counted with {baseline['environment']}, this run with "
               f"{environment}: counts may differ for that reason alone", file=sys.stderr)
-    lines, failed, tolerance = compare(now, order, baseline)
+    lines, failed, faster, tolerance = compare(now, order, baseline)
     for line in lines:
         print(line)
+    sys.stdout.flush()  # the table before the verdict when both go to one terminal
+    if faster:
+        print("instruction_guard: faster than the baseline (--update-baseline keeps the gain): " + "; ".join(faster),
+              file=sys.stderr)
     if failed:
         print(f"instruction_guard: more than {tolerance:g}% over the baseline or not comparable: " + "; ".join(failed),
               file=sys.stderr)
