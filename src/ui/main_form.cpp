@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +35,7 @@
 #include "shell/startup.h"
 #include "ui/frame_commands.h"
 #include "ui/widgets/db_navigator.h"
+#include "ui/widgets/window_geometry.h"
 
 namespace qx {
 
@@ -98,6 +100,12 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
 
+    // The keyboard goes back where it was after every dialog and progress window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this) lastFocus_ = now;
+    });
+    qApp->installEventFilter(this);
+
     fileDialogRunner_ = [](QFileDialog& dialog) {
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
@@ -116,6 +124,7 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
 }
 
 TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
     Shutdown();
     if (context_.Banners) context_.Banners->SetBannerSink({});
     // The child windows go before the frame's own parts they report to.
@@ -415,7 +424,14 @@ void TMainForm::Startup() {
         return;
     }
     CheckSettingsCurrency();
-    ApplyWindowState(*this, settings_->MainWinState);
+    // A first start fills the screen's work area; later ones show the frame as the user left it,
+    // kept on a screen that is still there.
+    if (settings_->MainWinRect.isValid()) {
+        setGeometry(KeptInside(settings_->MainWinRect, WorkAreaOf(settings_->MainWinRect)));
+        ApplyWindowState(*this, settings_->MainWinState);
+    } else {
+        ApplyWindowState(*this, TWindowState::wsMaximized);
+    }
     repaint();
 
     if (settings_->AutoOpenReg) post(&TMainForm::OpenRegistryWindow);
@@ -433,6 +449,7 @@ void TMainForm::Shutdown() {
     if (HasDM()) DM().Close();
     if (!settings_) return;
     settings_->MainWinState = WindowStateOf(*this);
+    if (const QRect normal = normalGeometry(); normal.isValid()) settings_->MainWinRect = normal;
     ShutdownSettings(*settings_);  // a run without its INI file never creates one
 }
 
@@ -668,6 +685,7 @@ void TMainForm::routeCommand(TChildCommand command) {
 QMdiSubWindow* TMainForm::AddChild(TMdiChildForm* child) {
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->ShowCaption();
     if (!child->windowIcon().isNull()) sub->setWindowIcon(child->windowIcon());
     if (child->Kind() == TChildKind::Order) {
         // Panels 2 and 3 belong to the order windows.
@@ -686,7 +704,18 @@ QMdiSubWindow* TMainForm::AddChild(TMdiChildForm* child) {
         sub->show();
     mdi_->setActiveSubWindow(sub);
     childActivated();
+    placeChild(*sub, *child);
     return sub;
+}
+
+void TMainForm::placeChild(QMdiSubWindow& sub, const TMdiChildForm& child) {
+    if (sub.isMaximized() || sub.isMinimized()) return;
+    const QRect area = mdi_->viewport()->rect();
+    if (area.isEmpty()) return;
+    if (sub.layout()) sub.layout()->activate();
+    const QSize border = sub.size() - child.size();
+    sub.resize((child.OpeningSize() + border).boundedTo(area.size()));
+    sub.move(KeptInside(sub.geometry(), area).topLeft());
 }
 
 TMdiChildForm* TMainForm::ActiveChild() const {
@@ -743,7 +772,8 @@ void TMainForm::fillWindowMenu() {
     int n = 0;
     for (QMdiSubWindow* sub : windows) {
         ++n;
-        const QString title = sub->windowTitle();
+        QString title = sub->windowTitle();
+        title.replace(QStringLiteral("[*]"), sub->isWindowModified() ? QStringLiteral("*") : QString());
         QAction* item = windowMenu_->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
         item->setObjectName(QStringLiteral("WindowListItem%1").arg(n));
         item->setCheckable(true);
@@ -870,6 +900,41 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit Closed();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The child windows stay wholly inside an area that gets smaller (tool bars shown, the frame
+    // made smaller).
+    if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) {
+        const QRect area = mdi_->viewport()->rect();
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (!sub->isMaximized() && !sub->isMinimized() && !area.contains(sub->geometry()))
+                sub->setGeometry(KeptInside(sub->geometry(), area));
+    }
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (window->isWindow() && (type == Qt::Dialog || type == Qt::Window || type == Qt::Sheet) &&
+            !focusReturnPosted_) {
+            focusReturnPosted_ = true;
+            QMetaObject::invokeMethod(this, &TMainForm::returnFocus, Qt::QueuedConnection);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::returnFocus() {
+    focusReturnPosted_ = false;
+    if (!isVisible() || isMinimized()) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!modal->isActiveWindow()) modal->activateWindow();
+        return;
+    }
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible()) return;
+    if (!isActiveWindow()) activateWindow();
+    if (lastFocus_ && lastFocus_->isVisible() && lastFocus_->window() == this)
+        lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TMainForm::event(QEvent* event) {

@@ -23,6 +23,7 @@ class QUndoStack;
 
 namespace qx {
 
+class TColumnFit;
 class TSheetView;
 class TSketchView;
 class TqxfDocumentLock;
@@ -70,6 +71,7 @@ public:
 
     // --- TMdiChildForm ---
     QList<QMenu*> MergedMenus() const override;
+    QSize OpeningSize() const override;
     void UpdateCommands() override;
     void ActivateContext() override;
     void RunCommand(TChildCommand command) override;
@@ -142,7 +144,6 @@ private:
     void rebuildList();
     void fillRow(int row);
     void refreshRows();
-    void fitMoneyColumns();
     void showSelection();
     void fillStatus();
     void updateCaption();
@@ -169,6 +170,7 @@ private:
     QUndoStack* undo_;
     QList<QLabel*> panels_;
     TPositionList* list_;
+    TColumnFit* columns_;
     QSplitter* splitter_;
     QWidget* rightPanel_;
     TSketchView* sketch_;

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 
 namespace qx {
 
+class TColumnFit;
 class TOrderListForm;
 
 class TOrderSelectionForm : public TMdiChildForm {
@@ -40,6 +41,7 @@ public:
 
     // --- TMdiChildForm ---
     QList<QMenu*> MergedMenus() const override;
+    QSize OpeningSize() const override;
     void UpdateCommands() override;
     void ActivateContext() override;
     void RunCommand(TChildCommand command) override;
@@ -93,6 +95,7 @@ private:
     bool saved_ = true;
     bool filling_ = false;
     QTreeWidget* lines_ = nullptr;
+    TColumnFit* columns_ = nullptr;
     QLabel* noPanel_ = nullptr;
     QLabel* namePanel_ = nullptr;
     QMenu* menu_ = nullptr;
