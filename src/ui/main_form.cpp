@@ -43,11 +43,24 @@ namespace {
 
 constexpr int kPanelWidths[4] = {290, 135, 135, 50};
 
+// A child window's sub-window: the size it opens at and the size the area allowed it.
+constexpr const char* kWantedSize = "qxWantedSize";
+constexpr const char* kPlacedSize = "qxPlacedSize";
+
 // The open dialog's filters, indexed 1 to 3 as the system counts them.
 const QStringList& openFilters() {
     static const QStringList filters{QStringLiteral("Заказ 370 (*.qfo370)"), QStringLiteral("Заказ 317 (*.qfo)"),
                                      QStringLiteral("Выборка (*.qfs370)")};
     return filters;
+}
+
+// The control of a window that has the keyboard when it is the active one: the one that had it
+// last, else the first that takes it by Tab.
+QWidget* firstFocusOf(QWidget& window) {
+    if (QWidget* last = window.focusWidget()) return last;
+    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
+        if (window.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
+    return nullptr;
 }
 
 QString menuText(const QAction* action) {
@@ -714,8 +727,18 @@ void TMainForm::placeChild(QMdiSubWindow& sub, const TMdiChildForm& child) {
     if (area.isEmpty()) return;
     if (sub.layout()) sub.layout()->activate();
     const QSize border = sub.size() - child.size();
-    sub.resize((child.OpeningSize() + border).boundedTo(area.size()));
+    const QSize wanted = child.OpeningSize() + border;
+    sub.resize(wanted.boundedTo(area.size()));
     sub.move(KeptInside(sub.geometry(), area).topLeft());
+    // An area still growing (the frame being maximized) gives the window the rest of its size
+    // later, and contents that grow make it larger, until the user sizes it.
+    sub.setProperty(kWantedSize, wanted);
+    sub.setProperty(kPlacedSize, sub.size());
+}
+
+void TMainForm::RefitChild(TMdiChildForm& child) {
+    QMdiSubWindow* sub = child.SubWindow();
+    if (sub && sub->size() == sub->property(kPlacedSize).toSize()) placeChild(*sub, child);
 }
 
 TMdiChildForm* TMainForm::ActiveChild() const {
@@ -907,9 +930,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // made smaller).
     if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) {
         const QRect area = mdi_->viewport()->rect();
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (!sub->isMaximized() && !sub->isMinimized() && !area.contains(sub->geometry()))
-                sub->setGeometry(KeptInside(sub->geometry(), area));
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (sub->isMaximized() || sub->isMinimized()) continue;
+            const QSize wanted = sub->property(kWantedSize).toSize();
+            if (wanted.isValid() && sub->size() == sub->property(kPlacedSize).toSize()) {
+                sub->resize(wanted.boundedTo(area.size()));
+                sub->setProperty(kPlacedSize, sub->size());
+            }
+            if (!area.contains(sub->geometry())) sub->setGeometry(KeptInside(sub->geometry(), area));
+        }
     }
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
         const auto* window = static_cast<QWidget*>(watched);
@@ -933,8 +962,12 @@ void TMainForm::returnFocus() {
     const QWidget* active = QApplication::activeWindow();
     if (active && active != this && active->isVisible()) return;
     if (!isActiveWindow()) activateWindow();
-    if (lastFocus_ && lastFocus_->isVisible() && lastFocus_->window() == this)
-        lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
+    QWidget* target = lastFocus_;
+    // A command that opened a child window leaves the keyboard in it, not where it began.
+    if (TMdiChildForm* active = ActiveChild();
+        active && target && mdi_->isAncestorOf(target) && !active->isAncestorOf(target))
+        target = firstFocusOf(*active);
+    if (target && target->isVisible() && target->window() == this) target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TMainForm::event(QEvent* event) {

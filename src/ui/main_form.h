@@ -73,6 +73,8 @@ public:
     // Puts a child window into the frame (it gets OrderWinState when it is the only one) and shows
     // it; a window in its normal state opens at its OpeningSize, wholly inside the frame's area.
     QMdiSubWindow* AddChild(TMdiChildForm* child);
+    // Sizes the child window again for its contents (OpeningSize) while the user has not sized it.
+    void RefitChild(TMdiChildForm& child);
     // The active (current) child window; nullptr when there is none.
     TMdiChildForm* ActiveChild() const;
     // The child windows in the order they were created.

@@ -679,6 +679,7 @@ void TOrderForm::rebuildList() {
     for (int i = 0; i < order_->Count(); ++i)
         fillRow(i);
     columns_->Fit();
+    Frame().RefitChild(*this);
     if (selIndex_ >= order_->Count()) selIndex_ = order_->Count() - 1;
     if (selIndex_ >= 0 && order_->Count() > 0) {
         QTreeWidgetItem* item = list_->topLevelItem(selIndex_);

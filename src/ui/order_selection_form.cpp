@@ -225,6 +225,7 @@ void TOrderSelectionForm::RebuildRows() {
     }
     lines_->addTopLevelItems(items);
     columns_->Fit();
+    Frame().RefitChild(*this);
     filling_ = false;
     selectRow(std::min(current, selection_->Count() - 1));
     UpdateCommands();

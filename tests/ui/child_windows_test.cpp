@@ -3,8 +3,10 @@
 // width the user sets is kept for the next window of the kind; a modified document's caption
 // carries the mark, in the sub-window and in the frame while it is maximized.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include "ui/order_form.h"
 #include "ui/order_list_form.h"
 #include "ui/order_selection_form.h"
+#include "ui/selection_prop_dlg.h"
 
 namespace qx {
 namespace {
@@ -161,6 +164,28 @@ TEST_F(ChildWindowsTest, EachWindowOpensInsideTheAreaWithEveryColumnWholeAndTheS
     }
 }
 
+TEST_F(ChildWindowsTest, AWindowOpenedInASmallAreaGrowsWithTheFrameUntilTheUserSizesIt) {
+    registeredOrder("2024-120");
+    registry_->SubWindow()->close();
+    frame_->setGeometry(0, 0, 700, 500);
+    Pump();
+    // The registry opens at a start before the window manager has maximized the frame.
+    frame_->RegistryCommand();
+    Pump();
+    QMdiSubWindow* sub = frame_->FindChild(TChildKind::Registry)->SubWindow();
+    const QRect small = frame_->MdiArea()->viewport()->rect();
+    EXPECT_TRUE(small.contains(sub->geometry()));
+    const int width = sub->width();
+    frame_->setGeometry(0, 0, 1366, 700);
+    Pump();
+    EXPECT_GT(sub->width(), width);
+    EXPECT_TRUE(frame_->MdiArea()->viewport()->rect().contains(sub->geometry()));
+    sub->resize(500, 300);
+    frame_->setGeometry(0, 0, 1300, 700);
+    Pump();
+    EXPECT_EQ(sub->size(), QSize(500, 300)) << "a size the user chose stays";
+}
+
 TEST_F(ChildWindowsTest, AWidthTheUserSetsIsKeptForTheNextWindowOfTheKind) {
     const QString file = registeredOrder("2024-118");
     auto open = [&] {
@@ -192,6 +217,22 @@ TEST_F(ChildWindowsTest, AWidthTheUserSetsIsKeptForTheNextWindowOfTheKind) {
     TOrderForm* second = open();
     EXPECT_EQ(second->List()->header()->sectionSize(quantity), before + 60);
     EXPECT_FALSE(qx::Setup().GridColumnWidths.contains("OrderListForm")) << "other windows keep fitting";
+}
+
+TEST_F(ChildWindowsTest, ANewDocumentKeepsTheKeyboardAfterItsPropertiesDialog) {
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    registry_->Grid().setFocus();
+    OnNextModal("qx::TSelectionPropDlg", [](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>("SelectionNoEdit")->setText("В-1");
+        static_cast<TSelectionPropDlg&>(dialog).OkButClick();
+    });
+    frame_->NewSelection();
+    Pump(6);
+    TMdiChildForm* selection = frame_->ActiveChild();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->Kind(), TChildKind::Selection) << "the registry the command began in stays behind";
+    EXPECT_TRUE(selection->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(ChildWindowsTest, AModifiedDocumentMarksItsCaptionAlsoInTheFrameWhileMaximized) {
