@@ -771,6 +771,8 @@ void TMainForm::childActivated() {
     if (shutDown_) return;
     TMdiChildForm* active = ActiveChild();
     mergeMenus(active);
+    // The first panel's count belongs to the registry window: nothing of it stays behind others.
+    if (!active || active->Kind() != TChildKind::Registry) SetStatusText(0, QString());
     if (active) active->ActivateContext();
     UpdateMenuItems();
 }

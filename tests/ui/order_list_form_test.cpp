@@ -159,6 +159,22 @@ TEST_F(OrderListFormTest, AfterRegistrationTheKeyboardWorksInTheGridAgain) {
     EXPECT_EQ(asked, QStringList{"Поиск"});
 }
 
+TEST_F(OrderListFormTest, TheOrderCountShowsOnlyWhileTheRegistryIsActive) {
+    registerOrders({{"A1", "a", "x"}});
+    form_->RefreshView(true);
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 1");
+    frame_->AddChild(new TestChild(*frame_, TChildKind::Order, "Заказ"));
+    Pump();
+    EXPECT_EQ(frame_->StatusText(0), "");
+    frame_->ActivateChild(form_);
+    Pump();
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 1");
+    frame_->CloseAllCommand();
+    Pump();
+    ASSERT_TRUE(frame_->Children().isEmpty());
+    EXPECT_EQ(frame_->StatusText(0), "") << "nothing stale after every window has closed";
+}
+
 TEST_F(OrderListFormTest, SelectedRowsAreDeletedOrArchivedWithTheirFilesMovedUnderFreeNames) {
     registerOrders({{"A1", "a", "x"}, {"A2", "b", "y"}, {"A3", "c", "z"}, {"A4", "d", "w"}});
     form_->RefreshView(true);
