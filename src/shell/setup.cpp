@@ -38,6 +38,28 @@ TWindowState windowState(int32_t value) {
     return value >= 0 && value <= 2 ? static_cast<TWindowState>(value) : TWindowState::wsNormal;
 }
 
+// The user's key of the column widths a user set, one value per window.
+const QString kColumnsKey = QStringLiteral("TechnologColumns");
+
+// "1,2,3" and back; a text with anything but integers gives an empty list.
+QList<int> numberList(const QString& text) {
+    QList<int> numbers;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok) return {};
+        numbers << n;
+    }
+    return numbers;
+}
+
+QString numberText(const QList<int>& numbers) {
+    QStringList parts;
+    for (int n : numbers)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
+}
+
 float singleOrDefault(double value, float def) {
     return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : def;
 }
@@ -196,6 +218,15 @@ void TqxfSetup::readRegistry() {
         AutoOpenReg = readBool("AutoOpenReg", true);
         MoveToRecycled = readBool("MoveToRecycled", true);
         AutoLoadCurrency = readBool("AutoLoadCurrency", true);
+        // Texts that are not a list of numbers are taken as never stored.
+        const QList<int> rect = numberList(reg.ReadString("TechnologMainWinRect"));
+        if (rect.size() == 4 && rect[2] > 0 && rect[3] > 0) MainWinRect = QRect(rect[0], rect[1], rect[2], rect[3]);
+        if (reg.OpenKey(kColumnsKey, false)) {
+            for (const QString& window : reg.GetValueNames()) {
+                const QList<int> widths = numberList(reg.ReadString(window));
+                if (!widths.isEmpty()) GridColumnWidths.insert(window, widths);
+            }
+        }
     } catch (const TqxfError& e) {
         ShowError(Format(QString::fromUtf8(kUserRegistryReadErrorText), e.message()));
     }
@@ -228,6 +259,13 @@ void TqxfSetup::writeRegistry() {
         reg.WriteBool("AutoOpenReg", AutoOpenReg);
         reg.WriteBool("MoveToRecycled", MoveToRecycled);
         reg.WriteBool("AutoLoadCurrency", AutoLoadCurrency);
+        if (MainWinRect.isValid())
+            reg.WriteString("TechnologMainWinRect",
+                            numberText({MainWinRect.x(), MainWinRect.y(), MainWinRect.width(), MainWinRect.height()}));
+        if (!GridColumnWidths.isEmpty() && reg.OpenKey(kColumnsKey, true)) {
+            for (auto it = GridColumnWidths.cbegin(); it != GridColumnWidths.cend(); ++it)
+                reg.WriteString(it.key(), numberText(it.value()));
+        }
     } catch (const TqxfError& e) {
         ShowError(Format(QString::fromUtf8(kUserRegistryWriteErrorText), e.message()));
     }

@@ -1,5 +1,8 @@
 // setup.h — TqxfSetup: every user setting of the system, the pricing context, and the run's one settings object.
 #pragma once
+#include <QList>
+#include <QMap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -100,6 +103,11 @@ public:
     TWindowState DesignWinState = TWindowState::wsNormal;
     int32_t DesignFormW = 640;
     int32_t DesignFormH = 480;
+    // The frame's place and size in its normal state as the user left it; empty until a frame was
+    // closed once (a first start fills the screen's work area).
+    QRect MainWinRect;
+    // Column widths a user set, per window (its object name), in column order.
+    QMap<QString, QList<int>> GridColumnWidths;
     QStringList PriceGroupNames;   // 10 names; written only by SavePriceGroupNames
     QString ReportLogo;            // read only
     bool UserDefineHeight = true;  // read only

@@ -3,9 +3,12 @@
 
 #include <QHeaderView>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/messages.h"
 #include "ui/widgets/dialog_buttons.h"
@@ -45,12 +48,23 @@ TCatalogPickerDlg::TCatalogPickerDlg(const QList<TPickerNode>& tree, const QStri
     splitter->addWidget(tree_);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 480});
+    // The group tree wide enough for its longest name at its depth (up to half a 1366 pixel screen).
+    int treeWidth = 220;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        int depth = 1;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        treeWidth = std::max(
+            treeWidth, depth * tree_->indentation() + tree_->fontMetrics().horizontalAdvance((*it)->text(0)) +
+                           2 * tree_->frameWidth() + tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
+    }
+    treeWidth = std::min(treeWidth, 640);
+    splitter->setSizes({treeWidth, 480});
     splitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(NewDialogButtons(*this, QStringLiteral("OK"), QStringLiteral("Отмена")).Row);
-    resize(760, 500);
+    resize(std::max(760, treeWidth + 540), 500);
 }
 
 TCatalogPickerDlg::~TCatalogPickerDlg() {

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +36,7 @@
 #include "shell/startup.h"
 #include "ui/frame_commands.h"
 #include "ui/widgets/db_navigator.h"
+#include "ui/widgets/window_geometry.h"
 
 namespace qx {
 
@@ -48,11 +50,24 @@ auto guard(Command command) {
 
 constexpr int kPanelWidths[4] = {290, 135, 135, 50};
 
+// A child window's sub-window: the size it opens at and the size the area allowed it.
+constexpr const char* kWantedSize = "qxWantedSize";
+constexpr const char* kPlacedSize = "qxPlacedSize";
+
 // The open dialog's filters, indexed 1 to 3 as the system counts them.
 const QStringList& openFilters() {
     static const QStringList filters{QStringLiteral("Заказ 370 (*.qfo370)"), QStringLiteral("Заказ 317 (*.qfo)"),
                                      QStringLiteral("Выборка (*.qfs370)")};
     return filters;
+}
+
+// The control of a window that has the keyboard when it is the active one: the one that had it
+// last, else the first that takes it by Tab.
+QWidget* firstFocusOf(QWidget& window) {
+    if (QWidget* last = window.focusWidget()) return last;
+    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
+        if (window.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
+    return nullptr;
 }
 
 QString menuText(const QAction* action) {
@@ -106,6 +121,12 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
 
+    // The keyboard goes back where it was after every dialog and progress window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this) lastFocus_ = now;
+    });
+    qApp->installEventFilter(this);
+
     fileDialogRunner_ = [](QFileDialog& dialog) {
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
@@ -124,6 +145,7 @@ TMainForm::TMainForm(TMainFormContext context) : context_(context) {
 }
 
 TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
     Shutdown();
     if (context_.Banners) context_.Banners->SetBannerSink({});
     // The child windows go before the frame's own parts they report to.
@@ -430,7 +452,14 @@ void TMainForm::Startup() {
         return;
     }
     CheckSettingsCurrency();
-    ApplyWindowState(*this, settings_->MainWinState);
+    // A first start fills the screen's work area; later ones show the frame as the user left it,
+    // kept on a screen that is still there.
+    if (settings_->MainWinRect.isValid()) {
+        setGeometry(KeptInside(settings_->MainWinRect, WorkAreaOf(settings_->MainWinRect)));
+        ApplyWindowState(*this, settings_->MainWinState);
+    } else {
+        ApplyWindowState(*this, TWindowState::wsMaximized);
+    }
     repaint();
 
     if (settings_->AutoOpenReg && catalogOpen_) post(&TMainForm::OpenRegistryWindow);
@@ -448,6 +477,7 @@ void TMainForm::Shutdown() {
     if (HasDM()) DM().Close();
     if (!settings_) return;
     settings_->MainWinState = WindowStateOf(*this);
+    if (const QRect normal = normalGeometry(); normal.isValid()) settings_->MainWinRect = normal;
     ShutdownSettings(*settings_);  // a run without its INI file never creates one
 }
 
@@ -701,6 +731,7 @@ void TMainForm::routeCommand(TChildCommand command) {
 QMdiSubWindow* TMainForm::AddChild(TMdiChildForm* child) {
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->ShowCaption();
     if (!child->windowIcon().isNull()) sub->setWindowIcon(child->windowIcon());
     if (child->Kind() == TChildKind::Order) {
         // Panels 2 and 3 belong to the order windows.
@@ -719,7 +750,28 @@ QMdiSubWindow* TMainForm::AddChild(TMdiChildForm* child) {
         sub->show();
     mdi_->setActiveSubWindow(sub);
     childActivated();
+    placeChild(*sub, *child);
     return sub;
+}
+
+void TMainForm::placeChild(QMdiSubWindow& sub, const TMdiChildForm& child) {
+    if (sub.isMaximized() || sub.isMinimized()) return;
+    const QRect area = mdi_->viewport()->rect();
+    if (area.isEmpty()) return;
+    if (sub.layout()) sub.layout()->activate();
+    const QSize border = sub.size() - child.size();
+    const QSize wanted = child.OpeningSize() + border;
+    sub.resize(wanted.boundedTo(area.size()));
+    sub.move(KeptInside(sub.geometry(), area).topLeft());
+    // An area still growing (the frame being maximized) gives the window the rest of its size
+    // later, and contents that grow make it larger, until the user sizes it.
+    sub.setProperty(kWantedSize, wanted);
+    sub.setProperty(kPlacedSize, sub.size());
+}
+
+void TMainForm::RefitChild(TMdiChildForm& child) {
+    QMdiSubWindow* sub = child.SubWindow();
+    if (sub && sub->size() == sub->property(kPlacedSize).toSize()) placeChild(*sub, child);
 }
 
 TMdiChildForm* TMainForm::ActiveChild() const {
@@ -752,6 +804,8 @@ void TMainForm::childActivated() {
     if (shutDown_) return;
     TMdiChildForm* active = ActiveChild();
     mergeMenus(active);
+    // The first panel's count belongs to the registry window: nothing of it stays behind others.
+    if (!active || active->Kind() != TChildKind::Registry) SetStatusText(0, QString());
     if (active) active->ActivateContext();
     UpdateMenuItems();
 }
@@ -776,7 +830,8 @@ void TMainForm::fillWindowMenu() {
     int n = 0;
     for (QMdiSubWindow* sub : windows) {
         ++n;
-        const QString title = sub->windowTitle();
+        QString title = sub->windowTitle();
+        title.replace(QStringLiteral("[*]"), sub->isWindowModified() ? QStringLiteral("*") : QString());
         QAction* item = windowMenu_->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
         item->setObjectName(QStringLiteral("WindowListItem%1").arg(n));
         item->setCheckable(true);
@@ -907,6 +962,51 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit Closed();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The child windows stay wholly inside an area that gets smaller (tool bars shown, the frame
+    // made smaller).
+    if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) {
+        const QRect area = mdi_->viewport()->rect();
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (sub->isMaximized() || sub->isMinimized()) continue;
+            const QSize wanted = sub->property(kWantedSize).toSize();
+            if (wanted.isValid() && sub->size() == sub->property(kPlacedSize).toSize()) {
+                sub->resize(wanted.boundedTo(area.size()));
+                sub->setProperty(kPlacedSize, sub->size());
+            }
+            if (!area.contains(sub->geometry())) sub->setGeometry(KeptInside(sub->geometry(), area));
+        }
+    }
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (window->isWindow() && (type == Qt::Dialog || type == Qt::Window || type == Qt::Sheet) &&
+            !focusReturnPosted_) {
+            focusReturnPosted_ = true;
+            QMetaObject::invokeMethod(this, &TMainForm::returnFocus, Qt::QueuedConnection);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::returnFocus() {
+    focusReturnPosted_ = false;
+    if (!isVisible() || isMinimized()) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!modal->isActiveWindow()) modal->activateWindow();
+        return;
+    }
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible()) return;
+    if (!isActiveWindow()) activateWindow();
+    QWidget* target = lastFocus_;
+    // A command that opened a child window leaves the keyboard in it, not where it began.
+    if (TMdiChildForm* active = ActiveChild();
+        active && target && mdi_->isAncestorOf(target) && !active->isAncestorOf(target))
+        target = firstFocusOf(*active);
+    if (target && target->isVisible() && target->window() == this) target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TMainForm::event(QEvent* event) {

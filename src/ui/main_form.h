@@ -4,6 +4,7 @@
 #pragma once
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <deque>
@@ -56,10 +57,11 @@ public:
 
     // The start-up step: binds the three databases to the configured directories (an empty
     // registry database is created in a new data folder), opens the catalog tables, creates the
-    // settings store — without its INI file warns and requests the end of the run —, applies
-    // MainWinState, posts the deferred commands and enables the banner thread. Errors raise
-    // TqxfError, with the commands that need the catalog disabled; a catalog whose tables do not all
-    // open leaves them disabled too (and posts no start-up command that needs it).
+    // settings store — without its INI file warns and requests the end of the run —, shows the
+    // frame at MainWinRect in MainWinState (a first start: maximized, filling the work area), posts
+    // the deferred commands and enables the banner thread. Errors raise TqxfError, with the commands
+    // that need the catalog disabled; a catalog whose tables do not all open leaves them disabled too
+    // (and posts no start-up command that needs it).
     void Startup();
     bool TerminateRequested() const { return terminateRequested_; }
     // The catalog was found and every catalog table opened at start-up. Without it the commands
@@ -67,8 +69,8 @@ public:
     // dialogs, the report designer) stay disabled.
     bool CatalogOpen() const { return catalogOpen_; }
     // The end of the run, before the frame is freed: stops following the child windows, closes the
-    // databases, stores MainWinState and writes the settings with ShutdownSettings (the one place
-    // they are saved).
+    // databases, stores MainWinState and MainWinRect (the normal place and size) and writes the settings with
+    // ShutdownSettings (the one place they are saved).
     void Shutdown();
 
     // --- Command states and tool bars ---
@@ -78,8 +80,11 @@ public:
     void HideDocToolBars();
 
     // --- Child windows ---
-    // Puts a child window into the frame (it gets OrderWinState when it is the only one) and shows it.
+    // Puts a child window into the frame (it gets OrderWinState when it is the only one) and shows
+    // it; a window in its normal state opens at its OpeningSize, wholly inside the frame's area.
     QMdiSubWindow* AddChild(TMdiChildForm* child);
+    // Sizes the child window again for its contents (OpeningSize) while the user has not sized it.
+    void RefitChild(TMdiChildForm& child);
     // The active (current) child window; nullptr when there is none.
     TMdiChildForm* ActiveChild() const;
     // The child windows in the order they were created.
@@ -157,6 +162,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Follows the program's dialogs and progress windows: when one goes, the keyboard returns
+    // to the control of the frame that had it (returnFocus).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* makeAction(const QString& objectName, const QString& text, const QString& hint,
@@ -169,7 +177,12 @@ private:
     void routeCommand(TChildCommand command);
     // A new document window of the kind (with its source registry window), its properties posted.
     void newDocument(TChildKind kind, TMdiChildForm* source);
+    void placeChild(QMdiSubWindow& sub, const TMdiChildForm& child);
     void fillWindowMenu();
+    // After a dialog or progress window has gone: the open modal window keeps the keyboard, else
+    // the frame becomes active again with the focus where the user left it — unless another
+    // window of the program is active.
+    void returnFocus();
     void arrangeIcons();
     // Closes every child window from the last to the first; false when one refused.
     bool closeChildren();
@@ -200,6 +213,8 @@ private:
     QFileDialog* openOrderDlg_ = nullptr;
     QFileDialog* saveOrderDlg_ = nullptr;
     FileDialogRunner fileDialogRunner_;
+    QPointer<QWidget> lastFocus_;  // the frame's control that had the keyboard last
+    bool focusReturnPosted_ = false;
 };
 
 }  // namespace qx

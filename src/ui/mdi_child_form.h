@@ -41,6 +41,13 @@ public:
     TMainForm& Frame() const { return frame_; }
     // The sub-window that holds this window; nullptr before TMainForm::AddChild.
     QMdiSubWindow* SubWindow() const;
+    // Gives the sub-window this window's caption with the place of the modified mark, which the
+    // sub-window's (and, while it is maximized, the frame's) caption shows while it is modified.
+    void ShowCaption();
+
+    // The size the window opens at (the frame keeps it inside its area): enough to show all its
+    // columns whole; its present size by default.
+    virtual QSize OpeningSize() const { return size(); }
 
     // The menus merged into the frame's menu bar, before "&Окно", while this window is active.
     virtual QList<QMenu*> MergedMenus() const { return {}; }
@@ -66,6 +73,10 @@ public:
     virtual int SelectedRowCount() const { return 0; }
     // What the frame's navigator works on while this window is active.
     virtual TNavigatorTarget* NavigatorTarget() { return nullptr; }
+
+protected:
+    // The sub-window's caption follows this window's with the place of the modified mark ("[*]").
+    void changeEvent(QEvent* event) override;
 
 private:
     TMainForm& frame_;

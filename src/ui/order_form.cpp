@@ -52,6 +52,7 @@
 #include "ui/set_furn_dlg.h"
 #include "ui/sheet_export.h"
 #include "ui/simple_pos_prop_dlg.h"
+#include "ui/widgets/column_fit.h"
 #include "ui/widgets/sheet_view.h"
 #include "ui/widgets/sketch_view.h"
 
@@ -60,6 +61,8 @@ namespace qx {
 namespace {
 
 const QColor kPanelColor(255, 255, 174);
+// The sketch and summary panel beside the list.
+constexpr int kRightPanelWidth = 239;
 
 enum Column { ColCheck, ColPosNo, ColWidth, ColHeight, ColQuantity, ColName, ColPrice, ColTotal, ColumnCount };
 
@@ -207,11 +210,8 @@ TOrderForm::TOrderForm(TMainForm& frame)
         list_->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     list_->header()->setSectionsClickable(true);
     list_->header()->setSectionsMovable(false);
-    list_->setColumnWidth(ColName, 300);
-    list_->setColumnWidth(ColPrice, 120);
-    list_->setColumnWidth(ColTotal, 150);
-    for (int column : {ColCheck, ColPosNo, ColWidth, ColHeight, ColQuantity})
-        list_->resizeColumnToContents(column);
+    // Every column as wide as its contents; the spare width goes to the name.
+    columns_ = new TColumnFit(*list_, *list_->header(), {ColName}, objectName());
     connect(list_->header(), &QHeaderView::sectionClicked, this, &TOrderForm::headerClicked);
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] {
         if (filling_) return;
@@ -256,7 +256,7 @@ TOrderForm::TOrderForm(TMainForm& frame)
     splitter_->addWidget(rightPanel_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
-    splitter_->setSizes({642 - 239, 239});
+    splitter_->setSizes({642 - kRightPanelWidth, kRightPanelWidth});
     // The positions and, on a page of its own, the material list of the included positions.
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("OrderPages"));
@@ -560,7 +560,6 @@ void TOrderForm::updateCaption() {
     if (readIncomplete_) caption += QStringLiteral(" (файл прочитан не полностью)");
     if (readOnly_) caption += QStringLiteral(" (только для просмотра)");
     setWindowTitle(caption);
-    if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(caption);
 }
 
 void TOrderForm::fillStatus() {
@@ -681,9 +680,8 @@ void TOrderForm::rebuildList() {
     list_->addTopLevelItems(items);
     for (int i = 0; i < order_->Count(); ++i)
         fillRow(i);
-    list_->resizeColumnToContents(ColCheck);
-    // Money columns are as wide as their widest text, never narrower than their design width.
-    fitMoneyColumns();
+    columns_->Fit();
+    Frame().RefitChild(*this);
     if (selIndex_ >= order_->Count()) selIndex_ = order_->Count() - 1;
     if (selIndex_ >= 0 && order_->Count() > 0) {
         QTreeWidgetItem* item = list_->topLevelItem(selIndex_);
@@ -721,18 +719,13 @@ void TOrderForm::fillRow(int row) {
 void TOrderForm::refreshRows() {
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         fillRow(i);
-    fitMoneyColumns();
+    columns_->Fit();
 }
 
-void TOrderForm::fitMoneyColumns() {
-    // As wide as their widest text, never narrower than their design width.
-    const QFontMetrics metrics(list_->font());
-    for (const auto& [column, width] : {std::pair{ColPrice, 120}, std::pair{ColTotal, 150}}) {
-        int widest = width;
-        for (int i = 0; i < list_->topLevelItemCount(); ++i)
-            widest = std::max(widest, metrics.horizontalAdvance(list_->topLevelItem(i)->text(column)) + 16);
-        list_->setColumnWidth(column, widest);
-    }
+QSize TOrderForm::OpeningSize() const {
+    // The list with every column whole beside the sketch panel, and room for a dozen rows.
+    const int rows = list_->header()->height() + 12 * std::max(list_->sizeHintForRow(0), fontMetrics().height() + 4);
+    return {columns_->NeededViewWidth() + kRightPanelWidth + splitter_->handleWidth(), std::max(height(), rows + 100)};
 }
 
 void TOrderForm::showSelection() {

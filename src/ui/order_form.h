@@ -25,6 +25,7 @@ class QUndoStack;
 
 namespace qx {
 
+class TColumnFit;
 class TSheetView;
 class TSketchView;
 class TqxfDocumentLock;
@@ -72,6 +73,7 @@ public:
 
     // --- TMdiChildForm ---
     QList<QMenu*> MergedMenus() const override;
+    QSize OpeningSize() const override;
     void UpdateCommands() override;
     void ActivateContext() override;
     void RunCommand(TChildCommand command) override;
@@ -144,7 +146,6 @@ private:
     void rebuildList();
     void fillRow(int row);
     void refreshRows();
-    void fitMoneyColumns();
     void showSelection();
     void fillStatus();
     void updateCaption();
@@ -173,6 +174,7 @@ private:
     QUndoStack* undo_;
     QList<QLabel*> panels_;
     TPositionList* list_;
+    TColumnFit* columns_;
     QSplitter* splitter_;
     QWidget* rightPanel_;
     TSketchView* sketch_;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
 #include "ui/sheet_export.h"
+#include "ui/widgets/column_fit.h"
 #include "ui/widgets/registry_model.h"
 
 namespace qx {
@@ -124,10 +126,9 @@ void TOrderListForm::buildPages() {
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->horizontalHeader()->setHighlightSections(false);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[TRegistryModel::ColumnCount] = {30, 96, 78, 140, 140, 110};
-    for (int c = 0; c < TRegistryModel::ColumnCount; ++c)
-        grid_->setColumnWidth(c, widths[c]);
+    // Every column as wide as its contents; the spare width goes to the customer and the object.
+    columns_ = new TColumnFit(*grid_, *grid_->horizontalHeader(),
+                              {TRegistryModel::ColCustomer, TRegistryModel::ColObject}, objectName());
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TOrderListForm::titleClicked);
@@ -659,21 +660,15 @@ void TOrderListForm::showEvent(QShowEvent* event) {
     TMdiChildForm::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // Once the frame has shown the sub-window: wide enough for every column, at its top left.
+    // The frame has given the sub-window its place: the first columns in view.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QMdiSubWindow* sub = SubWindow();
-            if (!sub) return;
-            if (!sub->isMaximized() && !sub->isMinimized()) {
-                const QWidget* area = sub->parentWidget();
-                const QSize room = area ? area->size() : QSize(760, 420);
-                sub->resize(std::min(760, room.width()), std::min(std::max(420, room.height() * 3 / 4), room.height()));
-                sub->move(0, 0);
-            }
-            grid_->horizontalScrollBar()->setValue(0);
-        },
-        Qt::QueuedConnection);
+        this, [this] { grid_->horizontalScrollBar()->setValue(0); }, Qt::QueuedConnection);
+}
+
+QSize TOrderListForm::OpeningSize() const {
+    // Every column whole, and the height of a screenful of rows.
+    const int rows = grid_->horizontalHeader()->height() + 20 * grid_->verticalHeader()->defaultSectionSize();
+    return {std::max(columns_->NeededViewWidth(), 760), std::max(rows + pages_->tabBar()->sizeHint().height(), 420)};
 }
 
 void TOrderListForm::resizeEvent(QResizeEvent* event) {

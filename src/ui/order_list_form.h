@@ -25,6 +25,7 @@ class QTimer;
 
 namespace qx {
 
+class TColumnFit;
 class TRegistryModel;
 
 // The frame's open dialog as "Открыть заказ..." in the orders folder (files of both order formats,
@@ -45,6 +46,7 @@ public:
 
     // --- TMdiChildForm ---
     QList<QMenu*> MergedMenus() const override;
+    QSize OpeningSize() const override;
     void UpdateCommands() override;
     void ActivateContext() override;
     void RunCommand(TChildCommand command) override;
@@ -118,6 +120,7 @@ private:
     TRegistryModel* model_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QTableView* grid_ = nullptr;
+    TColumnFit* columns_ = nullptr;
     QLineEdit* noEdit_ = nullptr;
     QLineEdit* customerEdit_ = nullptr;
     QLineEdit* objectEdit_ = nullptr;

@@ -36,6 +36,7 @@
 #include "ui/report_list_dlg.h"
 #include "ui/selection_prop_dlg.h"
 #include "ui/sheet_export.h"
+#include "ui/widgets/column_fit.h"
 
 namespace qx {
 
@@ -108,10 +109,8 @@ TOrderSelectionForm::TOrderSelectionForm(TMainForm& frame, TOrderListForm* sourc
     lines_->setSelectionMode(QAbstractItemView::SingleSelection);
     lines_->setDragDropMode(QAbstractItemView::InternalMove);
     lines_->header()->setSectionsClickable(true);
-    lines_->header()->setStretchLastSection(true);
-    const int widths[ColumnCount] = {40, 100, 60, 60, 60, 50, 200, 500};
-    for (int c = 0; c < ColumnCount; ++c)
-        lines_->setColumnWidth(c, widths[c]);
+    // Every column as wide as its contents; the spare width goes to the name and the file.
+    columns_ = new TColumnFit(*lines_, *lines_->header(), {ColName, ColFile}, QStringLiteral("OrderSelectionForm"));
     layout->addWidget(lines_);
     lines->Moved = [this](int from, int to) {
         if (from < 0 || to < 0 || from == to) return;
@@ -225,6 +224,8 @@ void TOrderSelectionForm::RebuildRows() {
         items << item;
     }
     lines_->addTopLevelItems(items);
+    columns_->Fit();
+    Frame().RefitChild(*this);
     filling_ = false;
     selectRow(std::min(current, selection_->Count() - 1));
     UpdateCommands();
@@ -276,7 +277,6 @@ void TOrderSelectionForm::titleClicked(int column) {
 
 void TOrderSelectionForm::setCaption() {
     setWindowTitle(fileName_);
-    if (SubWindow()) SubWindow()->setWindowTitle(fileName_);
 }
 
 void TOrderSelectionForm::fillStatus() {
@@ -519,6 +519,7 @@ bool TOrderSelectionForm::SaveDocumentFile(const QString& fileName) {
 // --- Frame ---
 
 void TOrderSelectionForm::UpdateCommands() {
+    if (QMdiSubWindow* sub = SubWindow()) sub->setWindowModified(!saved_);
     if (Frame().ActiveChild() != this) return;
     Frame().ShowOrderToolBar();
     Frame().Action(QStringLiteral("SaveItem"))->setEnabled(!saved_);
@@ -599,6 +600,12 @@ void TOrderSelectionForm::closeEvent(QCloseEvent* event) {
 void TOrderSelectionForm::showEvent(QShowEvent* event) {
     TMdiChildForm::showEvent(event);
     setCaption();
+}
+
+QSize TOrderSelectionForm::OpeningSize() const {
+    // Every column whole, and room for a dozen lines.
+    const int rows = lines_->header()->height() + 12 * (fontMetrics().height() + 6);
+    return {std::max(columns_->NeededViewWidth(), 599), std::max(rows + 40, height())};
 }
 
 void TOrderSelectionForm::resizeEvent(QResizeEvent* event) {

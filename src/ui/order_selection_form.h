@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 
 namespace qx {
 
+class TColumnFit;
 class TOrderListForm;
 
 class TOrderSelectionForm : public TMdiChildForm {
@@ -42,6 +43,7 @@ public:
 
     // --- TMdiChildForm ---
     QList<QMenu*> MergedMenus() const override;
+    QSize OpeningSize() const override;
     void UpdateCommands() override;
     void ActivateContext() override;
     void RunCommand(TChildCommand command) override;
@@ -97,6 +99,7 @@ private:
     bool saved_ = true;
     bool filling_ = false;
     QTreeWidget* lines_ = nullptr;
+    TColumnFit* columns_ = nullptr;
     QLabel* noPanel_ = nullptr;
     QLabel* namePanel_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -143,6 +144,7 @@ TReportListDlg::TReportListDlg(TDM_Report& data, QWidget* owner) : QDialog(owner
                            QAbstractItemView::AnyKeyPressed);
     grid_->setTabKeyNavigation(false);
     grid_->setItemDelegateForColumn(kCopiesColumn, new CopiesDelegate(grid_));
+    grid_->installEventFilter(this);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
     grid_->horizontalHeader()->setHighlightSections(false);
@@ -328,6 +330,22 @@ void TReportListDlg::showEvent(QShowEvent* event) {
 void TReportListDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) grid_->setFocus();
     QDialog::changeEvent(event);
+}
+
+bool TReportListDlg::eventFilter(QObject* watched, QEvent* event) {
+    // An open copies editor has the keys itself; these are the grid's own.
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = grid_->currentIndex();
+        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            current.isValid()) {
+            const QModelIndex mark = model_->index(current.row(), kPrintColumn);
+            const bool ticked = mark.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model_->setData(mark, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TReportListDlg::done(int result) {

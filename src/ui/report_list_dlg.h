@@ -58,6 +58,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void done(int result) override;
+    // Space ticks or unticks "Печать" of the current row from any column.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool fill(const std::function<void()>& execute, const QString& documentNo);

@@ -146,6 +146,8 @@ TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues
         setup.ftpDir = "/in";
         setup.ftpUpload = true;
         setup.MainWinState = TWindowState::wsMaximized;
+        setup.MainWinRect = QRect(-8, 20, 1300, 700);
+        setup.GridColumnWidths.insert("OrderForm", {20, 300, 90});
         setup.OrderWinState = TWindowState::wsMinimized;
         setup.DesignWinState = TWindowState::wsMaximized;
         setup.DesignFormW = 800;
@@ -192,6 +194,8 @@ TEST_F(SetupTest, EveryWrittenFieldReadsBackAndTheReadOnlyOnesKeepTheFilesValues
     EXPECT_EQ(back.ftpPassword, "p@ss word");
     EXPECT_TRUE(back.ftpUpload);
     EXPECT_EQ(back.MainWinState, TWindowState::wsMaximized);
+    EXPECT_EQ(back.MainWinRect, QRect(-8, 20, 1300, 700));
+    EXPECT_EQ(back.GridColumnWidths.value("OrderForm"), (QList<int>{20, 300, 90}));
     EXPECT_EQ(back.OrderWinState, TWindowState::wsMinimized);
     EXPECT_EQ(back.DesignFormH, 600);
     EXPECT_FALSE(back.AutoReg);

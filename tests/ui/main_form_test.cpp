@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
@@ -59,6 +60,36 @@ TEST_F(MainFormTest, TheCaptionNamesTheConfigurationAndTheFrameKeepsItsMinimumSi
     EXPECT_EQ(qx::Setup().Name, "ООО Тест");
     EXPECT_TRUE(QFile::exists(Paths().RegistryDir + "/registry.sqlite")) << "a new data folder gets its registry";
     EXPECT_TRUE(messages_.Records.empty());
+}
+
+TEST_F(MainFormTest, AFirstStartFillsTheWorkAreaAndLaterOnesShowTheFrameAsTheUserLeftIt) {
+    AddConfig("DUV");
+    LoadConfig();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    TMainForm& first = StartFrame();
+    Pump();
+    EXPECT_TRUE(first.isMaximized());
+    EXPECT_TRUE(work.contains(first.geometry())) << "inside the work area";
+    EXPECT_GE(first.width() * 10, work.width() * 9) << "filling it";
+    first.showNormal();
+    first.setGeometry(work.left() + 40, work.top() + 30, 700, 500);
+    CloseFrame();
+
+    TMainForm& second = StartFrame();
+    EXPECT_FALSE(second.isMaximized());
+    EXPECT_EQ(second.geometry(), QRect(work.left() + 40, work.top() + 30, 700, 500));
+    second.showMaximized();
+    CloseFrame();
+
+    TMainForm& third = StartFrame();
+    EXPECT_TRUE(third.isMaximized()) << "maximized as left";
+    third.showNormal();
+    EXPECT_EQ(third.geometry(), QRect(work.left() + 40, work.top() + 30, 700, 500)) << "and its normal place kept";
+    // A place on a screen that is no longer there comes back inside the work area.
+    third.setGeometry(work.right() + 500, work.bottom() + 500, work.width() + 300, 500);
+    CloseFrame();
+    TMainForm& fourth = StartFrame();
+    EXPECT_TRUE(work.contains(fourth.geometry())) << fourth.geometry().x() << "," << fourth.geometry().y();
 }
 
 TEST_F(MainFormTest, MoneyShowsTheActiveDocumentsCurrencyWithFourDecimals) {

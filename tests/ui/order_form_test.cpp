@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QUndoStack>
@@ -587,6 +588,32 @@ TEST_F(OrderFormTest, EveryKindOfChangeIsOneUndoStepThatRestoresTheImageExactlyA
         while (window.UndoStack()->canUndo())
             window.UndoStack()->undo();
     }
+}
+
+TEST_F(OrderFormTest, AfterTheRecalculationsProgressWindowTheKeyboardWorksInTheListAgain) {
+    TOrderForm& window = newWindow("K1");
+    addPosition(window, "001", "Окно");
+    addPosition(window, "002", "Дверь");
+    reload(window);
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    window.SelectRow(0);
+    window.List()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window.List());
+    messages_.DefaultConfirm = true;
+    // Started by its key, as a keyboard user does.
+    QTest::keyClick(window.List(), Qt::Key_R, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(messages_.texts(MessageKind::Confirm),
+              QStringList{"Пересчитать выделенные изделия с текущими установками?"});
+    EXPECT_EQ(QApplication::activeWindow(), frame_.get());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, window.List()) << (focused ? focused->objectName().toStdString() : "no focus");
+    QTest::keyClick(focused, Qt::Key_Down);
+    EXPECT_EQ(window.List()->currentItem(), window.List()->topLevelItem(1));
+    QSignalSpy selectAll(window.Action("SelectAllItem"), &QAction::triggered);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectAll.count(), 1);
 }
 
 TEST_F(OrderFormTest, ClosingAModifiedWindowAsksAndCancelKeepsItAndTheFrameOpen) {

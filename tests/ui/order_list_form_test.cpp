@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -123,6 +124,55 @@ TEST_F(OrderListFormTest, ImportedFilesShowAsRowsWithTheCountInTheStatusBar) {
     EXPECT_TRUE(messages_.lastText().startsWith("Загружаемый заказ № A1 уже существует"))
         << messages_.lastText().toStdString();
     EXPECT_EQ(form_->Model().rowCount(), 2);
+}
+
+TEST_F(OrderListFormTest, AfterRegistrationTheKeyboardWorksInTheGridAgain) {
+    registerOrders({{"A1", "a", "x"}, {"A2", "b", "y"}});
+    form_->RefreshView(true);
+    const QString file = writeOrder({"A3", "c", "z"});
+    // The open dialog is shown modally as the user meets it, then closed with the file chosen.
+    frame_->SetFileDialogRunner([&](QFileDialog& dialog) {
+        QTimer::singleShot(30, &dialog, &QDialog::reject);
+        dialog.exec();
+        return QStringList{file};
+    });
+    QStringList asked;
+    form_->SetAskText([&](const QString& caption, const QString&) -> std::optional<QString> {
+        asked << caption;
+        return std::nullopt;
+    });
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    form_->SetCurrentIndex(0);
+    form_->Grid().setFocus();
+    frame_->Action("RegImportBtn")->trigger();
+    Pump();
+    ASSERT_EQ(form_->Model().rowCount(), 3);
+    EXPECT_EQ(QApplication::activeWindow(), frame_.get());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, &form_->Grid()) << (focused ? focused->objectName().toStdString() : "no focus");
+    const int row = form_->CurrentIndex();
+    const bool up = row > 0;
+    QTest::keyClick(focused, up ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(form_->CurrentIndex(), up ? row - 1 : row + 1);
+    QTest::keyClick(focused, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{"Поиск"});
+}
+
+TEST_F(OrderListFormTest, TheOrderCountShowsOnlyWhileTheRegistryIsActive) {
+    registerOrders({{"A1", "a", "x"}});
+    form_->RefreshView(true);
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 1");
+    frame_->AddChild(new TestChild(*frame_, TChildKind::Order, "Заказ"));
+    Pump();
+    EXPECT_EQ(frame_->StatusText(0), "");
+    frame_->ActivateChild(form_);
+    Pump();
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 1");
+    frame_->CloseAllCommand();
+    Pump();
+    ASSERT_TRUE(frame_->Children().isEmpty());
+    EXPECT_EQ(frame_->StatusText(0), "") << "nothing stale after every window has closed";
 }
 
 TEST_F(OrderListFormTest, SelectedRowsAreDeletedOrArchivedWithTheirFilesMovedUnderFreeNames) {

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "grid_helpers.h"
 #include "modal_helpers.h"
@@ -130,6 +131,27 @@ TEST_F(PickersTest, TheArticlePickerNarrowsByHundredOrGroupSearchesAndSortsByATi
     picker.RestoreSource();
     EXPECT_FALSE(articles.Filtered());
     EXPECT_EQ(articles.IndexFieldNames(), "");
+}
+
+TEST_F(PickersTest, TheGroupTreesShowWholeGroupNames) {
+    TSelectComplectDlg kitPicker;
+    TSelectArticleDlg articlePicker;
+    for (TCatalogPickerDlg* picker : std::initializer_list<TCatalogPickerDlg*>{&kitPicker, &articlePicker}) {
+        SCOPED_TRACE(picker->windowTitle().toStdString());
+        QTreeWidget& tree = *picker->Tree();
+        tree.expandAll();
+        picker->show();
+        QTest::qWait(20);
+        int names = 0;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++names) {
+            tree.scrollToItem(*it);
+            const QRect row = tree.visualItemRect(*it);
+            EXPECT_LE(row.left() + tree.fontMetrics().horizontalAdvance((*it)->text(0)) + 4, tree.viewport()->width())
+                << (*it)->text(0).toStdString();
+        }
+        EXPECT_GT(names, 10);
+        picker->hide();
+    }
 }
 
 // Both pickers are opened as the hardware dialog opens them: an empty caption, nothing selected.

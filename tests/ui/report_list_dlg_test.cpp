@@ -143,6 +143,23 @@ TEST_F(ReportListDlgTest, PrintMarksAndCopiesChangeForThisOpeningOnly) {
     EXPECT_EQ(model->index(2, 1).data().toInt(), 3);
 }
 
+TEST_F(ReportListDlgTest, SpaceTicksPrintFromEveryColumn) {
+    TReportListDlg dialog(data_);
+    ASSERT_TRUE(dialog.Fill(*order_));
+    QTableView* grid = dialog.Grid();
+    const QAbstractItemModel* model = grid->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        grid->setCurrentIndex(model->index(0, column));
+        const QVariant before = model->index(0, 0).data(Qt::CheckStateRole);
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_NE(model->index(0, 0).data(Qt::CheckStateRole), before);
+        const auto* editor = grid->findChild<QSpinBox*>("CopiesEdit");
+        EXPECT_TRUE(!editor || !editor->isVisible()) << "no editor opened";
+    }
+    dialog.reject();
+}
+
 TEST_F(ReportListDlgTest, PrintGroupAsksAtTheMissingSecondTemplateAndContinuesOrStops) {
     struct Case {
         int answer;

@@ -6,13 +6,16 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "catalog/record_clipboard.h"
 #include "common/codec.h"
@@ -447,6 +450,19 @@ TEST_F(ReferenceGridTest, ARateTypedWithTheKeyboardIsWrittenAndEnterThenClosesWi
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible()) << "with nothing to write, Enter is the dialog's OK";
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ReferenceGridTest, TheRatesDialogIsWideEnoughToShowItsCaptionWithTheDate) {
+    TCurrencyDlg dialog(dm_.T_Currency);
+    const QString caption = "Курсы валют на 14.12.2026";
+    QTimer::singleShot(30, &dialog, &QDialog::reject);
+    dialog.Execute(caption);
+    EXPECT_EQ(dialog.windowTitle(), caption);
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    // The caption beside the icon and the title bar's three buttons.
+    const int buttons = 4 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(caption) + buttons);
 }
 
 TEST(AboutDlg, TheGridShowsTheVersionsAndStamps) {
