@@ -468,6 +468,9 @@ bool TOrderForm::SaveDocumentFile(const QString& fileName) {
 
 bool TOrderForm::SaveOrder(const QString& fileName) {
     try {
+        // Orders live in the shared data folder: while it is missing nothing is saved (nor made
+        // again in its place) and nothing is registered.
+        RequireSharedFolder(Paths());
         if (auto registry = OpenConfiguredRegistry()) {
             if (!CheckOrderNo(*registry, *order_, untitled_)) {
                 QTimer::singleShot(0, this, &TOrderForm::OpenProperties);
