@@ -100,6 +100,17 @@ TFirstRunDlg::TFirstRunDlg(const QString& configName, QWidget* owner) : QDialog(
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("CancelBut"));
+    // A configuration set up again starts from the folders it names, joined as before: a share that
+    // is only not mounted is taken again as it was once it is back.
+    TqxfDBConfig current;
+    if (!configName.isEmpty() && ReadDBConfig(configName, current)) {
+        catalogDir_->setText(current.CatalogDir);
+        serverDir_->setText(current.ServerDir);
+        reportDir_->setText(current.ReportDir);
+        registryURL_->setText(current.RegistryURL);
+        join_->setChecked(true);
+    }
+
     connect(ok_, &QPushButton::clicked, this, &TFirstRunDlg::OkButClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(demo_, &QRadioButton::toggled, this, &TFirstRunDlg::updateControls);

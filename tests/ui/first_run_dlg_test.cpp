@@ -181,6 +181,13 @@ TEST_F(FirstRunTest, JoiningChecksEveryFolderBeforeTheConfigurationIsStored) {
     ASSERT_TRUE(ReadDBConfig("Firm", stored));
     EXPECT_EQ(stored.ServerDir, QDir::toNativeSeparators(firm.ServerDir));
     EXPECT_EQ(stored.TempDir, QDir::toNativeSeparators(dir("home/.cache/quarnix")));
+
+    // Set up again, the dialog starts from the folders the configuration names.
+    TFirstRunDlg again("Firm");
+    EXPECT_EQ(again.findChild<QLineEdit*>("ConfigNameEdit")->text(), "Firm");
+    EXPECT_EQ(again.findChild<QLineEdit*>("ServerDirEdit")->text(), stored.ServerDir);
+    EXPECT_EQ(again.findChild<QLineEdit*>("CatalogDirEdit")->text(), stored.CatalogDir);
+    EXPECT_TRUE(again.findChild<QRadioButton*>("JoinRadio")->isChecked());
 }
 
 TEST_F(FirstRunTest, AConfigurationWhoseSharedFolderIsGoneIsNamedAndNotMadeAgain) {
