@@ -77,6 +77,7 @@ QX_CLI_COMMAND(
         if (auto* console = dynamic_cast<ConsoleMessageHandler*>(&CurrentMessageHandler())) console->setAnswerYes(true);
 
     CommandSession environment(ctx, CommandSession::Catalog::Required);
+    RequireSharedFolder(Paths());
     TqxfOrder order;
     TqxfOrderSelection selection;
     bool converted = false;

@@ -217,6 +217,7 @@ QX_CLI_COMMAND(BuildOrder, "order build", "SPEC.json -o ORDER.qfo370 [--force]",
     const QJsonObject spec = ReadOrderSpecFile(args.Positional().front());
 
     CommandSession environment(ctx, CommandSession::Catalog::Required);
+    RequireSharedFolder(Paths());
     TqxfOrder order;
     BuildOrderFromSpec(order, spec);
     if (!saveOrderOutput(order, output, lock.get())) return kExitFailed;

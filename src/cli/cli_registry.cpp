@@ -26,7 +26,10 @@ class RegistrySession {
 public:
     // `create`: a data directory without registry.sqlite gets an empty one (a server's registry
     // is made on first use anyway).
+    // A command that writes (`create`) is refused while the shared data folder is missing, whichever
+    // database holds the registry: the order files live in that folder.
     RegistrySession(const CliContext& ctx, bool create) : session_(ctx, CommandSession::Catalog::None) {
+        if (create) RequireSharedFolder(Paths());
         if (create && Paths().RegistryURL.isEmpty() && !Paths().RegistryDir.isEmpty())
             TqxfOrderRegistry::CreateIfMissing(Paths().RegistryDir);
         registry_ = std::make_unique<TqxfOrderRegistry>(Paths().RegistryDir, Paths().RegistryURL);

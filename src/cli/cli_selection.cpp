@@ -95,6 +95,7 @@ QX_CLI_COMMAND(NewSelection, "selection new", "FILE --no N [--name TEXT]",
     }
     if (QFileInfo::exists(file)) throw TqxfError(Format("Файл \"%s\" уже существует!", file));
     CommandSession session(ctx, CommandSession::Catalog::Required);
+    RequireSharedFolder(Paths());
     TqxfOrderSelection selection;
     selection.InitNewSelection();
     selection.No = no;

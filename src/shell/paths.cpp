@@ -318,4 +318,22 @@ TqxfPaths DBConfigPaths(const TqxfDBConfig& config) {
     return paths;
 }
 
+QString MissingConfigFolder(const TqxfPaths& paths) {
+    for (const QString& dir : {paths.CatalogDir, paths.ServerDir})
+        if (!dir.isEmpty() && !QFileInfo(dir).isDir()) return dir;
+    return QString();
+}
+
+QString MissingConfigFolderText(const TqxfPaths& paths) {
+    const QString missing = MissingConfigFolder(paths);
+    if (missing.isEmpty()) return QString();
+    return Format(QString::fromUtf8(missing == paths.CatalogDir ? kCatalogFolderMissingText : kSharedFolderMissingText),
+                  QDir::toNativeSeparators(missing));
+}
+
+void RequireSharedFolder(const TqxfPaths& paths) {
+    if (paths.ServerDir.isEmpty() || QFileInfo(paths.ServerDir).isDir()) return;
+    throw TqxfError(Format(QString::fromUtf8(kSharedFolderMissingText), QDir::toNativeSeparators(paths.ServerDir)));
+}
+
 }  // namespace qx

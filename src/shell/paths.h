@@ -120,4 +120,20 @@ bool RemoveDBConfig(const QString& name);
 // The paths of a configuration without a temporary directory (for tools that need none).
 TqxfPaths DBConfigPaths(const TqxfDBConfig& config);
 
+// The texts of a configuration whose folder is gone (a share that is not mounted, a deleted folder).
+inline constexpr const char* kSharedFolderMissingText =
+    "Не найдена общая папка данных %s!\r\nПроверьте, подключена ли она: пока ее нет, заказы в ней не сохраняются "
+    "и не регистрируются.";
+inline constexpr const char* kCatalogFolderMissingText = "Не найдена папка справочника %s!";
+
+// The first folder of the configuration that is not there: the catalog folder, then the shared data
+// folder; empty when both exist or are not set.
+QString MissingConfigFolder(const TqxfPaths& paths);
+// The message naming that folder (kCatalogFolderMissingText or kSharedFolderMissingText).
+QString MissingConfigFolderText(const TqxfPaths& paths);
+// A shared data folder that is set but is not an existing folder raises TqxfError with
+// kSharedFolderMissingText: whatever would write there is refused, and the folder is never made
+// again in its place (only an explicit set-up of a workstation creates it).
+void RequireSharedFolder(const TqxfPaths& paths);
+
 }  // namespace qx

@@ -233,9 +233,13 @@ void TqxfSetup::readRegistry() {
 }
 
 void TqxfSetup::createFolders() {
-    for (const QString* dir : {&paths_.ServerDir, &paths_.OrdersDir, &paths_.RecycledDir, &paths_.ArchiveDir,
-                               &paths_.SelectionDir, &paths_.ReportDir, &paths_.ExportDir}) {
+    // The shared data folder itself is never made here: a share that is not mounted would get an
+    // empty installation in its place. Its own folders are made inside it when it is there.
+    const bool shared = !paths_.ServerDir.isEmpty() && QFileInfo(paths_.ServerDir).isDir();
+    for (const QString* dir : {&paths_.OrdersDir, &paths_.RecycledDir, &paths_.ArchiveDir, &paths_.SelectionDir,
+                               &paths_.ReportDir, &paths_.ExportDir}) {
         if (dir->isEmpty() || QFileInfo(*dir).isDir()) continue;
+        if (dir != &paths_.ReportDir && !shared) continue;
         if (ForceDirectories(*dir) && dir == &paths_.RecycledDir) SetHiddenAttribute(*dir);
     }
 }

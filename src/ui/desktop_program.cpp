@@ -13,6 +13,7 @@
 #include "reports/report_data.h"
 #include "shell/startup.h"
 #include "ui/config_list_dlg.h"
+#include "ui/first_run_dlg.h"
 #include "ui/main_form.h"
 #include "ui/splash_form.h"
 
@@ -25,6 +26,34 @@ QStringList DesktopArguments(const QStringList& args) {
     return result;
 }
 
+namespace {
+
+// The configuration of the run: set up first when the user settings hold none, chosen otherwise,
+// and set up again when the chosen one lost a folder. False: the run ends (messages shown).
+bool chooseConfiguration(const TDesktopOptions& options) {
+    const ConfigChooser chooser = options.Chooser ? options.Chooser : TConfigListDlg::Chooser();
+    const auto firstRun = options.FirstRun ? options.FirstRun : TFirstRunDlg::Runner();
+    QString made;
+    if (ListDBConfigs().isEmpty()) {
+        made = firstRun(QString());
+        if (made.isEmpty()) return false;
+    }
+    for (;;) {
+        // A configuration just made is the one the run goes on with, without asking again.
+        const ConfigChooser pick = made.isEmpty() ? chooser : ConfigChooser([made](const QStringList&, int) {
+            return ConfigChoice{true, made};
+        });
+        if (!StartupLoadConfiguration(pick)) return false;
+        const QString missing = MissingConfigFolderText(Paths());
+        if (missing.isEmpty()) return true;
+        if (!AskConfirm(missing + QStringLiteral("\r\n\r\nНастроить рабочее место заново?"))) return false;
+        made = firstRun(Paths().ConfigName);
+        if (made.isEmpty()) return false;
+    }
+}
+
+}  // namespace
+
 int RunDesktopProgram(const TDesktopOptions& options) {
     // The banner thread exists from the first step to the last.
     TqxfThread banners;
@@ -35,8 +64,7 @@ int RunDesktopProgram(const TDesktopOptions& options) {
     std::unique_ptr<TDM> dm;
     std::optional<ScopedDM> dmGuard;
     std::unique_ptr<TMainForm> frame;
-    const ConfigChooser chooser = options.Chooser ? options.Chooser : TConfigListDlg::Chooser();
-    if (StartupLoadConfiguration(chooser)) {
+    if (chooseConfiguration(options)) {
         std::unique_ptr<TSplashForm> splash;
         try {
             splash = std::make_unique<TSplashForm>();

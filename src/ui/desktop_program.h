@@ -13,6 +13,10 @@ class TMainForm;
 struct TDesktopOptions {
     // The configuration choice; empty: the choice dialog TConfigListDlg.
     ConfigChooser Chooser;
+    // The set-up of the workstation when the user settings hold no configuration (argument empty)
+    // or the chosen one lost a folder (its name): returns the configuration made, empty to end the
+    // run. Empty: the dialog TFirstRunDlg.
+    std::function<QString(const QString& configName)> FirstRun;
     // Called once when the event loop has started, with the main window (benchmarks, tests).
     std::function<void(TMainForm& frame)> OnEventLoop;
     // The banner thread's tick (1000 ms); tests shorten it.
@@ -29,7 +33,10 @@ QStringList DesktopArguments(const QStringList& args);
 // been shown).
 //
 // Start-up: the banner thread starts (idle); the previous run's temporary directory goes; the
-// configuration is chosen (the end on failure, with no window); then splash, the report and
+// configuration is chosen (the end on failure, with no window): with none in the user settings the
+// workstation is set up first (FirstRun, the run goes on with the configuration made), and a
+// configuration whose catalog or shared data folder is gone is named with that folder and may be
+// set up again (never made again silently); then splash, the report and
 // catalog data modules, the banners, the main window and its start-up step. An error there is
 // shown and the event loop runs with what exists (returning at once without a main window).
 // Shutdown: the main window's shutdown step (settings written), the frame and the data modules

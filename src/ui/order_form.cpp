@@ -471,6 +471,9 @@ bool TOrderForm::SaveOrder(const QString& fileName) {
     request.Loaded = loadedStamp_;
     std::unique_ptr<TqxfOrderRegistry> registry;
     try {
+        // Orders live in the shared data folder: while it is missing nothing is saved (nor made
+        // again in its place) and nothing is registered.
+        RequireSharedFolder(Paths());
         registry = OpenConfiguredRegistry();
     } catch (const TqxfError& e) {
         ShowError(e.Message);

@@ -50,7 +50,9 @@ TEST_F(CliTest, ConfigurationsAreAddedListedShownAndRemoved) {
     EXPECT_EQ(settings.value("ftpPort").toInt(), 21);
     EXPECT_EQ(settings.value("PriceGroupNames").toArray().at(9).toString(), S("Группа #10"));
     EXPECT_FALSE(QFileInfo::exists(dir(S("Каталог"))));
-    EXPECT_FALSE(QFileInfo::exists(dir("Server")));
+    // Adding the configuration made its shared data folder, and only that: nothing inside it.
+    EXPECT_TRUE(QFileInfo(dir("Server")).isDir());
+    EXPECT_TRUE(QDir(dir("Server")).isEmpty());
 
     r = run({"--config", S("второй"), "settings", "show", "--json"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
@@ -131,6 +133,93 @@ TEST_F(CliTest, ARegistryAddressIsStoredAndNeverShownWithItsPassword) {
                          "база данных.")))
         << r.Err.toStdString();
     EXPECT_EQ(run({"config", "list"}).Out, S("* Main\n"));
+}
+
+TEST_F(CliTest, DemoConfigurationIsMadeWithItsOrdersBuiltAndRegistered) {
+    // Without --dir the demo goes to the user's data folder by the freedesktop rules.
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir("data").toUtf8());
+    CliResult r = run({"--json", "config", "demo", "Demo"});
+    if (previous.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previous);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QJsonObject made = r.Json();
+    const QString root = QDir::toNativeSeparators(dir("data/quarnix/Demo"));
+    EXPECT_EQ(made.value("QXFCatalogDir").toString(), root + QDir::separator() + "catalog");
+    EXPECT_EQ(made.value("QXFServerName").toString(), root + QDir::separator() + "server");
+    const QJsonArray orders = made.value("OrderFiles").toArray();
+    ASSERT_EQ(orders.size(), 5);
+    for (const QJsonValue& order : orders)
+        EXPECT_TRUE(QFileInfo(order.toString()).isFile()) << order.toString().toStdString();
+
+    // The first configuration is the default one: the registry and the orders answer through it.
+    EXPECT_EQ(run({"config", "list"}).Out, S("* Demo\n"));
+    r = run({"registry", "list"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.endsWith(S("Заказов: 5\n"))) << r.Out.toStdString();
+    r = run({"--json", "order", "show", orders[4].toString()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_FALSE(r.Json().value("Positions").toArray().isEmpty());
+    r = run({"report", "list", "--order", orders[0].toString()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(S("Коммерческое предложение"))) << r.Out.toStdString();
+
+    // A second demo: a name in use, or a folder that holds one already, is refused and changes nothing.
+    struct Refusal {
+        QStringList args;
+        const char* message;
+    };
+    for (const Refusal& c :
+         {Refusal{{"config", "demo", "Demo", "--dir", dir("other")}, "Конфигурация Demo уже существует!"},
+          Refusal{{"config", "demo", "Second", "--dir", root}, "уже существует и не пуста!"}}) {
+        r = run(c.args);
+        EXPECT_EQ(r.ExitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(S(c.message))) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir("other")));
+    EXPECT_EQ(run({"config", "list"}).Out, S("* Demo\n"));
+    EXPECT_TRUE(run({"registry", "list"}).Out.endsWith(S("Заказов: 5\n")));
+
+    // A further demo beside it keeps the default unless asked.
+    r = run({"config", "demo", "Second", "--dir", dir("second")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(run({"config", "list"}).Out, S("* Demo\n  Second\n"));
+}
+
+TEST_F(CliTest, CommandsThatWriteIntoAMissingSharedFolderAreRefusedAndNeverMakeIt) {
+    ASSERT_EQ(run({"catalog", "demo", dir("cat")}).ExitCode, 0);
+    ASSERT_EQ(run({"config", "add", "Main", "--catalog", dir("cat"), "--server", dir("share"), "--reports",
+                   dir("cat/reports"), "--default"})
+                  .ExitCode,
+              0);
+    // An order made while the share was there, kept outside it.
+    ASSERT_TRUE(QDir().mkpath(dir("share")));
+    const QString spec = dir("cat/orders/01-windows.json");
+    const QString order = dir("local/01.qfo370");
+    QDir().mkpath(dir("local"));
+    CliResult r = run({"order", "build", spec, "-o", order});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    ASSERT_TRUE(QDir(dir("share")).removeRecursively());  // the share is not mounted now
+
+    const QStringList commands[] = {
+        {"registry", "register", order},
+        {"registry", "import", order},
+        {"export", "tbm", "--order", order, "--out", dir("local/request.txt")},
+        {"order", "build", spec, "-o", dir("local/02.qfo370")},
+        {"selection", "new", dir("local/s.qfs370"), "--no", "1"},
+    };
+    const QString message = S("Не найдена общая папка данных ") + QDir::toNativeSeparators(dir("share")) + "!";
+    for (const QStringList& command : commands) {
+        r = run(command);
+        EXPECT_EQ(r.ExitCode, 1) << command.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(message)) << command.join(' ').toStdString() << ": " << r.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir("share"))) << command.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir("local/request.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir("local/02.qfo370")));
+    EXPECT_FALSE(QFileInfo::exists(dir("local/s.qfs370")));
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ protected:
         TqxfOrder order;
         BuildSmallExportOrder(order);
         ASSERT_TRUE(SaveOrderToFile(order, orderFile()));
+        // The shared data folder of an installation that was set up: requests go to its Export folder.
+        ASSERT_TRUE(QDir().mkpath(dir("Server")));
     }
 
     CliResult exportWith(const QStringList& args) const {

@@ -337,13 +337,34 @@ TEST_F(SetupTest, AUserValueThatCannotBeReadIsReportedAndTheRestKeepTheirDefault
     EXPECT_TRUE(setup.Loaded);
 }
 
-TEST_F(SetupTest, LoadingCreatesTheMissingDataFolders) {
+TEST_F(SetupTest, LoadingCreatesTheMissingDataFoldersInsideAnExistingSharedFolder) {
     writeIni("");
+    ASSERT_TRUE(QDir().mkpath(paths_.ServerDir));
     TqxfSetup setup(paths_);
-    for (const QString& folder : {paths_.ServerDir, paths_.OrdersDir, paths_.RecycledDir, paths_.ArchiveDir,
-                                  paths_.SelectionDir, paths_.ReportDir, paths_.ExportDir})
+    for (const QString& folder : {paths_.OrdersDir, paths_.RecycledDir, paths_.ArchiveDir, paths_.SelectionDir,
+                                  paths_.ReportDir, paths_.ExportDir})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     EXPECT_FALSE(QFileInfo::exists(paths_.RegistryDir));  // the registry's folder is not one of them
+}
+
+TEST_F(SetupTest, AMissingSharedFolderIsNeverMadeAgainInItsPlace) {
+    // A share that is not mounted: loading the settings leaves the mount point as it is.
+    writeIni("");
+    ASSERT_FALSE(QFileInfo::exists(paths_.ServerDir));
+    TqxfSetup setup(paths_);
+    EXPECT_TRUE(setup.Loaded);
+    for (const QString& folder : {paths_.ServerDir, paths_.OrdersDir, paths_.RecycledDir, paths_.ArchiveDir,
+                                  paths_.SelectionDir, paths_.ExportDir})
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    EXPECT_EQ(MissingConfigFolder(paths_), paths_.ServerDir);
+    try {
+        RequireSharedFolder(paths_);
+        ADD_FAILURE() << "a missing shared folder is refused";
+    } catch (const TqxfError& e) {
+        EXPECT_TRUE(
+            e.message().startsWith("Не найдена общая папка данных " + QDir::toNativeSeparators(paths_.ServerDir)))
+            << e.message().toStdString();
+    }
 }
 
 TEST(GetPhones, JoinsTheNumbersThatAreSet) {

@@ -39,6 +39,8 @@ void DesktopTest::AddConfig(const QString& name, bool withSettings, bool makeDef
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Firm]\nName=ООО Тест\n");
     }
+    // The shared data folder exists, as after a set-up: the program never makes it itself.
+    QDir().mkpath(dir("Server/" + name));
     WriteDBConfig({name, catalog, dir("Server/" + name), reports, dir("Temp")}, makeDefault);
 }
 

@@ -23,7 +23,7 @@ protected:
 
     // A configuration of the test store: Catalog/<name> with an empty catalog database and, with
     // settings, its QXFurniture.ini; Reports/<name> with an empty report database; Server/<name>
-    // left to the program; temporary directories under Temp.
+    // made empty; temporary directories under Temp.
     void AddConfig(const QString& name, bool withSettings = true, bool makeDefault = true);
     // The unit initialisation and the configuration choice as the program makes them, taking the
     // preselected configuration.
