@@ -71,6 +71,8 @@ public:
             if (!file.open(QIODevice::WriteOnly) || file.write(DemoSettingsFile()) < 0)
                 throw TqxfError(QStringLiteral("cannot write ") + ini);
         }
+        // An installation that was set up: its shared folder is there (a missing one is never made).
+        if (!QDir().mkpath(dir_.filePath("server"))) throw TqxfError(QStringLiteral("cannot make the shared folder"));
         const QString reports = dir_.filePath("reports");
         CreateDatabase(DatabaseKind::Reports, reports);
         WriteDBConfig({QStringLiteral("DUV"), catalog.Dir(), dir_.filePath("server"), reports, dir_.filePath("temp")},
