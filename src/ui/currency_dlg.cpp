@@ -2,6 +2,7 @@
 #include "ui/currency_dlg.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ TCurrencyDlg::TCurrencyDlg(CatalogTable& currencies, QWidget* owner)
     grid_->setObjectName(QStringLiteral("CurrencyGrid"));
     grid_->SetSource(model_.get());
     grid_->EnableRecordClipboard();
+    grid_->installEventFilter(this);
     const QList<TGridColumn> columns = {{QStringLiteral("Name"), 12, QStringLiteral("Валюта")},
                                         {QStringLiteral("Value"), 15, QStringLiteral("Курс")}};
     if (currencies.IsOpen()) ShowGridColumns(*grid_, columns);
@@ -56,6 +58,18 @@ bool TCurrencyDlg::Execute(const QString& caption) {
 void TCurrencyDlg::done(int result) {
     if (!grid_->PostEdits()) return;
     QDialog::done(result);
+}
+
+bool TCurrencyDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress && !grid_->Editing()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QX_DIALOG_COMMAND(CurrencyItem, [](TMainForm& frame, const QString& caption) {

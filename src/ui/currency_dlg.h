@@ -26,6 +26,12 @@ public:
     // the dialog open on it.
     void done(int result) override;
 
+protected:
+    // Enter in the grid with no cell editor open is OK (the row being edited is written by done);
+    // Enter in a cell editor only ends the cell, Escape is left to the grid (it cancels an edit
+    // first, and goes to Cancel only when nothing is being edited).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<TCatalogGridModel> model_;
     TCatalogGrid* grid_;

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 
 #include "common/error.h"
 #include "common/format.h"
@@ -37,6 +39,63 @@ const char* const kObjTypePrefixes[2] = {"Окно: ", "Дверь с порог
 bool twoSashes(int figure) {
     return figure == 1 || figure == 2;
 }
+
+// The picture of the current figure is the keyboard's figure chooser: a Tab stop whose arrow keys
+// step through the figures exactly as the scroll bar's arrows do, framed while it has the focus.
+class FigurePicture : public QLabel {
+public:
+    FigurePicture(QScrollBar* scroll, QWidget* parent) : QLabel(parent), scroll_(scroll) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        if (plain) switch (event->key()) {
+                case Qt::Key_Left:
+                case Qt::Key_Up:
+                    action = QAbstractSlider::SliderSingleStepSub;
+                    break;
+                case Qt::Key_Right:
+                case Qt::Key_Down:
+                    action = QAbstractSlider::SliderSingleStepAdd;
+                    break;
+                case Qt::Key_PageUp:
+                    action = QAbstractSlider::SliderPageStepSub;
+                    break;
+                case Qt::Key_PageDown:
+                    action = QAbstractSlider::SliderPageStepAdd;
+                    break;
+                case Qt::Key_Home:
+                    action = QAbstractSlider::SliderToMinimum;
+                    break;
+                case Qt::Key_End:
+                    action = QAbstractSlider::SliderToMaximum;
+                    break;
+                default:
+                    break;
+            }
+        if (action == QAbstractSlider::SliderNoAction) {
+            QLabel::keyPressEvent(event);
+            return;
+        }
+        scroll_->triggerAction(action);
+        event->accept();
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(4, 4, -4, -4));
+    }
+
+private:
+    QScrollBar* scroll_;
+};
 
 }  // namespace
 
@@ -130,7 +189,7 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
     figScroll_->setObjectName(QStringLiteral("FigScroll"));
     figScroll_->setRange(0, kFigureCount - 1);
     figScroll_->setPageStep(3);
-    figImage_ = new QLabel(this);
+    figImage_ = new FigurePicture(figScroll_, this);
     figImage_->setObjectName(QStringLiteral("FigImage"));
     figImage_->setFixedSize(137, 115);
     figImage_->setAlignment(Qt::AlignCenter);
@@ -167,7 +226,7 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
     sizeRow("Размер Y", hyEdit_, 3);
     sizeRow("Радиус R", radiusEdit_, 4);
     auto* typeCaption = new QLabel(QStringLiteral("Тип"), this);
-    typeCaption->setBuddy(figScroll_);
+    typeCaption->setBuddy(figImage_);
     auto* figure = new QGridLayout;
     figure->addWidget(typeCaption, 0, 0, 1, 2);
     figure->addWidget(figImage_, 1, 0);
@@ -186,6 +245,11 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
     layout->addStretch();
     layout->addLayout(buttons.Row);
     setFixedSize(398, 282);
+    // Tab goes row by row as the eye reads: the heading fields, the figure, its sizes, the buttons.
+    QWidget* const tabOrder[] = {posNoEdit_,  numEdit_, nameEdit_, objTypeCombo_, figImage_,  widthEdit_,
+                                 heightEdit_, hxEdit_,  hyEdit_,   radiusEdit_,   buttons.Ok, buttons.Cancel};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(figScroll_, &QScrollBar::valueChanged, this, &TSimplePosPropDlg::figureChanged);
     connect(widthEdit_, &QLineEdit::textChanged, this, &TSimplePosPropDlg::widthChanged);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <cmath>
@@ -108,6 +109,72 @@ TEST_F(PosDialogTest, TheArchKeepsItsRadiusAtLeastHalfTheWidth) {
     dialog.RadiusExit();
     EXPECT_EQ(value(dialog.RadiusEdit()), 500);
     EXPECT_EQ(value(dialog.XEdit()), 500);
+}
+
+// The sizes, their enabled states and the name: what a figure change sets.
+QStringList figureState(const TSimplePosPropDlg& dialog) {
+    QStringList state{QString::number(dialog.Figure()), dialog.NameEdit()->text()};
+    for (const QLineEdit* edit :
+         {dialog.WidthEdit(), dialog.HeightEdit(), dialog.XEdit(), dialog.YEdit(), dialog.RadiusEdit()})
+        state << edit->text() + (edit->isEnabled() ? "" : " (off)");
+    return state;
+}
+
+// Keyboard alone: Tab reaches the figure picture right after the product type and before the
+// sizes, it shows a focus mark, and its keys step through the figures with the same result as the
+// scroll bar's arrows clicked with the mouse.
+TEST_F(PosDialogTest, TheFigureChooserIsATabStopWhoseArrowKeysStepAsTheScrollArrowsDo) {
+    TSimplePosPropDlg dialog, clicked;
+    dialog.Fill(order);
+    clicked.Fill(order);
+    clicked.show();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* chooser = dialog.findChild<QLabel*>("FigImage");
+    ASSERT_TRUE(chooser);
+    const QImage unfocused = chooser->grab().toImage();
+
+    dialog.ObjTypeCombo()->setFocus();
+    QTest::keyClick(dialog.ObjTypeCombo(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), chooser) << "Tab after the product type goes to the figure";
+    EXPECT_NE(chooser->grab().toImage(), unfocused) << "the chooser shows that it has the focus";
+    QTest::keyClick(chooser, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.WidthEdit());
+    QTest::keyClick(dialog.WidthEdit(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), chooser);
+
+    QTest::keyClick(chooser, Qt::Key_Right);
+    EXPECT_EQ(dialog.Figure(), 1);
+    EXPECT_EQ(figureState(dialog),
+              (QStringList{"1", "Окно: Комплект штульповый", "700", "1400", "350", "350", "0,0 (off)"}));
+
+    auto* scroll = clicked.findChild<QScrollBar*>("FigScroll");
+    ASSERT_TRUE(scroll);
+    const QPoint lowerArrow(scroll->width() / 2, scroll->height() - 3), upperArrow(scroll->width() / 2, 3);
+    QTest::mouseClick(scroll, Qt::LeftButton, {}, lowerArrow);
+    ASSERT_EQ(clicked.Figure(), 1) << "the click the keys are compared with";
+    struct Step {
+        Qt::Key Key;
+        int Figure;
+        int Arrow;  // the scroll bar arrow clicked in the twin dialog: +1 lower, -1 upper, 0 none
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 2, +1}, {Qt::Key_Left, 1, -1},    {Qt::Key_Up, 0, -1}, {Qt::Key_Left, 0, -1},
+        {Qt::Key_End, 7, 0},   {Qt::Key_Right, 7, +1},   {Qt::Key_Up, 6, -1}, {Qt::Key_PageUp, 3, 0},
+        {Qt::Key_Home, 0, 0},  {Qt::Key_PageDown, 3, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QStringLiteral("key %1 to figure %2").arg(step.Key, 0, 16).arg(step.Figure).toStdString());
+        QTest::keyClick(chooser, step.Key);
+        EXPECT_EQ(QApplication::focusWidget(), chooser);
+        if (step.Arrow)
+            QTest::mouseClick(scroll, Qt::LeftButton, {}, step.Arrow > 0 ? lowerArrow : upperArrow);
+        else
+            clicked.SetFigure(step.Figure);
+        EXPECT_EQ(dialog.Figure(), step.Figure);
+        EXPECT_EQ(figureState(dialog), figureState(clicked));
+    }
 }
 
 // What the user types is what the position measures, for every figure; dependent sizes that

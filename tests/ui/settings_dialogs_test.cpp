@@ -429,7 +429,9 @@ TEST_F(ReferenceGridTest, GridKeysCopyAndPasteTheCurrentCellThroughTheClipboard)
     EXPECT_EQ(stored(dm_.T_Currency, "ID", 1, "Value"), "95,5");
 }
 
-TEST_F(ReferenceGridTest, ARateTypedWithTheKeyboardIsWrittenAndEnterThenClosesWithOk) {
+// Enter in the rates grid is the dialog's OK whenever no cell editor is open; the row still being
+// edited is written on the way.
+TEST_F(ReferenceGridTest, ARateTypedWithTheKeyboardIsWrittenAndEnterInTheGridThenClosesWithOk) {
     TCurrencyDlg dialog(dm_.T_Currency);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -444,12 +446,43 @@ TEST_F(ReferenceGridTest, ARateTypedWithTheKeyboardIsWrittenAndEnterThenClosesWi
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::qWait(20);
     EXPECT_TRUE(dialog.isVisible()) << "Enter in the editor only ends the cell";
+    EXPECT_FALSE(grid.Editing());
     QTest::keyClick(&grid, Qt::Key_Return);
-    EXPECT_EQ(stored(dm_.T_Currency, "ID", 2, "Value"), "96,5");
-    EXPECT_TRUE(dialog.isVisible());
-    QTest::keyClick(&grid, Qt::Key_Return);
-    EXPECT_FALSE(dialog.isVisible()) << "with nothing to write, Enter is the dialog's OK";
+    EXPECT_FALSE(dialog.isVisible()) << "with no cell editor open, Enter is the dialog's OK";
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(dm_.T_Currency, "ID", 2, "Value"), "96,5");
+}
+
+// Escape takes back the edit first, one step at a time: the open cell, then the row being edited;
+// only with nothing being edited does it close the dialog, as Cancel, leaving the stored rate.
+TEST_F(ReferenceGridTest, EscapeInTheRatesGridCancelsTheEditBeforeItClosesTheDialog) {
+    TCurrencyDlg dialog(dm_.T_Currency);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    TCatalogGrid& grid = *dialog.Grid();
+    TCatalogGridModel& model = *dialog.Model();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClicks(&grid, "7");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.isVisible()) << "Escape in the editor cancels only the cell";
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(model.data(model.index(1, model.FieldIndex("Value"))).toString(), "95,5");
+    // A row changed through the clipboard is being edited without a cell editor.
+    QApplication::clipboard()->setText("80");
+    QTest::keyClick(&grid, Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(model.State(), DataSetState::Edit);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible()) << "Escape cancels the row being edited";
+    EXPECT_EQ(model.State(), DataSetState::Browse);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "with nothing being edited, Escape is the dialog's Cancel";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(stored(dm_.T_Currency, "ID", 2, "Value"), "95,5");
 }
 
 TEST_F(ReferenceGridTest, TheRatesDialogIsWideEnoughToShowItsCaptionWithTheDate) {
