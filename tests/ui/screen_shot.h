@@ -1,7 +1,9 @@
 // screen_shot.h — the picture of a window for QX_SCREENSHOT_DIR: on a real display the whole screen
 // with the window as the window manager placed and framed it (so that a window too big for the
-// screen shows clipped), offscreen the window's own drawing.
+// screen shows clipped and fails the test), offscreen the window's own drawing.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -16,6 +18,8 @@ inline QImage ScreenShotOf(QWidget& window) {
         top->raise();
         (void)QTest::qWaitForWindowExposed(top);  // a wait: the picture is looked at, not checked
         QTest::qWait(150);                        // the window manager's frame drawn too
+        EXPECT_TRUE(top->screen()->availableGeometry().contains(top->frameGeometry()))
+            << top->windowTitle().toStdString() << ": the whole window inside the screen";
         return top->screen()->grabWindow(0).toImage();
     }
     return top->grab().toImage();
