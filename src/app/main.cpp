@@ -1,9 +1,6 @@
 // main.cpp — quarnix, the desktop program: the process entry.
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -38,11 +35,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tarkon"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quarnix.svg")));
     QApplication::setQuitOnLastWindowClosed(false);  // the run ends when the main window closes
-    // The toolkit's own dialogs (files, printing) in Russian where its translation is installed.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
+    // Before any window: the toolkit's own buttons and dialogs speak Russian from the first one on.
+    qx::InstallToolkitTranslation();
     qx::DesktopMessageHandler messages;
     qx::ScopedMessageHandler handler(messages);
     qx::InitializePaths(qx::DesktopArguments(QApplication::arguments()));

@@ -2,7 +2,10 @@
 #include "ui/desktop_program.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 
@@ -18,6 +21,18 @@
 #include "ui/splash_form.h"
 
 namespace qx {
+
+QTranslator* InstallToolkitTranslation() {
+    const QString name = QStringLiteral("ToolkitTranslation");
+    if (auto* installed = qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return installed;
+    auto translator = std::make_unique<QTranslator>(qApp);
+    translator->setObjectName(name);
+    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QApplication::installTranslator(translator.get());
+    return translator.release();
+}
 
 QStringList DesktopArguments(const QStringList& args) {
     QStringList result = args;

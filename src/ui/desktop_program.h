@@ -6,6 +6,8 @@
 
 #include "shell/paths.h"
 
+class QTranslator;
+
 namespace qx {
 
 class TMainForm;
@@ -26,6 +28,13 @@ struct TDesktopOptions {
 // The program's arguments with the switches also accepted in the form "--developer" and
 // "--nopresentation" written as the system knows them ("/developer", "/nopresentation").
 QStringList DesktopArguments(const QStringList& args);
+
+// Makes the toolkit's own texts (standard buttons of message boxes and button rows, the file,
+// print and input dialogs, context menus) Russian for the rest of the run, from the toolkit's
+// translation installed on this computer. Call it right after the QApplication is made, before any
+// window. Calling it again keeps the translator already installed. Returns that translator (owned
+// by the application); null, leaving the texts as they were, when the translation is not installed.
+QTranslator* InstallToolkitTranslation();
 
 // Runs the program inside an existing QApplication, after InitializePaths and with the message
 // handler installed; the caller runs ShutdownPaths after it. Returns the process's exit status:

@@ -4,9 +4,14 @@
 #include "ui/desktop_program.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 #include "banner/banner_thread.h"
 #include "banner/banner_view.h"
@@ -108,6 +113,67 @@ TEST_F(DesktopProgramTest, TheNextStartRemovesThisRunsTemporaryDirectory) {
     run([&second](TMainForm&) { second = Paths().TempDir; });
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo(second).isDir());
+}
+
+// Once the run has installed the toolkit's translation, the standard buttons of message boxes and
+// button rows show the texts that translation gives ("Отмена", never "Cancel").
+TEST(ToolkitTranslationTest, StandardButtonsSpeakRussian) {
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(dir + "/qtbase_ru.qm"))
+        GTEST_SKIP() << "the toolkit's Russian translation (qtbase_ru.qm, package qt6-translations-l10n) is not "
+                        "installed in "
+                     << dir.toStdString();
+    QTranslator reference;
+    ASSERT_TRUE(reference.load(dir + "/qtbase_ru.qm"));
+    // What the toolkit shows for its English text: the translation's word, or the text itself where
+    // the translation keeps it.
+    const auto russian = [&reference](const char* english) {
+        const QString text = reference.translate("QPlatformTheme", english);
+        return text.isEmpty() ? QString::fromLatin1(english) : text;
+    };
+    ASSERT_EQ(russian("Cancel"), QStringLiteral("Отмена"));
+
+    QTranslator* installed = InstallToolkitTranslation();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(InstallToolkitTranslation(), installed) << "a second call keeps the one translator";
+
+    struct Case {
+        int button;
+        const char* english;
+        bool translated;  // the translation has its own word for it
+    };
+    const Case boxCases[] = {{QMessageBox::Ok, "OK", false},
+                             {QMessageBox::Cancel, "Cancel", true},
+                             {QMessageBox::Yes, "&Yes", true},
+                             {QMessageBox::No, "&No", true}};
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Заказ"), QStringLiteral("Сохранить заказ?"),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    for (const Case& c : boxCases) {
+        SCOPED_TRACE(c.english);
+        const QAbstractButton* button = box.button(QMessageBox::StandardButton(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), russian(c.english).toStdString());
+        if (c.translated) {
+            EXPECT_NE(button->text(), QString::fromLatin1(c.english));
+        }
+    }
+
+    const Case rowCases[] = {{QDialogButtonBox::Ok, "OK", false},
+                             {QDialogButtonBox::Cancel, "Cancel", true},
+                             {QDialogButtonBox::Close, "Close", true},
+                             {QDialogButtonBox::Apply, "Apply", true}};
+    QDialogButtonBox row(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close |
+                         QDialogButtonBox::Apply);
+    for (const Case& c : rowCases) {
+        SCOPED_TRACE(c.english);
+        const QPushButton* button = row.button(QDialogButtonBox::StandardButton(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), russian(c.english).toStdString());
+        if (c.translated) {
+            EXPECT_NE(button->text(), QString::fromLatin1(c.english));
+        }
+    }
+    delete installed;  // the other tests see the toolkit's texts as they were
 }
 
 }  // namespace

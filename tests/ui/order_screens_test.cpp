@@ -2,7 +2,7 @@
 // and the position dialog, drawn offscreen: the list shows every position with its price, the
 // sketch draws. With QX_SCREENSHOT_DIR set they are written there as order-form.png,
 // order-prop-dlg.png (and -2, -3 for its other pages), selection-prop-dlg.png (a rate being
-// edited in place) and simple-pos-prop-dlg.png to be looked at.
+// edited in place) and simple-pos-prop-dlg.png (on a real display the whole screen) to be looked at.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QLineEdit>
@@ -15,6 +15,7 @@
 #include "documents/order_json.h"
 #include "documents/order_selection.h"
 #include "documents/position_transfer.h"
+#include "screen_shot.h"
 #include "support/catalog_fixture.h"
 #include "ui/main_form.h"
 #include "ui/order_form.h"
@@ -28,10 +29,10 @@ using namespace qx;
 
 namespace {
 
-void save(const QImage& shot, const char* name) {
+void save(QWidget& window, const char* name) {
     const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
-        EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(name))));
+        EXPECT_TRUE(ScreenShotOf(window).save(QDir(dir).filePath(QString::fromLatin1(name))));
     }
 }
 
@@ -70,20 +71,22 @@ TEST(OrderScreens, TheOrderWindowAndItsDialogsDrawTheDemoOrders) {
         for (int x = 0; x < sketch.width(); ++x)
             if (sketch.pixelColor(x, y) != QColor(Qt::white)) ++ink;
     EXPECT_GT(ink, 300);
-    save(frame.grab().toImage(), "order-form.png");
+    save(frame, "order-form.png");
 
     TOrderPropDlg properties;
     properties.Fill(window->Order());
     properties.show();
     QTest::qWait(20);
-    save(properties.grab().toImage(), "order-prop-dlg.png");
+    save(properties, "order-prop-dlg.png");
     properties.Pages()->setCurrentIndex(1);
     QTest::qWait(20);
-    save(properties.grab().toImage(), "order-prop-dlg-2.png");
+    save(properties, "order-prop-dlg-2.png");
     properties.Pages()->setCurrentIndex(2);
     QTest::qWait(20);
     EXPECT_EQ(properties.RateList()->topLevelItemCount(), int(window->Order().Currencies.size()));
-    save(properties.grab().toImage(), "order-prop-dlg-3.png");
+    save(properties, "order-prop-dlg-3.png");
+
+    properties.hide();  // on a real display one dialog at a time over the frame
 
     TqxfOrderSelection selection;
     selection.No = "В-1";
@@ -92,17 +95,23 @@ TEST(OrderScreens, TheOrderWindowAndItsDialogsDrawTheDemoOrders) {
     TSelectionPropDlg selectionProps;
     selectionProps.Fill(selection);
     selectionProps.show();
+    // On a real display the rate is edited only once the window is up and active: an editor opened
+    // before would close when the window manager hands the window the focus.
+    selectionProps.activateWindow();
+    (void)QTest::qWaitForWindowActive(&selectionProps, 1000);  // a wait: offscreen no window is ever made active
     selectionProps.RateList()->EditRate(selectionProps.RateList()->topLevelItemCount() - 1);
     QTest::qWait(20);
     EXPECT_TRUE(selectionProps.RateList()->RateEdit()->isVisible());
-    save(selectionProps.grab().toImage(), "selection-prop-dlg.png");
+    save(selectionProps, "selection-prop-dlg.png");
+
+    selectionProps.hide();
 
     TSimplePosPropDlg position;
     position.Fill(window->Order());
     position.SetFigure(kArchFigure);
     position.show();
     QTest::qWait(20);
-    save(position.grab().toImage(), "simple-pos-prop-dlg.png");
+    save(position, "simple-pos-prop-dlg.png");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // set_furn_screens_test.cpp — the sash hardware dialog's three tabs for a two-sash door of the demo
 // catalog, drawn offscreen: every tab draws, the sketch shows the sashes. With QX_SCREENSHOT_DIR set
-// the tabs are written there as set-furn-1.png … set-furn-3.png to be looked at.
+// the tabs are written there as set-furn-1.png … set-furn-3.png (on a real display the whole screen) to
+// be looked at.
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "construction/flugel.h"
 #include "documents/order.h"
 #include "documents/order_json.h"
+#include "screen_shot.h"
 #include "support/catalog_fixture.h"
 #include "ui/set_furn_dlg.h"
 #include "ui/widgets/lookup_combo.h"
@@ -55,7 +57,7 @@ TEST(SetFurnScreens, TheThreeTabsOfATwoSashDoorOfTheDemoCatalogDraw) {
         const QImage shot = dialog.grab().toImage();
         ASSERT_FALSE(shot.isNull());
         if (!dir.isEmpty()) {
-            EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("set-furn-%1.png").arg(tab + 1))));
+            EXPECT_TRUE(ScreenShotOf(dialog).save(QDir(dir).filePath(QStringLiteral("set-furn-%1.png").arg(tab + 1))));
         }
     }
     EXPECT_EQ(tabs->currentIndex(), 2) << "the article list applied: " << catalog.Messages.lastText().toStdString();

@@ -1,6 +1,7 @@
-// settings_screens_test.cpp — the firm details, currency, article reference and FTP dialogs on the
+// settings_screens_test.cpp — the firm details, currency, article reference, FTP and options dialogs on the
 // demo catalog, drawn offscreen. With QX_SCREENSHOT_DIR set they are written there as firm-info.png,
-// currency.png, catalog.png and ftp-setup.png to be looked at.
+// currency.png, catalog.png, ftp-setup.png and options.png (on a real display the whole screen) to be
+// looked at.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,14 @@
 #include <QTest>
 
 #include "catalog/demo_catalog.h"
+#include "screen_shot.h"
 #include "shell/setup.h"
 #include "support/catalog_fixture.h"
 #include "ui/catalog_dlg.h"
 #include "ui/currency_dlg.h"
 #include "ui/firm_info_dlg.h"
 #include "ui/ftp_setup_dlg.h"
+#include "ui/options_dlg.h"
 #include "ui/widgets/catalog_grid.h"
 #include "user_store_fixture.h"
 
@@ -33,12 +36,12 @@ int inkOf(const QImage& image) {
 void shoot(QWidget& dialog, const char* name) {
     dialog.show();
     QTest::qWait(50);
-    const QImage shot = dialog.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_GT(inkOf(shot), shot.width() * shot.height() / 50) << name;
+    const QImage drawn = dialog.grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(inkOf(drawn), drawn.width() * drawn.height() / 50) << name;
     const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
-        EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(name))));
+        EXPECT_TRUE(ScreenShotOf(dialog).save(QDir(dir).filePath(QString::fromLatin1(name))));
     }
 }
 
@@ -61,11 +64,13 @@ TEST_F(SettingsScreens, TheFirmCurrencyAndCatalogDialogsOfTheDemoCatalogDraw) {
     TFirmInfoDlg firm;
     firm.Fill(setup);
     shoot(firm, "firm-info.png");
+    firm.hide();  // on a real display one dialog at a time
 
     TCurrencyDlg currency(catalog.dm().T_Currency);
     currency.setWindowTitle(QStringLiteral("Курсы валют на 13.12.2026"));
     EXPECT_GT(currency.Grid()->model()->rowCount(), 1);
     shoot(currency, "currency.png");
+    currency.hide();
 
     TCatalogDlg articles(catalog.dm().T_Catalog, catalog.dm().T_Currency, catalog.dm().T_PriceGrp);
     TDM_Report reports;
@@ -81,6 +86,7 @@ TEST_F(SettingsScreens, TheFirmCurrencyAndCatalogDialogsOfTheDemoCatalogDraw) {
     QTest::qWait(20);
     EXPECT_TRUE(articles.Grid()->FrozenView()->isVisible());
     shoot(articles, "catalog-scrolled.png");
+    articles.hide();
 
     setup.ftpHost = QStringLiteral("ftp.example.org");
     setup.ftpUserName = QStringLiteral("dealer");
@@ -88,6 +94,11 @@ TEST_F(SettingsScreens, TheFirmCurrencyAndCatalogDialogsOfTheDemoCatalogDraw) {
     TFTPSetupDlg ftp;
     ftp.Fill(setup);
     shoot(ftp, "ftp-setup.png");
+    ftp.hide();
+
+    TOptionsDlg options;
+    options.Fill(setup);
+    shoot(options, "options.png");
 }
 
 }  // namespace
