@@ -15,10 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QTimer>
 
-#include "catalog/catalog_admin.h"
 #include "catalog/demo_catalog.h"
 #include "common/error.h"
 #include "construction/flugel.h"
@@ -111,14 +109,7 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         AddConfig("DUV");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("day_flow_test"));
-            db.setDatabaseName(dir("Catalog/DUV/catalog.sqlite"));
-            ASSERT_TRUE(db.open());
-            ExecSqlScript(db, DemoCatalogSql());
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("day_flow_test"));
+        FillCatalog("DUV", DemoCatalogSql());
         QFile ini(dir("Catalog/DUV/QXFurniture.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(DemoSettingsFile());

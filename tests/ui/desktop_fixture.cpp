@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 
 #include "catalog/catalog_admin.h"
 #include "shell/paths.h"
@@ -42,6 +43,18 @@ void DesktopTest::AddConfig(const QString& name, bool withSettings, bool makeDef
     // The shared data folder exists, as after a set-up: the program never makes it itself.
     QDir().mkpath(dir("Server/" + name));
     WriteDBConfig({name, catalog, dir("Server/" + name), reports, dir("Temp")}, makeDefault);
+}
+
+void DesktopTest::FillCatalog(const QString& name, const QString& script) {
+    const QString connection = QStringLiteral("desktop_fixture_catalog");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dir("Catalog/" + name + "/catalog.sqlite"));
+        ASSERT_TRUE(db.open());
+        ExecSqlScript(db, script);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void DesktopTest::LoadConfig(const QStringList& args) {

@@ -25,6 +25,8 @@ protected:
     // settings, its QXFurniture.ini; Reports/<name> with an empty report database; Server/<name>
     // made empty; temporary directories under Temp.
     void AddConfig(const QString& name, bool withSettings = true, bool makeDefault = true);
+    // Runs an SQL script on the catalog database of a configuration added by AddConfig.
+    void FillCatalog(const QString& name, const QString& script);
     // The unit initialisation and the configuration choice as the program makes them, taking the
     // preselected configuration.
     void LoadConfig(const QStringList& args = {"quarnix", "/nopresentation"});

@@ -16,11 +16,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QSqlDatabase>
 #include <QTest>
 #include <QUndoStack>
 
-#include "catalog/catalog_admin.h"
 #include "common/format.h"
 #include "construction/construction.h"
 #include "desktop_fixture.h"
@@ -71,15 +69,8 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         AddConfig("DUV");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("order_form_test"));
-            db.setDatabaseName(dir("Catalog/DUV/catalog.sqlite"));
-            ASSERT_TRUE(db.open());
-            ExecSqlScript(db, QString::fromUtf8(kSetFurnCatalog) +
-                                  QStringLiteral("INSERT INTO Currency (ID, Name, \"Value\") VALUES (2, 'EUR', 100);"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("order_form_test"));
+        FillCatalog("DUV", QString::fromUtf8(kSetFurnCatalog) +
+                               QStringLiteral("INSERT INTO Currency (ID, Name, \"Value\") VALUES (2, 'EUR', 100);"));
         LoadConfig();
         StartFrame();
         qx::Setup().DefProfWidth = 58;

@@ -7,10 +7,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QSqlDatabase>
 #include <QSysInfo>
 
-#include "catalog/catalog_admin.h"
 #include "desktop_fixture.h"
 #include "documents/document_lock.h"
 #include "documents/order.h"
@@ -41,14 +39,7 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         AddConfig("DUV");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("save_flow_test"));
-            db.setDatabaseName(dir("Catalog/DUV/catalog.sqlite"));
-            ASSERT_TRUE(db.open());
-            ExecSqlScript(db, QString::fromUtf8(kSetFurnCatalog));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("save_flow_test"));
+        FillCatalog("DUV", QString::fromUtf8(kSetFurnCatalog));
         LoadConfig();
         StartFrame();
         ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
