@@ -1,10 +1,12 @@
 // main_form.cpp — the frame: its controls, start-up step, command routing and file dialogs.
 #include "ui/main_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
@@ -679,7 +681,12 @@ void TMainForm::SetFileDialogRunner(FileDialogRunner runner) {
 }
 
 QStringList TMainForm::RunFileDialog(QFileDialog& dialog) {
-    return fileDialogRunner_ ? fileDialogRunner_(dialog) : QStringList();
+    const QStringList files = fileDialogRunner_ ? fileDialogRunner_(dialog) : QStringList();
+    // A name typed and taken with Enter before its completion list went leaves that list open over
+    // the frame, where it keeps the keyboard from the window just opened: it goes with the dialog.
+    for (const QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup() && completer->popup()->isVisible()) completer->popup()->hide();
+    return files;
 }
 
 void TMainForm::SaveCommand() {

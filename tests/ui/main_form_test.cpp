@@ -2,8 +2,10 @@
 // commands with the rate-date file, closing child by child, the shared file dialogs, keys.
 #include "ui/main_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -104,6 +106,30 @@ TEST_F(MainFormTest, MoneyShowsTheActiveDocumentsCurrencyWithFourDecimals) {
     order->ActivateContext();
     EXPECT_EQ(Format("%m", 1234.5), "1 234,5000 руб.");
     EXPECT_EQ(Format("%m", -0.00004), "0,0000 руб.");
+}
+
+// A name typed and taken with Enter before its completion list went leaves that list open; it
+// would keep the keyboard from the window just opened, so it goes with the dialog.
+TEST_F(MainFormTest, TheFileDialogsCompletionListGoesWithTheDialog) {
+    AddConfig("DUV");
+    LoadConfig();
+    StartFrame();
+    frame_->show();
+    QWidget* completions = nullptr;
+    frame_->SetFileDialogRunner([&](QFileDialog& dialog) {
+        dialog.show();
+        const QList<QCompleter*> completers = dialog.findChildren<QCompleter*>();
+        EXPECT_FALSE(completers.isEmpty());
+        if (!completers.isEmpty()) {
+            completions = completers.front()->popup();
+            completions->show();
+        }
+        dialog.hide();
+        return QStringList();
+    });
+    frame_->OpenFiles();
+    ASSERT_NE(completions, nullptr);
+    EXPECT_FALSE(completions->isVisible());
 }
 
 TEST_F(MainFormTest, TheDocumentBandsFollowTheActiveChildWindow) {
