@@ -210,7 +210,7 @@ void CatalogTable::Impl::load() {
     keyCols.clear();
     orderCols.clear();
     rowids.clear();
-    indexes.clear();
+    invalidate();
     compiled.clear();
     columnLists.clear();
     permanent.reset();
@@ -388,7 +388,7 @@ void CatalogTable::Open() {
         d->colByLower.clear();
         d->colByName.clear();
         d->rowids.clear();
-        d->indexes.clear();
+        d->invalidate();
         d->compiled.clear();
         throw;
     }
@@ -406,7 +406,7 @@ void CatalogTable::Close() {
     d->keyCols.clear();
     d->orderCols.clear();
     d->rowids.clear();
-    d->indexes.clear();
+    d->invalidate();
     d->compiled.clear();
     d->columnLists.clear();
     d->permanent.reset();

@@ -1,6 +1,8 @@
 // lookups.cpp — single questions to the catalog tables; each leaves its table on the row it found.
 #include "catalog/lookups.h"
 
+#include <QStringBuilder>
+
 #include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -314,18 +316,21 @@ double GetPriceGroupReduce(int group, int column) {
 bool MatchProperties(int32_t propKey, const QStringList& propertyList, int slot) {
     const CatalogTable& t = DM().T_FrnProp;
     if (locate(t, QStringLiteral("PropKey"), {propKey}) < 0) return true;
-    const QString digit = QString::number(slot);
+    // A property line is "<slot digit>=<value>"; only slots 0 to 9 have lines.
+    if (slot < 0 || slot > 9) return true;
+    const QChar digit(u'0' + slot);
     for (const QString& entry : propertyList) {
-        if (entry.left(1) != digit || digit.size() != 1) continue;
+        if (entry.isEmpty() || entry.front() != digit) continue;
         bool ok = false;
-        const int value = entry.mid(2).toInt(&ok);
+        const int value = (entry.size() > 2 ? QStringView(entry).sliced(2) : QStringView()).toInt(&ok);
         if (!ok)
             throw TqxfError(
                 Format("Неверное значение свойства [%s] в списке свойств комплекта: ожидается число!", entry));
         if (locate(t, QStringLiteral("PropKey;ID"), {propKey, value}) >= 0) continue;
         const int base = (value >= 0 ? value / 10 : -((-value + 9) / 10)) * 10;  // rounded down to tens
-        if (t.FilterCount(FormatDot("PropKey = %d and ID >= %d and ID < %d", propKey, base, base + 10)) > 0)
-            return false;
+        const QString filter = QLatin1String("PropKey = ") % QString::number(propKey) % QLatin1String(" and ID >= ") %
+                               QString::number(base) % QLatin1String(" and ID < ") % QString::number(base + 10);
+        if (t.FilterCount(filter) > 0) return false;
     }
     return true;
 }

@@ -304,7 +304,7 @@ void ExpandComposite(const TSelectionContext& context, const QString& element, c
             throw TqxfError(Format("В составе составного элемента [%s] содержится пустой элемент!", name));
         const int64_t ownSide = parts.Int(row, pc[kPartItemSideNo]);
         const int32_t side = ownSide != 0 ? static_cast<int32_t>(ownSide) : sideNo;
-        if (!MatchProperties(static_cast<int32_t>(parts.Int(row, pc[kPartPropKey])), kit.Props, slot)) continue;
+        if (!AdmitsKitProperties(context, static_cast<int32_t>(parts.Int(row, pc[kPartPropKey])), slot)) continue;
         if (!AdmitsMullionType(parts.Int(row, pc[kPartStulpType]), context.StulpType)) continue;
 
         TArticleRequest request;

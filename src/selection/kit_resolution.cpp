@@ -131,10 +131,9 @@ const QString& KitRules::elementName() {
 // names a side or corner the sash lacks.
 bool KitRules::conditionsHold() {
     const TqxfFlugel& sash = *context_.Sash;
-    TqxfFurnComp& kit = *context_.Kit;
     const TSetRule& r = rule_;
 
-    if (!MatchProperties(r.PropKey, kit.Props, slot_)) return false;
+    if (!AdmitsKitProperties(context_, r.PropKey, slot_)) return false;
 
     if (!r.UseIfArt.isEmpty()) {
         if (!context_.Partner || !context_.Partner->FurnComp) fail(kPartnerKitMessage);
@@ -285,6 +284,14 @@ void KitRules::Resolve(int row) {
 }
 
 }  // namespace
+
+bool AdmitsKitProperties(const TSelectionContext& context, int32_t propKey, int slot) {
+    for (const TSelectionContext::TPropertyMatch& m : context.PropertyMatches)
+        if (m.PropKey == propKey && m.Slot == slot) return m.Admits;
+    const bool admits = MatchProperties(propKey, context.Kit->Props, slot);
+    context.PropertyMatches.push_back({propKey, slot, admits});
+    return admits;
+}
 
 const QString& ElementColor(const TSelectionContext& context, TColorCondition condition) {
     switch (ColorSourceOf(condition, context.Params.OpenType)) {

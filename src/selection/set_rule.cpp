@@ -103,15 +103,16 @@ bool contains(const std::vector<TRuleMeasure>& measures, TRuleMeasure m) {
 const int* TColumnCache::Resolve(const CatalogTable& table, const char* const* names, int count) {
     for (const Entry& e : entries_)
         if (e.Table == &table && e.Names == names) return e.Columns.data();
-    // Column names are found in lower case; the lowered texts of a name list are made once.
-    thread_local std::vector<std::pair<const char* const*, std::vector<QString>>> lowered;
-    auto it = std::find_if(lowered.begin(), lowered.end(), [&](const auto& l) { return l.first == names; });
-    if (it == lowered.end()) {
-        std::vector<QString> texts;
+    // The texts of a name list are made once. They keep the spelling of the catalog's columns, so
+    // that the table finds them without lowering them (any letter case is still found).
+    thread_local std::vector<std::pair<const char* const*, std::vector<QString>>> texts;
+    auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& l) { return l.first == names; });
+    if (it == texts.end()) {
+        std::vector<QString> list;
         for (int i = 0; i < count; ++i)
-            texts.push_back(QString::fromLatin1(names[i]).toLower());
-        lowered.emplace_back(names, std::move(texts));
-        it = std::prev(lowered.end());
+            list.push_back(QString::fromLatin1(names[i]));
+        texts.emplace_back(names, std::move(list));
+        it = std::prev(texts.end());
     }
     Entry entry{&table, names, std::vector<int>(count)};
     for (int i = 0; i < count; ++i) {

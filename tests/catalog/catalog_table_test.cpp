@@ -174,6 +174,52 @@ TEST(TableLocate, FindsTheFirstRowWithExactlyEqualValues) {
     EXPECT_THROW(side.Locate("ID;Side", {"K1"}), TqxfError);
 }
 
+// Look-ups repeated in loops over more column lists than the table remembers, between a re-sort
+// and edits that move, add and remove rows: every answer is the row as the table holds it now.
+TEST(TableLocate, AnswersFollowReordersAndEditsWhateverWasLookedUpBefore) {
+    CatalogFixture cat(kArticles);
+    CatalogTable& t = cat.dm().T_FrnArt;
+    struct Probe {
+        const char* Columns;
+        QVariantList Values;
+        const char* Article;  // expected CatalogID of the row found, "" for none
+    };
+    const std::vector<Probe> probes = {
+        {"CatalogID", {"A-2"}, "A-2"}, {"ID;Key", {"E2", 4}, "B-1"},
+        {"Key", {5}, "B-2"},           {"ID;Color", {"E1", "RAL9016"}, "A-1"},
+        {"FalzLuft", {9}, "B-1"},      {"ProfSys", {"S2"}, "B-1"},
+        {"CatalogID", {"Z-9"}, ""},
+    };
+    auto check = [&](const char* when) {
+        for (int round = 0; round < 2; ++round)
+            for (const Probe& p : probes) {
+                const int row = t.Locate(QString::fromLatin1(p.Columns), p.Values);
+                EXPECT_EQ(row < 0 ? QString() : t.Text(row, "CatalogID"), QString::fromLatin1(p.Article))
+                    << when << ": " << p.Columns;
+            }
+    };
+    check("as loaded");
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), 1);
+    t.SetOrder("Direct");  // A-1, B-1, A-2, A-3, B-2
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), 2);
+    check("sorted by hand");
+    t.SetOrder(QString());
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), 1);
+    // An edit changes what a remembered look-up must answer.
+    t.UpdateRow(t.Locate("CatalogID", {"A-2"}), {{"CatalogID", "A-20"}});
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), -1);
+    EXPECT_EQ(t.Text(t.Locate("CatalogID", {"A-20"}), "CatalogID"), QStringLiteral("A-20"));
+    t.UpdateRow(t.Locate("CatalogID", {"A-20"}), {{"CatalogID", "A-2"}});
+    const int added = t.AppendRow({{"ID", "E0"}, {"CatalogID", "Z-9"}});
+    EXPECT_EQ(t.Locate("CatalogID", {"Z-9"}), added);
+    EXPECT_EQ(t.Text(t.Locate("CatalogID", {"Z-9"}), "ID"), QStringLiteral("E0"));
+    t.DeleteRow(added);
+    check("after edits");
+    t.Close();
+    t.Open();
+    check("opened again");
+}
+
 TEST(TableValues, EmptyColumnsReadAsZeroAndEmptyTextMoneyRoundsHalfToEven) {
     CatalogFixture cat(R"(
         INSERT INTO Catalog (ID, Name, Price, "Group", Weight) VALUES ('A', NULL, 12.5, NULL, 0.125),
