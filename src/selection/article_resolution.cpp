@@ -2,6 +2,7 @@
 // the parts of composite elements.
 #include "selection/article_resolution.h"
 
+#include <QStringBuilder>
 #include <QVariantList>
 
 #include "catalog/data_module.h"
@@ -297,7 +298,7 @@ void ExpandComposite(const TSelectionContext& context, const QString& element, c
 
     const int* pc = context.Columns.Resolve(parts, kPartColumns, kPartColumnCount);
     TqxfFurnComp& kit = *context.Kit;
-    const std::vector<int> rows = parts.Filter(FormatDot("ID = %s", FilterText(element)));
+    const std::vector<int> rows = parts.Filter(QLatin1String("ID = ") % FilterText(element));
     for (int row : rows) {
         const QString part = parts.Text(row, pc[kPartItem]);
         if (part.isEmpty())

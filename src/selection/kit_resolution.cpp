@@ -1,6 +1,7 @@
 // kit_resolution.cpp — the set rules of one kit: conditions, quantities, lengths, articles.
 #include "selection/kit_resolution.h"
 
+#include <QStringBuilder>
 #include <QStringView>
 #include <QVariantList>
 #include <algorithm>
@@ -317,7 +318,7 @@ void ResolveKit(const QString& kitCode, int slot, const TSelectionContext& conte
         throw TqxfError(Format("Не допускается установка комплекта [%s] на T-образную створку!", kitCode));
 
     // Each walk has its own row list: nested lookups on the same tables cannot disturb it.
-    const std::vector<int> rows = dm.T_FrnSet.Filter(FormatDot("ID = %s", FilterText(kitCode)));
+    const std::vector<int> rows = dm.T_FrnSet.Filter(QLatin1String("ID = ") % FilterText(kitCode));
     KitRules rules(kitCode, kitName, slot, context, userHandleHeight, multiplier);
     for (int row : rows)
         rules.Resolve(row);
