@@ -132,6 +132,11 @@ void CatalogTable::Impl::clearRows() {
 }
 
 void CatalogTable::Impl::sortRows() {
+    // Rows stored in table order (most catalogs) need no sorting.
+    bool sorted = true;
+    for (int r = 1; r < rows() && sorted; ++r)
+        sorted = !rowLess(r, r - 1);
+    if (sorted) return;
     std::vector<int> order(static_cast<size_t>(rows()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return rowLess(a, b); });
@@ -286,6 +291,15 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                                                   sqlite3_column_bytes(statement, c)));
         }
     };
+    // Texts repeat (element codes, colours, systems): a text read before is found by its bytes and
+    // shared, without decoding it again. A column whose texts hardly repeat stops looking.
+    struct RepeatedTexts {
+        std::unordered_map<std::string, QString> byBytes;
+        int64_t reads = 0, misses = 0;
+        bool off = false;
+    };
+    std::vector<RepeatedTexts> repeated(cols.size());
+    std::string bytes;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         rowids.push_back(sqlite3_column_int64(statement, 0));
@@ -294,7 +308,28 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
             const int i = int(c) + 1;
             const int type = sqlite3_column_type(statement, i);
             if (type == SQLITE_NULL) {
-                appendCell(col, QVariant(), nullptr);
+                col.nulls.push_back(1);
+                if (col.type == ColumnType::Integer) col.ints.push_back(0);
+                if (col.type == ColumnType::Real) col.reals.push_back(0);
+                if (col.type == ColumnType::Text) col.texts.emplace_back();
+            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT && !repeated[c].off) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                const int size = sqlite3_column_bytes(statement, i);
+                RepeatedTexts& r = repeated[c];
+                bytes.assign(text, size_t(size));
+                ++r.reads;
+                const auto seen = r.byBytes.find(bytes);
+                if (seen != r.byBytes.end()) {
+                    col.nulls.push_back(0);
+                    col.texts.push_back(seen->second);
+                } else {
+                    appendCell(col, QVariant(QString::fromUtf8(text, size)), &interners[c]);
+                    r.byBytes.emplace(bytes, col.texts.back());
+                    if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
+                        r.off = true;
+                        r.byBytes = {};
+                    }
+                }
             } else if (col.type == ColumnType::Integer && type == SQLITE_INTEGER) {
                 col.nulls.push_back(0);
                 col.ints.push_back(sqlite3_column_int64(statement, i));
