@@ -1,12 +1,16 @@
 // order_registry.cpp — the registry table through short transactions, and the registry commands.
 #include "registry/order_registry.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,20 +81,98 @@ QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
-TRegRow rowFromQuery(const QSqlQuery& q) {
+// The values of one row of kSelectColumns, as the database driver gives them.
+constexpr int kSelectedColumns = 11;
+using TSelectedValues = std::array<QVariant, kSelectedColumns>;
+
+TRegRow rowFromValues(const TSelectedValues& v) {
     TRegRow row;
-    row.RowId = q.value(0).toLongLong();
-    row.No = textOf(q.value(1));
-    row.RegDate = QDate::fromString(textOf(q.value(2)).left(10), Qt::ISODate);
-    row.Customer = textOf(q.value(3));
-    row.Object = textOf(q.value(4));
-    row.Address = textOf(q.value(5));
-    row.Phone = textOf(q.value(6));
-    row.Cost = q.value(7).isNull() ? Money() : RoundMoney(static_cast<long double>(q.value(7).toDouble()));
-    row.Currency = q.value(8).toInt();
-    row.OrderFile = textOf(q.value(9));
-    row.Note = textOf(q.value(10));
+    row.RowId = v[0].toLongLong();
+    row.No = textOf(v[1]);
+    row.RegDate = QDate::fromString(textOf(v[2]).left(10), Qt::ISODate);
+    row.Customer = textOf(v[3]);
+    row.Object = textOf(v[4]);
+    row.Address = textOf(v[5]);
+    row.Phone = textOf(v[6]);
+    row.Cost = v[7].isNull() ? Money() : RoundMoney(static_cast<long double>(v[7].toDouble()));
+    row.Currency = v[8].toInt();
+    row.OrderFile = textOf(v[9]);
+    row.Note = textOf(v[10]);
     return row;
+}
+
+TRegRow rowFromQuery(const QSqlQuery& q) {
+    TSelectedValues values;
+    for (int i = 0; i < kSelectedColumns; ++i)
+        values[size_t(i)] = q.value(i);
+    return rowFromValues(values);
+}
+
+// Reads every row of `select` (kSelectColumns and an order) through SQLite's own statement API,
+// each value made as Qt's SQLite driver makes it: a list of 100 000 rows skips the driver's
+// conversions to UTF-16 and its row cache. False when the connection is not SQLite or anything
+// failed (the caller then reads through the driver, which reports the failure).
+bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::vector<TRegRow>& rows) {
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!database.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    if (!connection) return false;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = select.toUtf8();
+    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{statement};
+    if (sqlite3_column_count(statement) != kSelectedColumns) return false;
+    const QSql::NumericalPrecisionPolicy precision = database.numericalPrecisionPolicy();
+    auto text = [&](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                 sqlite3_column_bytes(statement, c));
+    };
+    TSelectedValues values;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < kSelectedColumns; ++c) {
+            QVariant& v = values[size_t(c)];
+            switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    switch (precision) {
+                        case QSql::LowPrecisionInt32:
+                            v = QVariant(sqlite3_column_int(statement, c));
+                            break;
+                        case QSql::LowPrecisionInt64:
+                            v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+                            break;
+                        case QSql::LowPrecisionDouble:
+                            v = QVariant(sqlite3_column_double(statement, c));
+                            break;
+                        default:  // the number as SQLite writes it
+                            v = QVariant(text(c));
+                            break;
+                    }
+                    break;
+                case SQLITE_NULL:
+                    v = QVariant();
+                    break;
+                case SQLITE_BLOB:
+                    v = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
+                                            sqlite3_column_bytes(statement, c)));
+                    break;
+                default:
+                    v = QVariant(text(c));
+                    break;
+            }
+        }
+        rows.push_back(rowFromValues(values));
+    }
+    return rc == SQLITE_DONE;
 }
 
 QVariant columnValue(const TRegRow& row, const QString& column) {
@@ -206,7 +288,11 @@ bool TqxfOrderRegistry::IsEmpty() const {
 
 std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
     std::vector<TRegRow> rows;
-    QSqlQuery q = connection_->Run(QString::fromLatin1(kSelectColumns) + QStringLiteral(" ORDER BY rowid"));
+    const QString select = QString::fromLatin1(kSelectColumns) + QStringLiteral(" ORDER BY rowid");
+    if (connection_->Dialect() == SqlDialect::SQLite && readRowsDirect(connection_->Database(), select, rows))
+        return rows;
+    rows.clear();
+    QSqlQuery q = connection_->Run(select);
     while (q.next())
         rows.push_back(rowFromQuery(q));
     return rows;
