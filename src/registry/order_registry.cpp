@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <numeric>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/text_utils.h"
 #include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
@@ -191,10 +194,6 @@ QVariant columnValue(const TRegRow& row, const QString& column) {
     throw TqxfError(Format("В реестре заказов нет поля [%s]!", column));
 }
 
-int compareText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
 bool sameNo(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -300,31 +299,43 @@ std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
 
 std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
     std::vector<TRegRow> rows = Rows();
-    const auto byNo = [](const TRegRow& a, const TRegRow& b) { return compareText(a.No, b.No) < 0; };
+    // Texts compared ignoring letter case are folded once per row, not at every comparison; the
+    // rows are ordered by their places, then moved once.
+    std::vector<std::u32string> noKeys, textKeys;
+    noKeys.reserve(rows.size());
+    for (const TRegRow& row : rows)
+        noKeys.push_back(CaseInsensitiveKey(row.No));
+    if (order == TRegSortOrder::ByCustName || order == TRegSortOrder::ByObjName) {
+        textKeys.reserve(rows.size());
+        for (const TRegRow& row : rows)
+            textKeys.push_back(CaseInsensitiveKey(order == TRegSortOrder::ByCustName ? row.Customer : row.Object));
+    }
+    std::vector<size_t> places(rows.size());
+    std::iota(places.begin(), places.end(), size_t(0));
+    const auto byNo = [&](size_t a, size_t b) { return noKeys[a] < noKeys[b]; };
     switch (order) {
         case TRegSortOrder::ByNo:
-            std::stable_sort(rows.begin(), rows.end(), byNo);
+            std::stable_sort(places.begin(), places.end(), byNo);
             break;
         case TRegSortOrder::ByDate:
-            std::stable_sort(rows.begin(), rows.end(), [&](const TRegRow& a, const TRegRow& b) {
-                if (a.RegDate != b.RegDate) return a.RegDate < b.RegDate;
+            std::stable_sort(places.begin(), places.end(), [&](size_t a, size_t b) {
+                if (rows[a].RegDate != rows[b].RegDate) return rows[a].RegDate < rows[b].RegDate;
                 return byNo(a, b);
             });
             break;
         case TRegSortOrder::ByCustName:
-            std::stable_sort(rows.begin(), rows.end(), [&](const TRegRow& a, const TRegRow& b) {
-                const int c = compareText(a.Customer, b.Customer);
-                return c != 0 ? c < 0 : byNo(a, b);
-            });
-            break;
         case TRegSortOrder::ByObjName:
-            std::stable_sort(rows.begin(), rows.end(), [&](const TRegRow& a, const TRegRow& b) {
-                const int c = compareText(a.Object, b.Object);
+            std::stable_sort(places.begin(), places.end(), [&](size_t a, size_t b) {
+                const int c = textKeys[a].compare(textKeys[b]);
                 return c != 0 ? c < 0 : byNo(a, b);
             });
             break;
     }
-    return rows;
+    std::vector<TRegRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t place : places)
+        sorted.push_back(std::move(rows[place]));
+    return sorted;
 }
 
 int64_t TqxfOrderRegistry::RowIdOf(const QString& no) const {
