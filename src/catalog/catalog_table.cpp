@@ -541,10 +541,7 @@ QVariant CatalogTable::Value(int row, const QString& column) const {
     return Value(row, d->column(column));
 }
 
-int64_t CatalogTable::Int(int row, int column) const {
-    d->requireRow(row);
-    d->requireColumn(column);
-    const ColumnData& c = d->cols[size_t(column)];
+int64_t CatalogTable::Impl::intOfOther(const ColumnData& c, int row) const {
     switch (c.type) {
         case ColumnType::Integer:
             return c.ints[size_t(row)];
@@ -558,10 +555,19 @@ int64_t CatalogTable::Int(int row, int column) const {
             const qlonglong i = t.trimmed().toLongLong(&ok);
             if (ok) return i;
             if (parseNumber(t, v) && std::isfinite(v) && std::fabs(v) < 9.2e18) return std::llrint(v);
-            d->fail(Format("Значение [%s] поля [%s] таблицы [%s] не является числом!", t, c.name, d->name));
+            fail(Format("Значение [%s] поля [%s] таблицы [%s] не является числом!", t, c.name, name));
         }
     }
     return 0;
+}
+
+int64_t CatalogTable::Int(int row, int column) const {
+    d->requireRow(row);
+    d->requireColumn(column);
+    const ColumnData& c = d->cols[size_t(column)];
+    if (c.type == ColumnType::Integer) [[likely]]
+        return c.ints[size_t(row)];
+    return d->intOfOther(c, row);
 }
 
 int64_t CatalogTable::Int(int row, const QString& column) const {

@@ -388,6 +388,9 @@ struct CatalogTable::Impl {
     int indexOfRowid(int64_t rowid) const;
 
     // ---- values ----
+    // The value of a column that does not store integers, read as one (Int's rare case, kept out
+    // of its common one).
+    [[gnu::noinline]] int64_t intOfOther(const ColumnData& c, int row) const;
     QVariant value(int r, int c) const {
         const ColumnData& col = cols[size_t(c)];
         switch (col.type) {
