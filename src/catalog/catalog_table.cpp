@@ -275,6 +275,23 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
         sqlite3_stmt* s;
         ~Finalizer() { sqlite3_finalize(s); }
     } finalizer{statement};
+    // The columns grow once to the table's size instead of doubling their way there.
+    {
+        sqlite3_stmt* counter = nullptr;
+        const QByteArray count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(name)).toUtf8();
+        if (sqlite3_prepare_v2(connection, count.constData(), int(count.size()), &counter, nullptr) == SQLITE_OK &&
+            sqlite3_step(counter) == SQLITE_ROW) {
+            const auto rows = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(counter, 0)));
+            rowids.reserve(rows);
+            for (ColumnData& col : cols) {
+                col.nulls.reserve(rows);
+                if (col.type == ColumnType::Integer) col.ints.reserve(rows);
+                if (col.type == ColumnType::Real) col.reals.reserve(rows);
+                if (col.type == ColumnType::Text) col.texts.reserve(rows);
+            }
+        }
+        sqlite3_finalize(counter);
+    }
     auto general = [&](int c) -> QVariant {
         switch (sqlite3_column_type(statement, c)) {
             case SQLITE_INTEGER:
