@@ -132,6 +132,11 @@ void CatalogTable::Impl::clearRows() {
 }
 
 void CatalogTable::Impl::sortRows() {
+    // Rows stored in table order (most catalogs) need no sorting.
+    bool sorted = true;
+    for (int r = 1; r < rows() && sorted; ++r)
+        sorted = !rowLess(r, r - 1);
+    if (sorted) return;
     std::vector<int> order(static_cast<size_t>(rows()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return rowLess(a, b); });
@@ -210,7 +215,7 @@ void CatalogTable::Impl::load() {
     keyCols.clear();
     orderCols.clear();
     rowids.clear();
-    indexes.clear();
+    invalidate();
     compiled.clear();
     columnLists.clear();
     permanent.reset();
@@ -270,6 +275,23 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
         sqlite3_stmt* s;
         ~Finalizer() { sqlite3_finalize(s); }
     } finalizer{statement};
+    // The columns grow once to the table's size instead of doubling their way there.
+    {
+        sqlite3_stmt* counter = nullptr;
+        const QByteArray count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(name)).toUtf8();
+        if (sqlite3_prepare_v2(connection, count.constData(), int(count.size()), &counter, nullptr) == SQLITE_OK &&
+            sqlite3_step(counter) == SQLITE_ROW) {
+            const auto rows = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(counter, 0)));
+            rowids.reserve(rows);
+            for (ColumnData& col : cols) {
+                col.nulls.reserve(rows);
+                if (col.type == ColumnType::Integer) col.ints.reserve(rows);
+                if (col.type == ColumnType::Real) col.reals.reserve(rows);
+                if (col.type == ColumnType::Text) col.texts.reserve(rows);
+            }
+        }
+        sqlite3_finalize(counter);
+    }
     auto general = [&](int c) -> QVariant {
         switch (sqlite3_column_type(statement, c)) {
             case SQLITE_INTEGER:
@@ -286,6 +308,15 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                                                   sqlite3_column_bytes(statement, c)));
         }
     };
+    // Texts repeat (element codes, colours, systems): a text read before is found by its bytes and
+    // shared, without decoding it again. A column whose texts hardly repeat stops looking.
+    struct RepeatedTexts {
+        std::unordered_map<std::string, QString> byBytes;
+        int64_t reads = 0, misses = 0;
+        bool off = false;
+    };
+    std::vector<RepeatedTexts> repeated(cols.size());
+    std::string bytes;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         rowids.push_back(sqlite3_column_int64(statement, 0));
@@ -294,7 +325,28 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
             const int i = int(c) + 1;
             const int type = sqlite3_column_type(statement, i);
             if (type == SQLITE_NULL) {
-                appendCell(col, QVariant(), nullptr);
+                col.nulls.push_back(1);
+                if (col.type == ColumnType::Integer) col.ints.push_back(0);
+                if (col.type == ColumnType::Real) col.reals.push_back(0);
+                if (col.type == ColumnType::Text) col.texts.emplace_back();
+            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT && !repeated[c].off) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                const int size = sqlite3_column_bytes(statement, i);
+                RepeatedTexts& r = repeated[c];
+                bytes.assign(text, size_t(size));
+                ++r.reads;
+                const auto seen = r.byBytes.find(bytes);
+                if (seen != r.byBytes.end()) {
+                    col.nulls.push_back(0);
+                    col.texts.push_back(seen->second);
+                } else {
+                    appendCell(col, QVariant(QString::fromUtf8(text, size)), &interners[c]);
+                    r.byBytes.emplace(bytes, col.texts.back());
+                    if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
+                        r.off = true;
+                        r.byBytes = {};
+                    }
+                }
             } else if (col.type == ColumnType::Integer && type == SQLITE_INTEGER) {
                 col.nulls.push_back(0);
                 col.ints.push_back(sqlite3_column_int64(statement, i));
@@ -388,7 +440,7 @@ void CatalogTable::Open() {
         d->colByLower.clear();
         d->colByName.clear();
         d->rowids.clear();
-        d->indexes.clear();
+        d->invalidate();
         d->compiled.clear();
         throw;
     }
@@ -406,7 +458,7 @@ void CatalogTable::Close() {
     d->keyCols.clear();
     d->orderCols.clear();
     d->rowids.clear();
-    d->indexes.clear();
+    d->invalidate();
     d->compiled.clear();
     d->columnLists.clear();
     d->permanent.reset();
@@ -506,10 +558,7 @@ QVariant CatalogTable::Value(int row, const QString& column) const {
     return Value(row, d->column(column));
 }
 
-int64_t CatalogTable::Int(int row, int column) const {
-    d->requireRow(row);
-    d->requireColumn(column);
-    const ColumnData& c = d->cols[size_t(column)];
+int64_t CatalogTable::Impl::intOfOther(const ColumnData& c, int row) const {
     switch (c.type) {
         case ColumnType::Integer:
             return c.ints[size_t(row)];
@@ -523,10 +572,19 @@ int64_t CatalogTable::Int(int row, int column) const {
             const qlonglong i = t.trimmed().toLongLong(&ok);
             if (ok) return i;
             if (parseNumber(t, v) && std::isfinite(v) && std::fabs(v) < 9.2e18) return std::llrint(v);
-            d->fail(Format("Значение [%s] поля [%s] таблицы [%s] не является числом!", t, c.name, d->name));
+            fail(Format("Значение [%s] поля [%s] таблицы [%s] не является числом!", t, c.name, name));
         }
     }
     return 0;
+}
+
+int64_t CatalogTable::Int(int row, int column) const {
+    d->requireRow(row);
+    d->requireColumn(column);
+    const ColumnData& c = d->cols[size_t(column)];
+    if (c.type == ColumnType::Integer) [[likely]]
+        return c.ints[size_t(row)];
+    return d->intOfOther(c, row);
 }
 
 int64_t CatalogTable::Int(int row, const QString& column) const {

@@ -2,6 +2,7 @@
 // indexes, Locate and Filter.
 #include "catalog/catalog_table.h"
 
+#include <iterator>
 #include <numeric>
 
 #include "catalog/catalog_table_impl.h"
@@ -26,6 +27,21 @@ void CatalogTable::Impl::appendCellKey(std::string& key, int c, int r) const {
 
 bool CatalogTable::Impl::appendValueKey(std::string& key, int c, const QVariant& v) const {
     const ColumnData& col = cols[size_t(c)];
+    // The common cases first, without conversions: a text for a text column, an integer for an
+    // integer column (the keys are the same as the general path's).
+    const int type = v.metaType().id();
+    if (col.type == ColumnType::Text && type == QMetaType::QString) {
+        appendTextKey(key, *static_cast<const QString*>(v.constData()));
+        return true;
+    }
+    if (col.type == ColumnType::Integer && type == QMetaType::Int) {
+        appendIntKey(key, *static_cast<const int*>(v.constData()));
+        return true;
+    }
+    if (col.type == ColumnType::Integer && type == QMetaType::LongLong) {
+        appendIntKey(key, *static_cast<const qlonglong*>(v.constData()));
+        return true;
+    }
     switch (col.type) {
         case ColumnType::Integer: {
             int64_t i = 0;
@@ -253,17 +269,33 @@ bool CatalogTable::Impl::passesPermanent(int r) const {
 
 int CatalogTable::Locate(const QString& columns, const QVariantList& values) const {
     d->requireOpen();
-    auto it = d->columnLists.constFind(columns);
-    if (it == d->columnLists.constEnd()) it = d->columnLists.insert(columns, d->resolveColumns(columns));
-    const std::vector<int>& cs = it.value();
-    if (cs.empty() || size_t(values.size()) != cs.size())
+    Impl::RecentLocate* recent = nullptr;
+    for (Impl::RecentLocate& r : d->recentLocates)
+        if (r.index && r.columns == columns) {
+            recent = &r;
+            break;
+        }
+    if (!recent) {
+        auto it = d->columnLists.constFind(columns);
+        if (it == d->columnLists.constEnd()) it = d->columnLists.insert(columns, d->resolveColumns(columns));
+        const std::vector<int>& cs = it.value();
+        if (cs.empty() || size_t(values.size()) != cs.size())
+            d->fail(
+                Format("Неверный поиск в таблице [%s]: поля [%s], значений %d", d->name, columns, int(values.size())));
+        const HashIndex& idx = d->index(cs);
+        recent = &d->recentLocates[d->nextRecentLocate++ % std::size(d->recentLocates)];
+        *recent = Impl::RecentLocate{columns, cs, &idx};
+    }
+    const std::vector<int>& cs = recent->resolved;
+    if (size_t(values.size()) != cs.size())
         d->fail(Format("Неверный поиск в таблице [%s]: поля [%s], значений %d", d->name, columns, int(values.size())));
-    std::string key;
+    // One key buffer for every look-up: keys of long texts need no allocation each time.
+    thread_local std::string key;
+    key.clear();
     for (size_t i = 0; i < cs.size(); ++i)
         if (!d->appendValueKey(key, cs[i], values[qsizetype(i)])) return -1;
-    const HashIndex& idx = d->index(cs);
-    auto found = idx.buckets.find(key);
-    return found == idx.buckets.end() ? -1 : found->second.front();
+    auto found = recent->index->buckets.find(key);
+    return found == recent->index->buckets.end() ? -1 : found->second.front();
 }
 
 int CatalogTable::Locate(const QString& columns, const QVariantList& values, int options) const {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -233,8 +234,14 @@ inline FilterOp flipOp(FilterOp op) {
     }
 }
 
+// The hash of a key's bytes. A hasher of its own also keeps the standard library from scanning
+// small tables key by key instead of hashing.
+struct KeyHash {
+    size_t operator()(const std::string& key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+
 struct HashIndex {
-    std::unordered_map<std::string, std::vector<int>> buckets;
+    std::unordered_map<std::string, std::vector<int>, KeyHash> buckets;
 };
 
 inline constexpr int kCompiledCacheLimit = 1024;
@@ -262,6 +269,15 @@ struct CatalogTable::Impl {
     mutable std::map<std::vector<int>, HashIndex> indexes;
     mutable QHash<QString, std::shared_ptr<const CompiledFilter>> compiled;
     mutable QHash<QString, std::vector<int>> columnLists;
+    // The last few column lists Locate was asked for, with their resolved columns and index: a
+    // lookup repeated in a loop costs neither a hash of the list's text nor a search of the indexes.
+    struct RecentLocate {
+        QString columns;
+        std::vector<int> resolved;
+        const HashIndex* index = nullptr;
+    };
+    mutable RecentLocate recentLocates[4];
+    mutable unsigned nextRecentLocate = 0;
     std::shared_ptr<const CompiledFilter> permanent;
 
     DataSetState state = DataSetState::Browse;
@@ -299,7 +315,12 @@ struct CatalogTable::Impl {
     [[noreturn, gnu::cold, gnu::noinline]] void failRow(int row) const;
     [[noreturn, gnu::cold, gnu::noinline]] void failColumn(int c) const;
 
-    void invalidate() { indexes.clear(); }
+    // Drops the hash indexes (and Locate's memory of them); they are built again on next use.
+    void invalidate() {
+        indexes.clear();
+        for (RecentLocate& recent : recentLocates)
+            recent = RecentLocate();
+    }
 
     // ---- storage ----
     void appendCell(ColumnData& c, const QVariant& v, QSet<QString>* interner);
@@ -367,6 +388,9 @@ struct CatalogTable::Impl {
     int indexOfRowid(int64_t rowid) const;
 
     // ---- values ----
+    // The value of a column that does not store integers, read as one (Int's rare case, kept out
+    // of its common one).
+    [[gnu::noinline]] int64_t intOfOther(const ColumnData& c, int row) const;
     QVariant value(int r, int c) const {
         const ColumnData& col = cols[size_t(c)];
         switch (col.type) {

@@ -2,6 +2,7 @@
 #include "catalog/filter_expression.h"
 
 #include <QHash>
+#include <QStringBuilder>
 #include <mutex>
 
 #include "common/error.h"
@@ -10,6 +11,7 @@
 namespace qx {
 
 QString FilterText(const QString& value) {
+    if (!value.contains(QLatin1Char('\''))) return QLatin1Char('\'') % value % QLatin1Char('\'');
     QString text;
     text.reserve(value.size() + 2);
     text += QLatin1Char('\'');

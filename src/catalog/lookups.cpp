@@ -1,6 +1,8 @@
 // lookups.cpp — single questions to the catalog tables; each leaves its table on the row it found.
 #include "catalog/lookups.h"
 
+#include <QStringBuilder>
+
 #include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -52,11 +54,12 @@ QString GetMakerArticle(const QString& code, int mode, bool silent) {
     const CatalogTable& t = DM().T_Catalog;
     switch (mode) {
         case 0:
-            return t.Int(row, "UseArticle") == 2 ? t.Text(row, "ProdArticle2") : t.Text(row, "ProdArticle");
+            return t.Int(row, QStringLiteral("UseArticle")) == 2 ? t.Text(row, QStringLiteral("ProdArticle2"))
+                                                                 : t.Text(row, QStringLiteral("ProdArticle"));
         case 1:
-            return t.Text(row, "ProdArticle");
+            return t.Text(row, QStringLiteral("ProdArticle"));
         case 2:
-            return t.Text(row, "ProdArticle2");
+            return t.Text(row, QStringLiteral("ProdArticle2"));
         default:
             return {};
     }
@@ -70,17 +73,17 @@ TArticleInfo GetArticleInfo(const QString& code, bool silent) {
         articleMissing(code, kMakerArticle);
     }
     const CatalogTable& t = DM().T_Catalog;
-    info.ProdArticle = t.Text(row, "ProdArticle");
-    info.ProdArticle2 = t.Text(row, "ProdArticle2");
-    info.Name = t.Text(row, "Name");
-    info.Unit = t.Text(row, "Unit");
+    info.ProdArticle = t.Text(row, QStringLiteral("ProdArticle"));
+    info.ProdArticle2 = t.Text(row, QStringLiteral("ProdArticle2"));
+    info.Name = t.Text(row, QStringLiteral("Name"));
+    info.Unit = t.Text(row, QStringLiteral("Unit"));
     return info;
 }
 
 QString GetArticleUnit(const QString& code) {
     const int row = findArticleRow(code);
     if (row < 0) articleMissing(code, "Ед.изм");
-    return DM().T_Catalog.Text(row, "Unit");
+    return DM().T_Catalog.Text(row, QStringLiteral("Unit"));
 }
 
 QString GetArticleName(const QString& code, bool silent) {
@@ -89,7 +92,7 @@ QString GetArticleName(const QString& code, bool silent) {
         if (silent) return {};
         articleMissing(code, "Наименование");
     }
-    return DM().T_Catalog.Text(row, "Name");
+    return DM().T_Catalog.Text(row, QStringLiteral("Name"));
 }
 
 QVariant GetCatalogValue(const QString& code, const QString& column, bool silent) {
@@ -107,7 +110,7 @@ QVariant GetCatalogValue(const QString& code, const QString& column, bool silent
 bool IsVirtualArticle(const QString& code) {
     if (code.isEmpty()) return false;
     const int row = findArticleRow(code);
-    return row >= 0 && DM().T_Catalog.Int(row, "Virtual") == 1;
+    return row >= 0 && DM().T_Catalog.Int(row, QStringLiteral("Virtual")) == 1;
 }
 
 // --- Kits ---
@@ -119,12 +122,12 @@ bool KitExists(const QString& kit) {
 QString GetKitName(const QString& kit) {
     const int row = findKitRow(kit);
     if (row < 0) throw TqxfError(Format("В БД комплектов фурнитур отсутствуют\r\nданные для комплекта [%s]", kit));
-    return DM().T_FrnComp.Text(row, "Name");
+    return DM().T_FrnComp.Text(row, QStringLiteral("Name"));
 }
 
 bool TryGetKitName(const QString& kit, QString& name) {
     const int row = findKitRow(kit);
-    name = row >= 0 ? DM().T_FrnComp.Text(row, "Name") : QString();
+    name = row >= 0 ? DM().T_FrnComp.Text(row, QStringLiteral("Name")) : QString();
     return row >= 0;
 }
 
@@ -134,33 +137,33 @@ QString GetKitPrintName(const QString& kit, bool& printable) {
         printable = false;
         return {};
     }
-    printable = DM().T_FrnComp.Int(row, "Printable") == 1;
-    return DM().T_FrnComp.Text(row, "PrintName");
+    printable = DM().T_FrnComp.Int(row, QStringLiteral("Printable")) == 1;
+    return DM().T_FrnComp.Text(row, QStringLiteral("PrintName"));
 }
 
 int GetKitGroup(const QString& kit) {
     const int row = findKitRow(kit);
-    return row >= 0 ? int(DM().T_FrnComp.Int(row, "Group")) : 0;
+    return row >= 0 ? int(DM().T_FrnComp.Int(row, QStringLiteral("Group"))) : 0;
 }
 
 int32_t GetKitColor(const QString& kit) {
     const int row = findKitRow(kit);
-    return row >= 0 ? int32_t(DM().T_FrnComp.Int(row, "ScrColor")) : 16777215;
+    return row >= 0 ? int32_t(DM().T_FrnComp.Int(row, QStringLiteral("ScrColor"))) : 16777215;
 }
 
 int32_t GetKitMaterial(const QString& kit) {
     const int row = findKitRow(kit);
-    return row >= 0 ? int32_t(DM().T_FrnComp.Int(row, "Material")) : 0;
+    return row >= 0 ? int32_t(DM().T_FrnComp.Int(row, QStringLiteral("Material"))) : 0;
 }
 
 int GetKitImage(const QString& kit) {
     const int row = findKitRow(kit);
-    return row >= 0 ? int(DM().T_FrnComp.Int(row, "Image")) : 0;
+    return row >= 0 ? int(DM().T_FrnComp.Int(row, QStringLiteral("Image"))) : 0;
 }
 
 int GetSideHandleDirect(const QString& kit, int side) {
     const int row = locate(DM().T_FrnSide, QStringLiteral("ID;Side"), {kit, side});
-    return row >= 0 ? int(DM().T_FrnSide.Int(row, "HandleDirect")) : 0;
+    return row >= 0 ? int(DM().T_FrnSide.Int(row, QStringLiteral("HandleDirect"))) : 0;
 }
 
 // --- Systems, colours, keeper systems ---
@@ -175,28 +178,28 @@ int32_t GetSystemGroup(const QString& system, bool silent) {
         if (silent) return 0;
         throw TqxfError(Format("В БД отсутствуют данные для системы [%s]!", system));
     }
-    return int32_t(DM().T_SysList.Int(row, "CommonGrp"));
+    return int32_t(DM().T_SysList.Int(row, QStringLiteral("CommonGrp")));
 }
 
 QString GetSystemName(const QString& system) {
     const int row = findSystemRow(system);
-    return row >= 0 ? DM().T_SysList.Text(row, "Name") : QString();
+    return row >= 0 ? DM().T_SysList.Text(row, QStringLiteral("Name")) : QString();
 }
 
 QString GetSystemBaseColor(const QString& system) {
     const int row = findSystemRow(system);
-    return row >= 0 ? DM().T_SysList.Text(row, "BaseColor") : QString();
+    return row >= 0 ? DM().T_SysList.Text(row, QStringLiteral("BaseColor")) : QString();
 }
 
 QString GetKeeperSystemName(const QString& keeperSystem) {
     const int row = locate(DM().T_SysProf, QStringLiteral("SchlSysID"), {keeperSystem});
-    return row >= 0 ? DM().T_SysProf.Text(row, "Name") : QString();
+    return row >= 0 ? DM().T_SysProf.Text(row, QStringLiteral("Name")) : QString();
 }
 
 QString GetColorName(const QString& colour) {
     if (colour.isEmpty()) return {};
     const int row = locate(DM().T_Color, QStringLiteral("Color"), {colour});
-    return row >= 0 ? DM().T_Color.Text(row, "Name") : QString();
+    return row >= 0 ? DM().T_Color.Text(row, QStringLiteral("Name")) : QString();
 }
 
 // --- Parameter lists ---
@@ -211,7 +214,7 @@ int findParam(const CatalogTable& list, int code, bool silent, const char* messa
 
 QString paramName(const CatalogTable& list, int code) {
     const int row = locate(list, QStringLiteral("ID"), {code});
-    return row >= 0 ? list.Text(row, "Name") : QString();
+    return row >= 0 ? list.Text(row, QStringLiteral("Name")) : QString();
 }
 
 }  // namespace
@@ -221,9 +224,9 @@ TFalzParams GetFalzParams(int code, bool silent) {
     const CatalogTable& t = DM().T_FalzList;
     const int row = findParam(t, code, silent, "В БД параметров фальца отсутствуют данные для кода [%d]!");
     if (row >= 0) {
-        p.FalzLuft = int32_t(t.Int(row, "FalzLuft"));
-        p.FalzSize = int32_t(t.Int(row, "FalzSize"));
-        p.FalzPos = int32_t(t.Int(row, "FalzPos"));
+        p.FalzLuft = int32_t(t.Int(row, QStringLiteral("FalzLuft")));
+        p.FalzSize = int32_t(t.Int(row, QStringLiteral("FalzSize")));
+        p.FalzPos = int32_t(t.Int(row, QStringLiteral("FalzPos")));
     }
     return p;
 }
@@ -231,19 +234,19 @@ TFalzParams GetFalzParams(int code, bool silent) {
 float GetDornMass(int code, bool silent) {
     const CatalogTable& t = DM().T_DornList;
     const int row = findParam(t, code, silent, "В БД параметров дорнмасса отсутствуют данные для кода [%d]!");
-    return row >= 0 ? float(t.Real(row, "DornMass")) : 0.0f;
+    return row >= 0 ? float(t.Real(row, QStringLiteral("DornMass"))) : 0.0f;
 }
 
 uint8_t GetStulpType(int code, bool silent) {
     const CatalogTable& t = DM().T_StulpList;
     const int row = findParam(t, code, silent, "В БД типов штульпа отсутствуют данные для кода [%d]!");
-    return row >= 0 ? uint8_t(t.Int(row, "StulpType")) : 0;
+    return row >= 0 ? uint8_t(t.Int(row, QStringLiteral("StulpType"))) : 0;
 }
 
 uint8_t GetOpenType(int code, bool silent) {
     const CatalogTable& t = DM().T_OpenList;
     const int row = findParam(t, code, silent, "В БД типов открываний створок отсутствуют данные для кода [%d]!");
-    return row >= 0 ? uint8_t(t.Int(row, "OpenType")) : 0;
+    return row >= 0 ? uint8_t(t.Int(row, QStringLiteral("OpenType"))) : 0;
 }
 
 QString GetFalzName(int code) {
@@ -263,7 +266,7 @@ QString GetOpenName(int code) {
 
 QString GetCurrencyName(int id) {
     const int row = locate(DM().T_Currency, QStringLiteral("ID"), {id});
-    return row >= 0 ? DM().T_Currency.Text(row, "Name") : QString();
+    return row >= 0 ? DM().T_Currency.Text(row, QStringLiteral("Name")) : QString();
 }
 
 void CheckSettingsCurrency() {
@@ -280,18 +283,18 @@ void CheckSettingsCurrency() {
 
 int GetCurrencyDecimals(int id) {
     const int row = locate(DM().T_Currency, QStringLiteral("ID"), {id});
-    return row >= 0 ? int(DM().T_Currency.Int(row, "Dec")) : 2;
+    return row >= 0 ? int(DM().T_Currency.Int(row, QStringLiteral("Dec"))) : 2;
 }
 
 bool GetCurrencyWords(int id, TCurrencyWords& words) {
     const CatalogTable& t = DM().T_Currency;
     const int row = locate(t, QStringLiteral("ID"), {id});
     if (row < 0) return false;
-    words.Nominative = t.Text(row, "Nominative");
-    words.Genitive = t.Text(row, "Genitive");
-    words.GenitivePlural = t.Text(row, "GenitivePlural");
-    words.Gender = uint8_t(t.Int(row, "Gender"));
-    words.Dec = int(t.Int(row, "Dec"));
+    words.Nominative = t.Text(row, QStringLiteral("Nominative"));
+    words.Genitive = t.Text(row, QStringLiteral("Genitive"));
+    words.GenitivePlural = t.Text(row, QStringLiteral("GenitivePlural"));
+    words.Gender = uint8_t(t.Int(row, QStringLiteral("Gender")));
+    words.Dec = int(t.Int(row, QStringLiteral("Dec")));
     return true;
 }
 
@@ -314,18 +317,21 @@ double GetPriceGroupReduce(int group, int column) {
 bool MatchProperties(int32_t propKey, const QStringList& propertyList, int slot) {
     const CatalogTable& t = DM().T_FrnProp;
     if (locate(t, QStringLiteral("PropKey"), {propKey}) < 0) return true;
-    const QString digit = QString::number(slot);
+    // A property line is "<slot digit>=<value>"; only slots 0 to 9 have lines.
+    if (slot < 0 || slot > 9) return true;
+    const QChar digit(u'0' + slot);
     for (const QString& entry : propertyList) {
-        if (entry.left(1) != digit || digit.size() != 1) continue;
+        if (entry.isEmpty() || entry.front() != digit) continue;
         bool ok = false;
-        const int value = entry.mid(2).toInt(&ok);
+        const int value = (entry.size() > 2 ? QStringView(entry).sliced(2) : QStringView()).toInt(&ok);
         if (!ok)
             throw TqxfError(
                 Format("Неверное значение свойства [%s] в списке свойств комплекта: ожидается число!", entry));
         if (locate(t, QStringLiteral("PropKey;ID"), {propKey, value}) >= 0) continue;
         const int base = (value >= 0 ? value / 10 : -((-value + 9) / 10)) * 10;  // rounded down to tens
-        if (t.FilterCount(FormatDot("PropKey = %d and ID >= %d and ID < %d", propKey, base, base + 10)) > 0)
-            return false;
+        const QString filter = QLatin1String("PropKey = ") % QString::number(propKey) % QLatin1String(" and ID >= ") %
+                               QString::number(base) % QLatin1String(" and ID < ") % QString::number(base + 10);
+        if (t.FilterCount(filter) > 0) return false;
     }
     return true;
 }

@@ -154,4 +154,17 @@ bool BitIsSet(int64_t value, int n) {
     return (static_cast<uint64_t>(value) >> (n - 1)) & 1u;
 }
 
+std::u32string CaseInsensitiveKey(QStringView text) {
+    std::u32string key(size_t(text.size()), U'\0');
+    char16_t last = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        char32_t code = unit;
+        if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) code = QChar::surrogateToUcs4(last, unit);
+        last = unit;
+        key[size_t(i)] = QChar::toCaseFolded(code);
+    }
+    return key;
+}
+
 }  // namespace qx

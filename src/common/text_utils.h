@@ -1,7 +1,9 @@
 // text_utils.h — small text utilities of the system: tokens, replacing, padding, numbers from text.
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <string>
 
 namespace qx {
 
@@ -35,5 +37,11 @@ int32_t StrToIntDef0(const QString& text);
 uint16_t HexToInt(const QString& text);
 // Bit n - 1 of value (n counted from 1); false for n outside 1 … 64.
 bool BitIsSet(int64_t value, int n);
+
+// The key of a text whose plain order (code by code, a text before its longer continuations) is
+// the order of QString::compare ignoring letter case: each UTF-16 unit case folded as that
+// comparison folds it (the low half of a surrogate pair as its whole character). Made once per
+// text, it sorts a long list without folding every text again at every comparison.
+std::u32string CaseInsensitiveKey(QStringView text);
 
 }  // namespace qx

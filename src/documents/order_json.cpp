@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -41,12 +42,11 @@ public:
 
     // Raises for a field the description does not know (a misspelt name would silently be ignored).
     void AllowOnly(std::initializer_list<const char*> names) const {
-        std::set<QString> known;
-        for (const char* name : names)
-            known.insert(QString::fromLatin1(name));
-        for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!known.count(it.key()))
-                throw TqxfError(Format("Неизвестное поле [%s] в описании заказа!", name(it.key())));
+        for (auto it = object_.begin(); it != object_.end(); ++it) {
+            const QString key = it.key();
+            if (std::none_of(names.begin(), names.end(), [&](const char* n) { return key == QLatin1String(n); }))
+                throw TqxfError(Format("Неизвестное поле [%s] в описании заказа!", name(key)));
+        }
     }
 
     bool Has(const char* key) const { return object_.contains(QLatin1String(key)); }

@@ -1,13 +1,19 @@
 // order_registry.cpp — the registry table through short transactions, and the registry commands.
 #include "registry/order_registry.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <numeric>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/text_utils.h"
 #include "documents/document_lock.h"
 #include "documents/order.h"
 #include "documents/order_file.h"
@@ -77,20 +84,98 @@ QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
-TRegRow rowFromQuery(const QSqlQuery& q) {
+// The values of one row of kSelectColumns, as the database driver gives them.
+constexpr int kSelectedColumns = 11;
+using TSelectedValues = std::array<QVariant, kSelectedColumns>;
+
+TRegRow rowFromValues(const TSelectedValues& v) {
     TRegRow row;
-    row.RowId = q.value(0).toLongLong();
-    row.No = textOf(q.value(1));
-    row.RegDate = QDate::fromString(textOf(q.value(2)).left(10), Qt::ISODate);
-    row.Customer = textOf(q.value(3));
-    row.Object = textOf(q.value(4));
-    row.Address = textOf(q.value(5));
-    row.Phone = textOf(q.value(6));
-    row.Cost = q.value(7).isNull() ? Money() : RoundMoney(static_cast<long double>(q.value(7).toDouble()));
-    row.Currency = q.value(8).toInt();
-    row.OrderFile = textOf(q.value(9));
-    row.Note = textOf(q.value(10));
+    row.RowId = v[0].toLongLong();
+    row.No = textOf(v[1]);
+    row.RegDate = QDate::fromString(textOf(v[2]).left(10), Qt::ISODate);
+    row.Customer = textOf(v[3]);
+    row.Object = textOf(v[4]);
+    row.Address = textOf(v[5]);
+    row.Phone = textOf(v[6]);
+    row.Cost = v[7].isNull() ? Money() : RoundMoney(static_cast<long double>(v[7].toDouble()));
+    row.Currency = v[8].toInt();
+    row.OrderFile = textOf(v[9]);
+    row.Note = textOf(v[10]);
     return row;
+}
+
+TRegRow rowFromQuery(const QSqlQuery& q) {
+    TSelectedValues values;
+    for (int i = 0; i < kSelectedColumns; ++i)
+        values[size_t(i)] = q.value(i);
+    return rowFromValues(values);
+}
+
+// Reads every row of `select` (kSelectColumns and an order) through SQLite's own statement API,
+// each value made as Qt's SQLite driver makes it: a list of 100 000 rows skips the driver's
+// conversions to UTF-16 and its row cache. False when the connection is not SQLite or anything
+// failed (the caller then reads through the driver, which reports the failure).
+bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::vector<TRegRow>& rows) {
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!database.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    if (!connection) return false;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = select.toUtf8();
+    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{statement};
+    if (sqlite3_column_count(statement) != kSelectedColumns) return false;
+    const QSql::NumericalPrecisionPolicy precision = database.numericalPrecisionPolicy();
+    auto text = [&](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                 sqlite3_column_bytes(statement, c));
+    };
+    TSelectedValues values;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < kSelectedColumns; ++c) {
+            QVariant& v = values[size_t(c)];
+            switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    switch (precision) {
+                        case QSql::LowPrecisionInt32:
+                            v = QVariant(sqlite3_column_int(statement, c));
+                            break;
+                        case QSql::LowPrecisionInt64:
+                            v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+                            break;
+                        case QSql::LowPrecisionDouble:
+                            v = QVariant(sqlite3_column_double(statement, c));
+                            break;
+                        default:  // the number as SQLite writes it
+                            v = QVariant(text(c));
+                            break;
+                    }
+                    break;
+                case SQLITE_NULL:
+                    v = QVariant();
+                    break;
+                case SQLITE_BLOB:
+                    v = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
+                                            sqlite3_column_bytes(statement, c)));
+                    break;
+                default:
+                    v = QVariant(text(c));
+                    break;
+            }
+        }
+        rows.push_back(rowFromValues(values));
+    }
+    return rc == SQLITE_DONE;
 }
 
 QVariant columnValue(const TRegRow& row, const QString& column) {
@@ -107,10 +192,6 @@ QVariant columnValue(const TRegRow& row, const QString& column) {
     if (column == QLatin1String("OrderFile")) return row.OrderFile;
     if (column == QLatin1String("Note")) return row.Note;
     throw TqxfError(Format("В реестре заказов нет поля [%s]!", column));
-}
-
-int compareText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive);
 }
 
 bool sameNo(const QString& a, const QString& b) {
@@ -206,7 +287,11 @@ bool TqxfOrderRegistry::IsEmpty() const {
 
 std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
     std::vector<TRegRow> rows;
-    QSqlQuery q = connection_->Run(QString::fromLatin1(kSelectColumns) + QStringLiteral(" ORDER BY rowid"));
+    const QString select = QString::fromLatin1(kSelectColumns) + QStringLiteral(" ORDER BY rowid");
+    if (connection_->Dialect() == SqlDialect::SQLite && readRowsDirect(connection_->Database(), select, rows))
+        return rows;
+    rows.clear();
+    QSqlQuery q = connection_->Run(select);
     while (q.next())
         rows.push_back(rowFromQuery(q));
     return rows;
@@ -214,31 +299,43 @@ std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
 
 std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
     std::vector<TRegRow> rows = Rows();
-    const auto byNo = [](const TRegRow& a, const TRegRow& b) { return compareText(a.No, b.No) < 0; };
+    // Texts compared ignoring letter case are folded once per row, not at every comparison; the
+    // rows are ordered by their places, then moved once.
+    std::vector<std::u32string> noKeys, textKeys;
+    noKeys.reserve(rows.size());
+    for (const TRegRow& row : rows)
+        noKeys.push_back(CaseInsensitiveKey(row.No));
+    if (order == TRegSortOrder::ByCustName || order == TRegSortOrder::ByObjName) {
+        textKeys.reserve(rows.size());
+        for (const TRegRow& row : rows)
+            textKeys.push_back(CaseInsensitiveKey(order == TRegSortOrder::ByCustName ? row.Customer : row.Object));
+    }
+    std::vector<size_t> places(rows.size());
+    std::iota(places.begin(), places.end(), size_t(0));
+    const auto byNo = [&](size_t a, size_t b) { return noKeys[a] < noKeys[b]; };
     switch (order) {
         case TRegSortOrder::ByNo:
-            std::stable_sort(rows.begin(), rows.end(), byNo);
+            std::stable_sort(places.begin(), places.end(), byNo);
             break;
         case TRegSortOrder::ByDate:
-            std::stable_sort(rows.begin(), rows.end(), [&](const TRegRow& a, const TRegRow& b) {
-                if (a.RegDate != b.RegDate) return a.RegDate < b.RegDate;
+            std::stable_sort(places.begin(), places.end(), [&](size_t a, size_t b) {
+                if (rows[a].RegDate != rows[b].RegDate) return rows[a].RegDate < rows[b].RegDate;
                 return byNo(a, b);
             });
             break;
         case TRegSortOrder::ByCustName:
-            std::stable_sort(rows.begin(), rows.end(), [&](const TRegRow& a, const TRegRow& b) {
-                const int c = compareText(a.Customer, b.Customer);
-                return c != 0 ? c < 0 : byNo(a, b);
-            });
-            break;
         case TRegSortOrder::ByObjName:
-            std::stable_sort(rows.begin(), rows.end(), [&](const TRegRow& a, const TRegRow& b) {
-                const int c = compareText(a.Object, b.Object);
+            std::stable_sort(places.begin(), places.end(), [&](size_t a, size_t b) {
+                const int c = textKeys[a].compare(textKeys[b]);
                 return c != 0 ? c < 0 : byNo(a, b);
             });
             break;
     }
-    return rows;
+    std::vector<TRegRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t place : places)
+        sorted.push_back(std::move(rows[place]));
+    return sorted;
 }
 
 int64_t TqxfOrderRegistry::RowIdOf(const QString& no) const {

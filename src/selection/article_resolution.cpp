@@ -2,6 +2,7 @@
 // the parts of composite elements.
 #include "selection/article_resolution.h"
 
+#include <QStringBuilder>
 #include <QVariantList>
 
 #include "catalog/data_module.h"
@@ -297,14 +298,14 @@ void ExpandComposite(const TSelectionContext& context, const QString& element, c
 
     const int* pc = context.Columns.Resolve(parts, kPartColumns, kPartColumnCount);
     TqxfFurnComp& kit = *context.Kit;
-    const std::vector<int> rows = parts.Filter(FormatDot("ID = %s", FilterText(element)));
+    const std::vector<int> rows = parts.Filter(QLatin1String("ID = ") % FilterText(element));
     for (int row : rows) {
         const QString part = parts.Text(row, pc[kPartItem]);
         if (part.isEmpty())
             throw TqxfError(Format("В составе составного элемента [%s] содержится пустой элемент!", name));
         const int64_t ownSide = parts.Int(row, pc[kPartItemSideNo]);
         const int32_t side = ownSide != 0 ? static_cast<int32_t>(ownSide) : sideNo;
-        if (!MatchProperties(static_cast<int32_t>(parts.Int(row, pc[kPartPropKey])), kit.Props, slot)) continue;
+        if (!AdmitsKitProperties(context, static_cast<int32_t>(parts.Int(row, pc[kPartPropKey])), slot)) continue;
         if (!AdmitsMullionType(parts.Int(row, pc[kPartStulpType]), context.StulpType)) continue;
 
         TArticleRequest request;

@@ -1,6 +1,7 @@
 // keepers.cpp — keepers, covers and accessories of the kit items.
 #include "selection/keepers.h"
 
+#include <QStringBuilder>
 #include <QVariantList>
 
 #include "catalog/catalog_table.h"
@@ -32,17 +33,17 @@ const QString kCatalogIdColumn = QStringLiteral("CatalogID");
 // "CatalogID = '%s' and (StulpType=%d or StulpType=%d) and (ItemSideNo=%d or ItemSideNo=%d) and
 // (ItemComplectID='%s' or ItemComplectID='%s')" with the article, t, 0, the side, 0, the kit and ''.
 QString rowsOfItem(const TqxfFurnItem& item, int mullionType) {
-    return QLatin1String("CatalogID = ") + FilterText(item.Article) + QLatin1String(" and (StulpType=") +
-           QString::number(mullionType) + QLatin1String(" or StulpType=0) and (ItemSideNo=") +
-           QString::number(item.SideNo) + QLatin1String(" or ItemSideNo=0) and (ItemComplectID=") +
-           FilterText(item.ComplectID) + QLatin1String(" or ItemComplectID='')");
+    return QLatin1String("CatalogID = ") % FilterText(item.Article) % QLatin1String(" and (StulpType=") %
+           QString::number(mullionType) % QLatin1String(" or StulpType=0) and (ItemSideNo=") %
+           QString::number(item.SideNo) % QLatin1String(" or ItemSideNo=0) and (ItemComplectID=") %
+           FilterText(item.ComplectID) % QLatin1String(" or ItemComplectID='')");
 }
 
 // Covers of an article in a colour ('' for the colourless ones) on the item's side or side 0:
 // "CatalogID = '%s' and Color='%s' and (ItemSideNo=%d or ItemSideNo=%d)".
 QString coversOfItem(const TqxfFurnItem& item, const QString& colour) {
-    return QLatin1String("CatalogID = ") + FilterText(item.Article) + QLatin1String(" and Color=") +
-           FilterText(colour) + QLatin1String(" and (ItemSideNo=") + QString::number(item.SideNo) +
+    return QLatin1String("CatalogID = ") % FilterText(item.Article) % QLatin1String(" and Color=") %
+           FilterText(colour) % QLatin1String(" and (ItemSideNo=") % QString::number(item.SideNo) %
            QLatin1String(" or ItemSideNo=0)");
 }
 
@@ -83,7 +84,7 @@ void AddKeepers(const TSelectionContext& context) {
         const int* c = context.Columns.Resolve(keepers, kKeeperColumns, kKeeperColumnCount);
         const std::vector<int> rows = keepers.Filter(rowsOfItem(item, context.StulpType));
         for (int row : rows) {
-            if (!MatchProperties(static_cast<int32_t>(keepers.Int(row, c[kKeeperPropKey])), kit.Props, 0)) continue;
+            if (!AdmitsKitProperties(context, static_cast<int32_t>(keepers.Int(row, c[kKeeperPropKey])), 0)) continue;
             const QString element = keepers.Text(row, c[kKeeperItem]);
             if (!systemAdmits(element)) continue;
 
@@ -134,7 +135,7 @@ void AddAccessories(const TSelectionContext& context) {
         const int* c = context.Columns.Resolve(accessories, kAccessoryColumns, kAccessoryColumnCount);
         const std::vector<int> rows = accessories.Filter(rowsOfItem(item, context.StulpType));
         for (int row : rows) {
-            if (!MatchProperties(static_cast<int32_t>(accessories.Int(row, c[kAccessoryPropKey])), kit.Props, 0))
+            if (!AdmitsKitProperties(context, static_cast<int32_t>(accessories.Int(row, c[kAccessoryPropKey])), 0))
                 continue;
             const QString accessory = accessories.Text(row, c[kAccessoryID]);
             const QString origin =

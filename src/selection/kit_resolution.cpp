@@ -1,6 +1,7 @@
 // kit_resolution.cpp — the set rules of one kit: conditions, quantities, lengths, articles.
 #include "selection/kit_resolution.h"
 
+#include <QStringBuilder>
 #include <QStringView>
 #include <QVariantList>
 #include <algorithm>
@@ -131,10 +132,9 @@ const QString& KitRules::elementName() {
 // names a side or corner the sash lacks.
 bool KitRules::conditionsHold() {
     const TqxfFlugel& sash = *context_.Sash;
-    TqxfFurnComp& kit = *context_.Kit;
     const TSetRule& r = rule_;
 
-    if (!MatchProperties(r.PropKey, kit.Props, slot_)) return false;
+    if (!AdmitsKitProperties(context_, r.PropKey, slot_)) return false;
 
     if (!r.UseIfArt.isEmpty()) {
         if (!context_.Partner || !context_.Partner->FurnComp) fail(kPartnerKitMessage);
@@ -286,6 +286,14 @@ void KitRules::Resolve(int row) {
 
 }  // namespace
 
+bool AdmitsKitProperties(const TSelectionContext& context, int32_t propKey, int slot) {
+    for (const TSelectionContext::TPropertyMatch& m : context.PropertyMatches)
+        if (m.PropKey == propKey && m.Slot == slot) return m.Admits;
+    const bool admits = MatchProperties(propKey, context.Kit->Props, slot);
+    context.PropertyMatches.push_back({propKey, slot, admits});
+    return admits;
+}
+
 const QString& ElementColor(const TSelectionContext& context, TColorCondition condition) {
     switch (ColorSourceOf(condition, context.Params.OpenType)) {
         case TColorSource::Outer:
@@ -310,7 +318,7 @@ void ResolveKit(const QString& kitCode, int slot, const TSelectionContext& conte
         throw TqxfError(Format("Не допускается установка комплекта [%s] на T-образную створку!", kitCode));
 
     // Each walk has its own row list: nested lookups on the same tables cannot disturb it.
-    const std::vector<int> rows = dm.T_FrnSet.Filter(FormatDot("ID = %s", FilterText(kitCode)));
+    const std::vector<int> rows = dm.T_FrnSet.Filter(QLatin1String("ID = ") % FilterText(kitCode));
     KitRules rules(kitCode, kitName, slot, context, userHandleHeight, multiplier);
     for (int row : rows)
         rules.Resolve(row);

@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "selection/set_rule.h"
 
@@ -46,7 +47,18 @@ struct TSelectionContext {
     TSashParams Params;
     bool KeepSeparate = false;  // debug mode: every article its own item, with its origin text
     mutable TColumnCache Columns;
+    // The answers of MatchProperties for the kit's property lines, by property set and slot.
+    struct TPropertyMatch {
+        int32_t PropKey;
+        int Slot;
+        bool Admits;
+    };
+    mutable std::vector<TPropertyMatch> PropertyMatches;
 };
+
+// Whether property set `propKey` admits the kit's property lines of `slot` (MatchProperties,
+// asked once per set and slot in a selection run: the kit's lines do not change during it).
+bool AdmitsKitProperties(const TSelectionContext& context, int32_t propKey, int slot);
 
 // The colour an element takes on the context's sash by its colour condition (see ColorSourceOf).
 const QString& ElementColor(const TSelectionContext& context, TColorCondition condition);

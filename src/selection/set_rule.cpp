@@ -103,24 +103,45 @@ bool contains(const std::vector<TRuleMeasure>& measures, TRuleMeasure m) {
 const int* TColumnCache::Resolve(const CatalogTable& table, const char* const* names, int count) {
     for (const Entry& e : entries_)
         if (e.Table == &table && e.Names == names) return e.Columns.data();
-    // Column names are found in lower case; the lowered texts of a name list are made once.
-    thread_local std::vector<std::pair<const char* const*, std::vector<QString>>> lowered;
-    auto it = std::find_if(lowered.begin(), lowered.end(), [&](const auto& l) { return l.first == names; });
-    if (it == lowered.end()) {
-        std::vector<QString> texts;
+    // The texts of a name list are made once. They keep the spelling of the catalog's columns, so
+    // that the table finds them without lowering them (any letter case is still found).
+    thread_local std::vector<std::pair<const char* const*, std::vector<QString>>> texts;
+    auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& l) { return l.first == names; });
+    if (it == texts.end()) {
+        std::vector<QString> list;
         for (int i = 0; i < count; ++i)
-            texts.push_back(QString::fromLatin1(names[i]).toLower());
-        lowered.emplace_back(names, std::move(texts));
-        it = std::prev(lowered.end());
+            list.push_back(QString::fromLatin1(names[i]));
+        texts.emplace_back(names, std::move(list));
+        it = std::prev(texts.end());
+    }
+    const std::vector<QString>& text = it->second;
+    // The positions found by an earlier run on the same table object serve again while the table
+    // has the same columns there (reading a column's name is cheaper than finding it by name).
+    thread_local std::vector<Entry> earlier;
+    auto same = std::find_if(earlier.begin(), earlier.end(), [&](const Entry& e) {
+        if (e.Table != &table || e.Names != names) return false;
+        for (int i = 0; i < count; ++i) {
+            if (e.Columns[i] >= table.ColumnCount()) return false;
+            const QString name = table.ColumnName(e.Columns[i]);
+            if (name != text[i] && name.compare(text[i], Qt::CaseInsensitive) != 0) return false;
+        }
+        return true;
+    });
+    if (same != earlier.end()) {
+        entries_.push_back(*same);
+        return entries_.back().Columns.data();
     }
     Entry entry{&table, names, std::vector<int>(count)};
     for (int i = 0; i < count; ++i) {
-        const int column = table.ColumnIndex(it->second[i]);
+        const int column = table.ColumnIndex(text[i]);
         if (column < 0)
             throw TqxfError(
                 Format("В таблице [%s] отсутствует поле [%s]!", table.Name(), QString::fromLatin1(names[i])));
         entry.Columns[i] = column;
     }
+    std::erase_if(earlier, [&](const Entry& e) { return e.Table == &table && e.Names == names; });
+    if (earlier.size() >= 64) earlier.clear();  // tables of catalogs long closed
+    earlier.push_back(entry);
     entries_.push_back(std::move(entry));
     return entries_.back().Columns.data();
 }

@@ -146,6 +146,38 @@ TEST(TableOrder, KeyedTablesReadInKeyOrderOthersInInsertionOrder) {
     EXPECT_EQ(keepers.join(' '), QStringLiteral("second first third"));
 }
 
+// A big table read in one piece: texts that repeat and texts that never do (thousands of them),
+// empty and NULL cells, rows stored against key order and rows stored in it.
+TEST(TableOrder, BigTablesReadEveryCellWhateverTheirTextsAndStoredOrder) {
+    CatalogFixture cat(R"(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+        INSERT INTO FrnArt (ID, CatalogID, Color, ProfSys, FalzLuft)
+            SELECT printf('E%d', i % 7), printf('Арт-%05d', 3001 - i), CASE WHEN i % 3 = 0 THEN 'RAL9016' ELSE '' END,
+                   CASE WHEN i % 5 = 0 THEN NULL ELSE printf('S%d', i % 2) END, i FROM n;
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+        INSERT INTO Catalog (ID, Name) SELECT printf('C%05d', i), printf('Имя %d', i * 7919 % 2000) FROM n;
+    )");
+    const CatalogTable& art = cat.dm().T_FrnArt;
+    ASSERT_EQ(art.RowCount(), 3000);
+    for (int r = 0; r < art.RowCount(); ++r) {
+        if (r > 0) {
+            ASSERT_LE(art.Text(r - 1, "ID"), art.Text(r, "ID")) << r;
+        }
+        const int i = int(art.Int(r, "FalzLuft"));
+        ASSERT_EQ(art.Text(r, "ID"), QStringLiteral("E%1").arg(i % 7)) << r;
+        ASSERT_EQ(art.Text(r, "CatalogID"), QStringLiteral("Арт-%1").arg(3001 - i, 5, 10, QLatin1Char('0'))) << r;
+        ASSERT_EQ(art.Text(r, "Color"), i % 3 == 0 ? QStringLiteral("RAL9016") : QString()) << r;
+        ASSERT_EQ(art.IsNull(r, art.ColumnIndex("ProfSys")), i % 5 == 0) << r;
+        ASSERT_EQ(art.Text(r, "ProfSys"), i % 5 == 0 ? QString() : QStringLiteral("S%1").arg(i % 2)) << r;
+    }
+    const CatalogTable& catalog = cat.dm().T_Catalog;
+    ASSERT_EQ(catalog.RowCount(), 2000);
+    for (int r = 0; r < catalog.RowCount(); ++r) {
+        ASSERT_EQ(catalog.Text(r, "ID"), QStringLiteral("C%1").arg(r + 1, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(catalog.Text(r, "Name"), QStringLiteral("Имя %1").arg((r + 1) * 7919 % 2000));
+    }
+}
+
 TEST(TableLocate, FindsTheFirstRowWithExactlyEqualValues) {
     CatalogFixture cat(R"(
         INSERT INTO FrnSide (ID, Side, HandleDirect) VALUES ('K1', 2, 20), ('K1', 1, 10), ('k1', 1, 99);
@@ -172,6 +204,52 @@ TEST(TableLocate, FindsTheFirstRowWithExactlyEqualValues) {
               }),
               QStringLiteral("Поле [Sides] не найдено в таблице [FrnSide]!"));
     EXPECT_THROW(side.Locate("ID;Side", {"K1"}), TqxfError);
+}
+
+// Look-ups repeated in loops over more column lists than the table remembers, between a re-sort
+// and edits that move, add and remove rows: every answer is the row as the table holds it now.
+TEST(TableLocate, AnswersFollowReordersAndEditsWhateverWasLookedUpBefore) {
+    CatalogFixture cat(kArticles);
+    CatalogTable& t = cat.dm().T_FrnArt;
+    struct Probe {
+        const char* Columns;
+        QVariantList Values;
+        const char* Article;  // expected CatalogID of the row found, "" for none
+    };
+    const std::vector<Probe> probes = {
+        {"CatalogID", {"A-2"}, "A-2"}, {"ID;Key", {"E2", 4}, "B-1"},
+        {"Key", {5}, "B-2"},           {"ID;Color", {"E1", "RAL9016"}, "A-1"},
+        {"FalzLuft", {9}, "B-1"},      {"ProfSys", {"S2"}, "B-1"},
+        {"CatalogID", {"Z-9"}, ""},
+    };
+    auto check = [&](const char* when) {
+        for (int round = 0; round < 2; ++round)
+            for (const Probe& p : probes) {
+                const int row = t.Locate(QString::fromLatin1(p.Columns), p.Values);
+                EXPECT_EQ(row < 0 ? QString() : t.Text(row, "CatalogID"), QString::fromLatin1(p.Article))
+                    << when << ": " << p.Columns;
+            }
+    };
+    check("as loaded");
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), 1);
+    t.SetOrder("Direct");  // A-1, B-1, A-2, A-3, B-2
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), 2);
+    check("sorted by hand");
+    t.SetOrder(QString());
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), 1);
+    // An edit changes what a remembered look-up must answer.
+    t.UpdateRow(t.Locate("CatalogID", {"A-2"}), {{"CatalogID", "A-20"}});
+    EXPECT_EQ(t.Locate("CatalogID", {"A-2"}), -1);
+    EXPECT_EQ(t.Text(t.Locate("CatalogID", {"A-20"}), "CatalogID"), QStringLiteral("A-20"));
+    t.UpdateRow(t.Locate("CatalogID", {"A-20"}), {{"CatalogID", "A-2"}});
+    const int added = t.AppendRow({{"ID", "E0"}, {"CatalogID", "Z-9"}});
+    EXPECT_EQ(t.Locate("CatalogID", {"Z-9"}), added);
+    EXPECT_EQ(t.Text(t.Locate("CatalogID", {"Z-9"}), "ID"), QStringLiteral("E0"));
+    t.DeleteRow(added);
+    check("after edits");
+    t.Close();
+    t.Open();
+    check("opened again");
 }
 
 TEST(TableValues, EmptyColumnsReadAsZeroAndEmptyTextMoneyRoundsHalfToEven) {

@@ -1,6 +1,9 @@
 // text_utils_test.cpp — tokens, replacing, padding and numbers from text.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <algorithm>
+
 #include "common/error.h"
 #include "common/text_utils.h"
 
@@ -102,4 +105,45 @@ TEST(Numbers, HexToIntAndBits) {
     EXPECT_TRUE(BitIsSet(-1, 64));
     EXPECT_FALSE(BitIsSet(5, 0));
     EXPECT_FALSE(BitIsSet(5, 65));
+}
+
+namespace {
+
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+// The order of the keys, as -1, 0 or 1.
+int keyOrder(const QString& a, const QString& b) {
+    const std::u32string ka = qx::CaseInsensitiveKey(a), kb = qx::CaseInsensitiveKey(b);
+    return ka < kb ? -1 : (kb < ka ? 1 : 0);
+}
+
+}  // namespace
+
+// Every character of the basic plane, letters of other planes (surrogate pairs, some with a case),
+// lone surrogate halves and texts of different lengths: the keys order them as the comparison
+// ignoring letter case does.
+TEST(Texts, CaseInsensitiveKeysOrderAsTheComparisonIgnoringLetterCase) {
+    QStringList texts;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        texts << QString(QChar(char16_t(c)));
+    for (char32_t c : {0x10400u, 0x10428u, 0x1044Fu, 0x1E900u, 0x1E922u, 0x1F600u, 0x10FFFFu}) {
+        const QString pair = QString::fromUcs4(&c, 1);
+        texts << pair << pair + QStringLiteral("a") << QStringLiteral("Ж") + pair;
+    }
+    texts << QString() << QStringLiteral("") << QStringLiteral("ab") << QStringLiteral("AB") << QStringLiteral("aBc")
+          << QStringLiteral("Straße") << QStringLiteral("STRASSE") << QStringLiteral("Ёлка") << QStringLiteral("ёлкин")
+          << QStringLiteral("ЁЛКА") << QStringLiteral("İstanbul") << QStringLiteral("ıstanbul") << QStringLiteral("ſ")
+          << QStringLiteral("K") << QStringLiteral("k");
+    // Sorted both ways, the orders agree; then every neighbour pair compares alike.
+    QStringList byCompare = texts, byKey = texts;
+    std::stable_sort(byCompare.begin(), byCompare.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(byKey.begin(), byKey.end(), [](const QString& a, const QString& b) { return keyOrder(a, b) < 0; });
+    ASSERT_EQ(byKey, byCompare);
+    for (qsizetype i = 1; i < byKey.size(); ++i)
+        ASSERT_EQ(keyOrder(byKey[i - 1], byKey[i]), sign(byKey[i - 1].compare(byKey[i], Qt::CaseInsensitive))) << i;
+    // A text and its letters in the other case are one key.
+    EXPECT_EQ(qx::CaseInsensitiveKey(QStringLiteral("Заказ-Ё1")), qx::CaseInsensitiveKey(QStringLiteral("зАКАЗ-ё1")));
 }

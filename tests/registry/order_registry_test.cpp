@@ -632,6 +632,44 @@ TEST_P(SQLiteRegistryTest, AMissingRegistryDatabaseIsReportedWithItsFile) {
     EXPECT_FALSE(QFileInfo::exists(dir + "/registry.sqlite"));
 }
 
+// Rows written by other programs or by hand hold values of every storage kind: the list reads each
+// as the row read alone reads it.
+TEST_P(SQLiteRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt) {
+    QSqlQuery q(registry_->Database());
+    ASSERT_TRUE(q.exec(S(R"(INSERT INTO OrderLst (No, RegDate, Customer, Object, Address, Phone, Cost, Currency,
+                                                  OrderFile, Note, NoKey) VALUES
+        ('Ж-1', '2024-02-29', 'Иванов', 'Дача', NULL, '', 1234.56785, 2, 'Ж-1.qfo370', 'примечание', 'ж-1'),
+        ('2', '2024-02-30T10:00', 12, 3.5, x'D0AF', NULL, 0.30000000000000004, 1.7, NULL, NULL, '2'),
+        ('3', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        ('4', 20240101, 'a', 'b', 'c', 'd', '15.5', '3', 'f', 'n', '4'),
+        ('5', '2024-01-01', 'x', 'y', 'z', 'w', 0.12345, 2.5, 'f', 'n', '5'),
+        ('6', '2024-01-01', 'x', 'y', 'z', 'w', 99999999.99995, -1.5, 'f', 'n', '6'))")))
+        << q.lastError().text().toStdString();
+    const std::vector<TRegRow> rows = registry_->List(TRegSortOrder::ByNo);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].Customer, QStringLiteral("12"));
+    EXPECT_EQ(rows[0].Address, S("Я"));
+    EXPECT_EQ(rows[5].Customer, S("Иванов"));
+    for (const TRegRow& row : rows) {
+        const std::optional<TRegRow> alone = registry_->RowById(row.RowId);
+        ASSERT_TRUE(alone) << row.No.toStdString();
+        const auto fields = [](const TRegRow& r) {
+            return QStringList{r.No,
+                               r.RegDate.toString(Qt::ISODate),
+                               r.Customer,
+                               r.Object,
+                               r.Address,
+                               r.Phone,
+                               QString::number(r.Cost.Raw),
+                               QString::number(r.Currency),
+                               r.OrderFile,
+                               r.Note,
+                               QString::number(r.RegDate.isNull())};
+        };
+        EXPECT_EQ(fields(row), fields(*alone));
+    }
+}
+
 // --- Several processes at once ---
 
 constexpr int kSharedEvery = 10;  // every tenth order of each process has a number of the other's

@@ -224,6 +224,18 @@ TEST(KitResolution, AKitWithoutRulesGivesNoItemsAndNoError) {
     EXPECT_TRUE(sash.FurnComp->Items.empty());
 }
 
+// Columns that moved in the catalog between two selections are read where they are now.
+TEST(KitResolution, ASelectionReadsTheRulesColumnsWhereTheCatalogNowHasThem) {
+    SelectionFixture f(QString::fromUtf8(kOneElement) + "UPDATE FrnSet SET Number = 2;");
+    TqxfFlugel& sash = f.Window(800, 1400);
+    EXPECT_EQ(SelectionFixture::Items(f.Select(sash)), QStringList{"A-1 x2"});
+    // Number goes to the end; the columns after its old place move one to the left.
+    f.Exec(R"(ALTER TABLE FrnSet DROP COLUMN Number;
+              ALTER TABLE FrnSet ADD COLUMN Number INTEGER;
+              UPDATE FrnSet SET Number = 3, ScaleNum = 7;)");
+    EXPECT_EQ(SelectionFixture::Items(f.Select(sash)), QStringList{"A-1 x3"});
+}
+
 TEST(KitResolution, ConditionsThatDoNotHoldLeaveUnnumberedSidesUnexamined) {
     // With both length bounds 0 a wrong side number is never looked at.
     SelectionFixture f(QString::fromUtf8(kOneElement) + "UPDATE FrnSet SET FFL1No = 0, FFL2No = 99, FFANo = 9;");
