@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -70,6 +72,38 @@ QWidget* firstFocusOf(QWidget& window) {
     for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
         if (window.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
     return nullptr;
+}
+
+// The window a key pressed on the widget belongs to: a drop-down list counts as the window it drops
+// from.
+QWidget* keyWindowOf(QWidget* widget) {
+    QWidget* window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+// Ctrl+Tab (step 1) and Ctrl+Shift+Tab (step -1) in a window of its own turn the pages of the tab
+// widget that holds the keyboard, else of its first visible one; disabled pages are passed over.
+void turnPages(QWidget& window, QWidget* focused, int step) {
+    QTabWidget* pages = nullptr;
+    for (QWidget* w = focused; w && w != &window && !pages; w = w->parentWidget())
+        pages = qobject_cast<QTabWidget*>(w);
+    if (!pages)
+        for (QTabWidget* candidate : window.findChildren<QTabWidget*>())
+            if (candidate->isVisible() && keyWindowOf(candidate) == &window) {
+                pages = candidate;
+                break;
+            }
+    if (!pages || pages->count() < 2) return;
+    const int count = pages->count();
+    for (int i = 1; i < count; ++i) {
+        const int index = ((pages->currentIndex() + step * i) % count + count) % count;
+        if (pages->isTabEnabled(index) && pages->isTabVisible(index)) {
+            pages->setCurrentIndex(index);
+            return;
+        }
+    }
 }
 
 QString menuText(const QAction* action) {
@@ -220,7 +254,7 @@ void TMainForm::buildMenus() {
     file->addAction(saveAll);
     file->addSeparator();
     QAction* close =
-        makeAction(QStringLiteral("CloseItem"), QStringLiteral("&Закрыть"), QStringLiteral("Закрыть окно"));
+        makeAction(QStringLiteral("CloseItem"), QStringLiteral("&Закрыть\tCtrl+F4"), QStringLiteral("Закрыть окно"));
     connect(close, &QAction::triggered, this, guard([this] { CloseCommand(); }));
     file->addAction(close);
     QAction* closeAll =
@@ -972,6 +1006,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        handleKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+        return true;
     // The child windows stay wholly inside an area that gets smaller (tool bars shown, the frame
     // made smaller).
     if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) {
@@ -996,6 +1033,27 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::handleKey(QWidget& target, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    QWidget* window = keyWindowOf(&target);
+    // A window of its own (a dialog over the child windows) keeps Ctrl+Tab for its pages: the
+    // child window behind it never changes.
+    if ((key.key() == Qt::Key_Tab && modifiers == Qt::ControlModifier) ||
+        (key.key() == Qt::Key_Backtab && (modifiers & Qt::ControlModifier))) {
+        if (window == this) return false;
+        turnPages(*window, &target, key.key() == Qt::Key_Tab ? 1 : -1);
+        return true;
+    }
+    // Ctrl+F4 (and Ctrl+W) close the active child window from anywhere in the frame; inside the
+    // child window its own close key has done so already.
+    if ((key.key() == Qt::Key_F4 || key.key() == Qt::Key_W) && modifiers == Qt::ControlModifier && window == this &&
+        !QApplication::activeModalWidget() && mdi_ && mdi_->currentSubWindow()) {
+        RunGuarded([this] { CloseCommand(); });
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::returnFocus() {

@@ -17,6 +17,7 @@
 
 class QAction;
 class QFileDialog;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -183,6 +184,9 @@ private:
     // the frame becomes active again with the focus where the user left it — unless another
     // window of the program is active.
     void returnFocus();
+    // The frame's keys wherever the keyboard is: Ctrl+Tab turns a dialog's pages, Ctrl+F4 closes
+    // the active child window. True when the key was taken.
+    bool handleKey(QWidget& target, const QKeyEvent& key);
     void arrangeIcons();
     // Closes every child window from the last to the first; false when one refused.
     bool closeChildren();

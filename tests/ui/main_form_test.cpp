@@ -6,17 +6,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "banner/banner_thread.h"
 #include "common/format.h"
@@ -498,6 +503,63 @@ TEST_F(MainFormTest, TheMenuCommandsWorkFromTheKeyboard) {
     Pump();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(frame.Children().isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab in a dialog over the child windows turn the dialog's pages, from any
+// of its controls; the child window behind it stays the active one.
+TEST_F(MainFormTest, CtrlTabInADialogTurnsItsPagesAndNeverTheChildWindowBehindIt) {
+    AddConfig("DUV");
+    LoadConfig();
+    TMainForm& frame = StartFrame();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    child(TChildKind::Registry, "Реестр");
+    TestChild* order = child(TChildKind::Order, "Заказ");
+    ASSERT_EQ(frame.ActiveChild(), order);
+
+    QDialog dialog(order);
+    auto* pages = new QTabWidget(&dialog);
+    auto* name = new QLineEdit;
+    pages->addTab(name, "Общие");
+    pages->addTab(new QLineEdit, "Цены");
+    pages->addTab(new QLineEdit, "Прочее");
+    auto* ok = new QPushButton("OK", &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(pages);
+    layout->addWidget(ok);
+
+    struct Step {
+        QWidget* From;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Page;
+    };
+    const Step steps[] = {{name, Qt::Key_Tab, Qt::ControlModifier, 1},
+                          {ok, Qt::Key_Tab, Qt::ControlModifier, 2},
+                          {ok, Qt::Key_Tab, Qt::ControlModifier, 0},
+                          {ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                          {ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1}};
+    QList<int> turned;
+    QStringList activeChildren;
+    int opened = 0;
+    OnNextModal(
+        "QDialog",
+        [&](QWidget&) {
+            for (const Step& step : steps) {
+                step.From->setFocus();
+                QTest::keyClick(step.From, step.Key, step.Modifiers);
+                QApplication::processEvents();
+                turned << pages->currentIndex();
+                activeChildren << (frame.ActiveChild() ? frame.ActiveChild()->windowTitle() : QString());
+            }
+        },
+        &opened);
+    dialog.exec();
+    Pump();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(turned, (QList<int>{1, 2, 0, 2, 1}));
+    EXPECT_EQ(activeChildren, QStringList(5, "Заказ"));
+    EXPECT_EQ(frame.ActiveChild(), order) << "the window behind the dialog stays active after it";
 }
 
 TEST_F(MainFormTest, HintsGoToTheFirstPanelAndTheWindowMenuListsTheChildren) {

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -627,6 +628,44 @@ TEST_F(OrderFormTest, ClosingAModifiedWindowAsksAndCancelKeepsItAndTheFrameOpen)
     EXPECT_FALSE(frame_->close()) << "the frame stays open too";
     messages_.ButtonCaptionAnswers = {"Нет"};
     EXPECT_TRUE(window.SubWindow()->close());
+}
+
+// Ctrl+F4 closes the active window from the keyboard, normal or maximized, with the same question
+// for a changed order as the window's close button.
+TEST_F(OrderFormTest, CtrlF4ClosesTheActiveWindowAndAsksFirstForAChangedOrder) {
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        TOrderForm& window = newWindow("Q1");
+        if (maximized) window.SubWindow()->showMaximized();
+        addPosition(window, "001", "Окно");
+        reload(window);
+        window.List()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        emit window.List()->ChecksTouched();
+        ASSERT_FALSE(window.Saved());
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+        window.List()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), window.List());
+        QPointer<QMdiSubWindow> sub = window.SubWindow();
+
+        messages_.clear();
+        messages_.ButtonCaptionAnswers = {"Отмена"};
+        QTest::keyClick(window.List(), Qt::Key_F4, Qt::ControlModifier);
+        Pump();
+        EXPECT_EQ(messages_.lastText(), "Сохранить заказ?");
+        ASSERT_TRUE(sub) << "Отмена keeps the window";
+        EXPECT_EQ(frame_->ActiveChild(), &window);
+
+        // With the keyboard on none of the window's controls, the key still closes it.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        messages_.clear();
+        messages_.ButtonCaptionAnswers = {"Нет"};
+        QTest::keyClick(frame_.get(), Qt::Key_F4, Qt::ControlModifier);
+        Pump();
+        EXPECT_EQ(messages_.lastText(), "Сохранить заказ?");
+        EXPECT_FALSE(sub) << "Нет closes it";
+        EXPECT_EQ(frame_->FindChild(TChildKind::Order), nullptr);
+    }
 }
 
 TEST_F(OrderFormTest, AnOpenWindowHoldsItsFilesLockAndASecondOneOnlyViewsIt) {
