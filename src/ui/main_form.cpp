@@ -8,9 +8,11 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -627,22 +629,18 @@ void TMainForm::newDocument(TChildKind kind, TMdiChildForm* source) {
 }
 
 void TMainForm::OpenFiles(int presetFilter) {
-    QFileDialog& dialog = OpenOrderDlg();
-    dialog.setWindowTitle(QStringLiteral("Открыть..."));
-    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
-    dialog.setNameFilters(openFilters());
     const TMdiChildForm* active = ActiveChild();
     int filter = presetFilter;
     if (filter < 1 || filter > 3) filter = active && active->Kind() == TChildKind::Selection ? 3 : 1;
-    dialog.selectNameFilter(openFilters()[filter - 1]);
-    dialog.setDirectory(filter == 3 ? Paths().SelectionDir : Paths().OrdersDir);
-    const QStringList files = RunFileDialog(dialog);
+    const QStringList files =
+        ChooseFilesToOpen({QStringLiteral("Открыть..."), openFilters(), filter - 1, QStringLiteral("qfo370"),
+                           filter == 3 ? Paths().SelectionDir : Paths().OrdersDir, QString()});
     if (files.isEmpty()) return;
     // Whatever the filter, a file opens as what its own header says (an earlier order format is
     // converted by the order window, which asks first); a file that cannot be read, as the filter
     // says (its window reports why).
     const TChildKind filtered =
-        openFilters().indexOf(dialog.selectedNameFilter()) == 2 ? TChildKind::Selection : TChildKind::Order;
+        openFilters().indexOf(OpenOrderDlg().selectedNameFilter()) == 2 ? TChildKind::Selection : TChildKind::Order;
     WaitCursorGuard wait;
     for (const QString& file : files) {
         const std::optional<TDocumentKind> stamped = DocumentKindOfFile(file);
@@ -708,6 +706,28 @@ QFileDialog& TMainForm::SaveOrderDlg() {
         saveOrderDlg_->setFileMode(QFileDialog::AnyFile);
     }
     return *saveOrderDlg_;
+}
+
+QStringList TMainForm::ChooseFilesToOpen(const TOpenDialogSetup& setup) {
+    QFileDialog& dialog = OpenOrderDlg();
+    dialog.setWindowTitle(setup.Title);
+    dialog.setDefaultSuffix(setup.DefaultSuffix);
+    dialog.setNameFilters(setup.Filters);
+    if (!setup.Filters.isEmpty()) dialog.selectNameFilter(setup.Filters.value(setup.Filter, setup.Filters.front()));
+    QString folder = setup.Folder;
+    if (!setup.RememberedBy.isEmpty() && HasSetup()) {
+        const QString remembered = Setup().FileDialogFolders.value(setup.RememberedBy);
+        if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) folder = remembered;
+    }
+    dialog.setDirectory(folder);
+    // The name typed or chosen last time belongs to that command, not to this one.
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->selectionModel()) view->selectionModel()->clear();
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->clear();
+    const QStringList files = RunFileDialog(dialog);
+    if (!files.isEmpty() && !setup.RememberedBy.isEmpty() && HasSetup())
+        Setup().FileDialogFolders.insert(setup.RememberedBy, QFileInfo(files.front()).absolutePath());
+    return files;
 }
 
 void TMainForm::SetFileDialogRunner(FileDialogRunner runner) {

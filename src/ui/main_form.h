@@ -48,6 +48,18 @@ struct TMainFormContext {
     TqxfThread* Banners = nullptr;
 };
 
+// What a command's open dialog starts with.
+struct TOpenDialogSetup {
+    QString Title;
+    QStringList Filters;
+    int Filter = 0;  // the one of Filters chosen
+    QString DefaultSuffix;
+    QString Folder;  // where it opens
+    // The command (its action's object name) whose dialog opens where its last confirmed file lay,
+    // remembered in the user settings; Folder until there is one. Empty: always Folder.
+    QString RememberedBy;
+};
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -110,6 +122,9 @@ public:
     using FileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
     void SetFileDialogRunner(FileDialogRunner runner);
     QStringList RunFileDialog(QFileDialog& dialog);
+    // Prepares the shared open dialog for a command from scratch — title, filters, default suffix,
+    // folder, and no file name left from an earlier use — and runs it; the chosen files.
+    QStringList ChooseFilesToOpen(const TOpenDialogSetup& setup);
     // Made on their first use.
     QFileDialog& OpenOrderDlg();
     QFileDialog& SaveOrderDlg();

@@ -30,6 +30,7 @@
 #include "shell/user_settings.h"
 #include "ui/desktop_program.h"
 #include "ui/frame_commands.h"
+#include "ui/order_list_form.h"
 #include "ui/widgets/db_navigator.h"
 
 namespace qx {
@@ -477,6 +478,35 @@ TEST_F(MainFormTest, OpenChoosesTheFilterByTheActiveWindowAndOpensEachFileInAWin
     ASSERT_EQ(frame.ActiveChild()->Kind(), TChildKind::Selection);
     frame.OpenFiles(0);
     EXPECT_EQ(filter.back(), "Выборка (*.qfs370)") << "a selection window is active";
+}
+
+// A name typed into the shared open dialog is gone when the dialog shows again, for the same
+// command or another: each command prepares the dialog from scratch.
+TEST_F(MainFormTest, TheOpenDialogNeverOffersTheNameTypedLastTime) {
+    AddConfig("DUV");
+    LoadConfig();
+    ScopedChildWindow orders(TChildKind::Order, {{}, [](TMainForm& f, const QString& file) {
+                                                     return new TestChild(f, TChildKind::Order, file);
+                                                 }});
+    TMainForm& frame = StartFrame();
+    ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
+    QStringList shownNames, titles, opened;
+    frame.SetFileDialogRunner([&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        EXPECT_NE(name, nullptr);
+        if (!name) return QStringList();
+        shownNames << name->text();
+        titles << dialog.windowTitle();
+        name->setText("typed.qfo370");  // the user types a name and confirms it
+        opened << dialog.selectedFiles();
+        return dialog.selectedFiles();
+    });
+    frame.OpenFiles(1);
+    frame.OpenFiles(1);
+    ChooseOrderFiles(frame);
+    EXPECT_EQ(shownNames, QStringList(3, QString()));
+    EXPECT_EQ(titles, (QStringList{"Открыть...", "Открыть...", "Открыть заказ..."}));
+    EXPECT_EQ(opened, QStringList(3, QDir(Paths().OrdersDir).filePath("typed.qfo370")));
 }
 
 TEST_F(MainFormTest, TheMenuCommandsWorkFromTheKeyboard) {

@@ -487,6 +487,61 @@ TEST_F(OrderFormTest, MergingAFileAppendsItsPositionsWithThePasteNumberingAllOrN
     EXPECT_EQ(image(window.Order()), before);
 }
 
+// "Добавить из файла..." prepares its own dialog and opens it in the orders folder, later where the
+// user took the last merged file from — also in the next run —, while the frame's open command
+// keeps to the orders folder.
+TEST_F(OrderFormTest, MergingOpensItsDialogWhereTheLastMergedFileLayAlsoInTheNextRun) {
+    const QString elsewhere = dir("Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    {
+        TOrderForm& source = newWindow("S1");
+        addPosition(source, "001", "Окно");
+        ASSERT_TRUE(source.SaveOrder(orders("S1.qfo370")));
+        ASSERT_TRUE(QFile::copy(orders("S1.qfo370"), elsewhere + "/S1.qfo370"));
+    }
+    struct Shown {
+        QString Title, Folder, Suffix, Filter;
+    };
+    std::vector<Shown> shown;
+    auto follow = [&] {
+        frame_->SetFileDialogRunner([&](QFileDialog& dialog) {
+            shown.push_back({dialog.windowTitle(), dialog.directory().absolutePath(), dialog.defaultSuffix(),
+                             dialog.selectedNameFilter()});
+            if (fileAnswers_.isEmpty()) return QStringList();
+            return AnswerFileDialog(dialog, fileAnswers_.takeFirst());
+        });
+    };
+    follow();
+    const QString ordersDir = QDir(Paths().OrdersDir).absolutePath();
+    messages_.ConfirmAnswers = {false};
+    fileAnswers_ = {elsewhere + "/S1.qfo370"};
+    TOrderForm& window = newWindow("T1");
+    window.MergeFromFile();
+    EXPECT_EQ(window.Order().Count(), 1) << messages_.lastText().toStdString();
+    window.MergeFromFile();
+    frame_->OpenFiles(1);
+    window.MergeFromFile();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].Title, "Добавить из файла...");
+    EXPECT_EQ(shown[0].Filter, "Заказ (*.qfo370 *.qfo)");
+    EXPECT_EQ(shown[0].Suffix, "qfo370");
+    EXPECT_EQ(shown[0].Folder, ordersDir) << "nothing merged yet";
+    EXPECT_EQ(shown[1].Folder, QDir(elsewhere).absolutePath());
+    EXPECT_EQ(shown[2].Title, "Открыть...");
+    EXPECT_EQ(shown[2].Folder, ordersDir);
+    EXPECT_EQ(shown[3].Title, "Добавить из файла...");
+    EXPECT_EQ(shown[3].Filter, "Заказ (*.qfo370 *.qfo)");
+    EXPECT_EQ(shown[3].Folder, QDir(elsewhere).absolutePath());
+
+    CloseFrame();
+    StartFrame();
+    follow();
+    shown.clear();
+    newWindow("T2").MergeFromFile();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Folder, QDir(elsewhere).absolutePath()) << "remembered in the user settings";
+}
+
 TEST_F(OrderFormTest, EveryKindOfChangeIsOneUndoStepThatRestoresTheImageExactlyAndRedoesIt) {
     TOrderForm& window = newWindow("U1");
     addPosition(window, "002", "Б окно");
