@@ -108,6 +108,15 @@ void turnPages(QWidget& window, QWidget* focused, int step) {
     }
 }
 
+// The shared file dialogs open large enough for the names, sizes, types and dates of the files
+// to show whole, within the screen's work area.
+void fitFileDialog(QFileDialog& dialog) {
+    QSize size(900, 560);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+}
+
 QString menuText(const QAction* action) {
     QString text = action->text();
     text.remove(QLatin1Char('&'));
@@ -396,6 +405,10 @@ void TMainForm::buildToolBars() {
                                    QStringLiteral("Печать документа"), QStringLiteral(":/ui/print.svg"));
     connect(printBtn, &QAction::triggered, this, guard([this] { routeCommand(TChildCommand::Print); }));
     mainBar_->addAction(printBtn);
+    // Printing is also had from the keyboard: Ctrl+P, and the same command in "Файл".
+    printBtn->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    if (auto* file = findChild<QMenu*>(QStringLiteral("FileMenu")))
+        file->insertAction(Action(QStringLiteral("CloseItem")), printBtn);
 
     auto* spacer = new QWidget(mainBar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -694,6 +707,7 @@ QFileDialog& TMainForm::OpenOrderDlg() {
         openOrderDlg_->setObjectName(QStringLiteral("OpenOrderDlg"));
         openOrderDlg_->setAcceptMode(QFileDialog::AcceptOpen);
         openOrderDlg_->setFileMode(QFileDialog::ExistingFiles);
+        fitFileDialog(*openOrderDlg_);
     }
     return *openOrderDlg_;
 }
@@ -704,6 +718,7 @@ QFileDialog& TMainForm::SaveOrderDlg() {
         saveOrderDlg_->setObjectName(QStringLiteral("SaveOrderDlg"));
         saveOrderDlg_->setAcceptMode(QFileDialog::AcceptSave);
         saveOrderDlg_->setFileMode(QFileDialog::AnyFile);
+        fitFileDialog(*saveOrderDlg_);
     }
     return *saveOrderDlg_;
 }

@@ -592,6 +592,22 @@ TEST_F(MainFormTest, CtrlTabInADialogTurnsItsPagesAndNeverTheChildWindowBehindIt
     EXPECT_EQ(frame.ActiveChild(), order) << "the window behind the dialog stays active after it";
 }
 
+// Printing is had without the mouse: Ctrl+P and "Файл" → "Печать" run the active window's print.
+TEST_F(MainFormTest, PrintIsHadWithCtrlPAndFromTheFileMenu) {
+    AddConfig("DUV");
+    LoadConfig();
+    TMainForm& frame = StartFrame();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    TestChild* order = child(TChildKind::Order, "Заказ");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, Qt::Key_P, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(std::count(order->Commands.begin(), order->Commands.end(), TChildCommand::Print), 1);
+    auto* file = frame.findChild<QMenu*>("FileMenu");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->actions().contains(frame.Action("PrintBtn")));
+}
+
 TEST_F(MainFormTest, HintsGoToTheFirstPanelAndTheWindowMenuListsTheChildren) {
     AddConfig("DUV");
     LoadConfig();
