@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "banner/banner_thread.h"
 #include "banner/banner_view.h"
@@ -115,6 +117,13 @@ void fitFileDialog(QFileDialog& dialog) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
     dialog.resize(size);
+    // The name takes the spare width; size, type and date are as wide as what they show.
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        for (int i = 0; i < header->count(); ++i)
+            header->setSectionResizeMode(i, i == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
 }
 
 QString menuText(const QAction* action) {
