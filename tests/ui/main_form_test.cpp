@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "banner/banner_thread.h"
 #include "common/format.h"
 #include "desktop_fixture.h"
