@@ -40,6 +40,7 @@ TWindowState windowState(int32_t value) {
 
 // The user's key of the column widths a user set, one value per window.
 const QString kColumnsKey = QStringLiteral("TechnologColumns");
+const QString kFoldersKey = QString::fromUtf8(kUserRootKey) + QStringLiteral("\\TechnologFolders");
 
 // "1,2,3" and back; a text with anything but integers gives an empty list.
 QList<int> numberList(const QString& text) {
@@ -221,6 +222,12 @@ void TqxfSetup::readRegistry() {
         // Texts that are not a list of numbers are taken as never stored.
         const QList<int> rect = numberList(reg.ReadString("TechnologMainWinRect"));
         if (rect.size() == 4 && rect[2] > 0 && rect[3] > 0) MainWinRect = QRect(rect[0], rect[1], rect[2], rect[3]);
+        if (reg.OpenKey(kFoldersKey, false)) {
+            for (const QString& command : reg.GetValueNames())
+                if (const QString folder = reg.ReadString(command); !folder.isEmpty())
+                    FileDialogFolders.insert(command, folder);
+            reg.OpenKey(kUserRootKey, false);
+        }
         if (reg.OpenKey(kColumnsKey, false)) {
             for (const QString& window : reg.GetValueNames()) {
                 const QList<int> widths = numberList(reg.ReadString(window));
@@ -266,6 +273,11 @@ void TqxfSetup::writeRegistry() {
         if (MainWinRect.isValid())
             reg.WriteString("TechnologMainWinRect",
                             numberText({MainWinRect.x(), MainWinRect.y(), MainWinRect.width(), MainWinRect.height()}));
+        if (!FileDialogFolders.isEmpty() && reg.OpenKey(kFoldersKey, true)) {
+            for (auto it = FileDialogFolders.cbegin(); it != FileDialogFolders.cend(); ++it)
+                reg.WriteString(it.key(), it.value());
+            reg.OpenKey(kUserRootKey, false);
+        }
         if (!GridColumnWidths.isEmpty() && reg.OpenKey(kColumnsKey, true)) {
             for (auto it = GridColumnWidths.cbegin(); it != GridColumnWidths.cend(); ++it)
                 reg.WriteString(it.key(), numberText(it.value()));

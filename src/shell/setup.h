@@ -108,6 +108,9 @@ public:
     QRect MainWinRect;
     // Column widths a user set, per window (its object name), in column order.
     QMap<QString, QList<int>> GridColumnWidths;
+    // The folder a command's file dialog was last confirmed in, per command (its action's object
+    // name), for the commands that open where the user went last.
+    QMap<QString, QString> FileDialogFolders;
     QStringList PriceGroupNames;   // 10 names; written only by SavePriceGroupNames
     QString ReportLogo;            // read only
     bool UserDefineHeight = true;  // read only

@@ -3,9 +3,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 #include "ui/btn_dlg2.h"
 #include "ui/db_lookup2_dlg.h"
@@ -60,6 +63,19 @@ void name(QMessageBox& box, QMessageBox::StandardButton button, const char* text
     }
 }
 
+// The window manager cuts a caption wider than its window: a box is at least as wide as its caption
+// in a bold title font, with room for the window icon and the title buttons.
+void widenForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int room = 5 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + room;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 QWidget* MessageOwner() {
@@ -91,6 +107,7 @@ void DesktopMessageHandler::Show(MessageKind kind, const QString& text) {
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     name(box, QMessageBox::Ok, "OK", "OkBut");
+    widenForCaption(box);
     box.exec();
 }
 
@@ -108,6 +125,7 @@ bool DesktopMessageHandler::Confirm(const QString& text, bool abortButton) {
     else
         name(box, QMessageBox::Cancel, "Отмена", "CancelBut");
     box.setDefaultButton(QMessageBox::Ok);
+    widenForCaption(box);
     box.setEscapeButton(other);
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Ok);
@@ -139,6 +157,7 @@ int DesktopMessageHandler::Question(const QString& text, const QStringList& butt
         if (i == 0) box.setDefaultButton(button);
         if (last) box.setEscapeButton(button);
     }
+    widenForCaption(box);
     box.exec();
     return static_cast<int>(added.indexOf(box.clickedButton())) + 1;
 }

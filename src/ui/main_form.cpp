@@ -8,8 +8,12 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,8 +23,10 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "banner/banner_thread.h"
 #include "banner/banner_view.h"
@@ -70,6 +76,54 @@ QWidget* firstFocusOf(QWidget& window) {
     for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
         if (window.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
     return nullptr;
+}
+
+// The window a key pressed on the widget belongs to: a drop-down list counts as the window it drops
+// from.
+QWidget* keyWindowOf(QWidget* widget) {
+    QWidget* window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+// Ctrl+Tab (step 1) and Ctrl+Shift+Tab (step -1) in a window of its own turn the pages of the tab
+// widget that holds the keyboard, else of its first visible one; disabled pages are passed over.
+void turnPages(QWidget& window, QWidget* focused, int step) {
+    QTabWidget* pages = nullptr;
+    for (QWidget* w = focused; w && w != &window && !pages; w = w->parentWidget())
+        pages = qobject_cast<QTabWidget*>(w);
+    if (!pages)
+        for (QTabWidget* candidate : window.findChildren<QTabWidget*>())
+            if (candidate->isVisible() && keyWindowOf(candidate) == &window) {
+                pages = candidate;
+                break;
+            }
+    if (!pages || pages->count() < 2) return;
+    const int count = pages->count();
+    for (int i = 1; i < count; ++i) {
+        const int index = ((pages->currentIndex() + step * i) % count + count) % count;
+        if (pages->isTabEnabled(index) && pages->isTabVisible(index)) {
+            pages->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+// The shared file dialogs open large enough for the names, sizes, types and dates of the files
+// to show whole, within the screen's work area.
+void fitFileDialog(QFileDialog& dialog) {
+    QSize size(900, 560);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+    // The name takes the spare width; size, type and date are as wide as what they show.
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        for (int i = 0; i < header->count(); ++i)
+            header->setSectionResizeMode(i, i == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
 }
 
 QString menuText(const QAction* action) {
@@ -220,7 +274,7 @@ void TMainForm::buildMenus() {
     file->addAction(saveAll);
     file->addSeparator();
     QAction* close =
-        makeAction(QStringLiteral("CloseItem"), QStringLiteral("&Закрыть"), QStringLiteral("Закрыть окно"));
+        makeAction(QStringLiteral("CloseItem"), QStringLiteral("&Закрыть\tCtrl+F4"), QStringLiteral("Закрыть окно"));
     connect(close, &QAction::triggered, this, guard([this] { CloseCommand(); }));
     file->addAction(close);
     QAction* closeAll =
@@ -360,6 +414,10 @@ void TMainForm::buildToolBars() {
                                    QStringLiteral("Печать документа"), QStringLiteral(":/ui/print.svg"));
     connect(printBtn, &QAction::triggered, this, guard([this] { routeCommand(TChildCommand::Print); }));
     mainBar_->addAction(printBtn);
+    // Printing is also had from the keyboard: Ctrl+P, and the same command in "Файл".
+    printBtn->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    if (auto* file = findChild<QMenu*>(QStringLiteral("FileMenu")))
+        file->insertAction(Action(QStringLiteral("CloseItem")), printBtn);
 
     auto* spacer = new QWidget(mainBar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -593,22 +651,18 @@ void TMainForm::newDocument(TChildKind kind, TMdiChildForm* source) {
 }
 
 void TMainForm::OpenFiles(int presetFilter) {
-    QFileDialog& dialog = OpenOrderDlg();
-    dialog.setWindowTitle(QStringLiteral("Открыть..."));
-    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
-    dialog.setNameFilters(openFilters());
     const TMdiChildForm* active = ActiveChild();
     int filter = presetFilter;
     if (filter < 1 || filter > 3) filter = active && active->Kind() == TChildKind::Selection ? 3 : 1;
-    dialog.selectNameFilter(openFilters()[filter - 1]);
-    dialog.setDirectory(filter == 3 ? Paths().SelectionDir : Paths().OrdersDir);
-    const QStringList files = RunFileDialog(dialog);
+    const QStringList files =
+        ChooseFilesToOpen({QStringLiteral("Открыть..."), openFilters(), filter - 1, QStringLiteral("qfo370"),
+                           filter == 3 ? Paths().SelectionDir : Paths().OrdersDir, QString()});
     if (files.isEmpty()) return;
     // Whatever the filter, a file opens as what its own header says (an earlier order format is
     // converted by the order window, which asks first); a file that cannot be read, as the filter
     // says (its window reports why).
     const TChildKind filtered =
-        openFilters().indexOf(dialog.selectedNameFilter()) == 2 ? TChildKind::Selection : TChildKind::Order;
+        openFilters().indexOf(OpenOrderDlg().selectedNameFilter()) == 2 ? TChildKind::Selection : TChildKind::Order;
     WaitCursorGuard wait;
     for (const QString& file : files) {
         const std::optional<TDocumentKind> stamped = DocumentKindOfFile(file);
@@ -662,6 +716,7 @@ QFileDialog& TMainForm::OpenOrderDlg() {
         openOrderDlg_->setObjectName(QStringLiteral("OpenOrderDlg"));
         openOrderDlg_->setAcceptMode(QFileDialog::AcceptOpen);
         openOrderDlg_->setFileMode(QFileDialog::ExistingFiles);
+        fitFileDialog(*openOrderDlg_);
     }
     return *openOrderDlg_;
 }
@@ -672,8 +727,31 @@ QFileDialog& TMainForm::SaveOrderDlg() {
         saveOrderDlg_->setObjectName(QStringLiteral("SaveOrderDlg"));
         saveOrderDlg_->setAcceptMode(QFileDialog::AcceptSave);
         saveOrderDlg_->setFileMode(QFileDialog::AnyFile);
+        fitFileDialog(*saveOrderDlg_);
     }
     return *saveOrderDlg_;
+}
+
+QStringList TMainForm::ChooseFilesToOpen(const TOpenDialogSetup& setup) {
+    QFileDialog& dialog = OpenOrderDlg();
+    dialog.setWindowTitle(setup.Title);
+    dialog.setDefaultSuffix(setup.DefaultSuffix);
+    dialog.setNameFilters(setup.Filters);
+    if (!setup.Filters.isEmpty()) dialog.selectNameFilter(setup.Filters.value(setup.Filter, setup.Filters.front()));
+    QString folder = setup.Folder;
+    if (!setup.RememberedBy.isEmpty() && HasSetup()) {
+        const QString remembered = Setup().FileDialogFolders.value(setup.RememberedBy);
+        if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) folder = remembered;
+    }
+    dialog.setDirectory(folder);
+    // The name typed or chosen last time belongs to that command, not to this one.
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->selectionModel()) view->selectionModel()->clear();
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->clear();
+    const QStringList files = RunFileDialog(dialog);
+    if (!files.isEmpty() && !setup.RememberedBy.isEmpty() && HasSetup())
+        Setup().FileDialogFolders.insert(setup.RememberedBy, QFileInfo(files.front()).absolutePath());
+    return files;
 }
 
 void TMainForm::SetFileDialogRunner(FileDialogRunner runner) {
@@ -972,6 +1050,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        handleKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+        return true;
     // The child windows stay wholly inside an area that gets smaller (tool bars shown, the frame
     // made smaller).
     if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) {
@@ -996,6 +1077,27 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::handleKey(QWidget& target, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    QWidget* window = keyWindowOf(&target);
+    // A window of its own (a dialog over the child windows) keeps Ctrl+Tab for its pages: the
+    // child window behind it never changes.
+    if ((key.key() == Qt::Key_Tab && modifiers == Qt::ControlModifier) ||
+        (key.key() == Qt::Key_Backtab && (modifiers & Qt::ControlModifier))) {
+        if (window == this) return false;
+        turnPages(*window, &target, key.key() == Qt::Key_Tab ? 1 : -1);
+        return true;
+    }
+    // Ctrl+F4 (and Ctrl+W) close the active child window from anywhere in the frame; inside the
+    // child window its own close key has done so already.
+    if ((key.key() == Qt::Key_F4 || key.key() == Qt::Key_W) && modifiers == Qt::ControlModifier && window == this &&
+        !QApplication::activeModalWidget() && mdi_ && mdi_->currentSubWindow()) {
+        RunGuarded([this] { CloseCommand(); });
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::returnFocus() {

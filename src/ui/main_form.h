@@ -17,6 +17,7 @@
 
 class QAction;
 class QFileDialog;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -45,6 +46,18 @@ void RunGuarded(const std::function<void()>& command);
 struct TMainFormContext {
     TDM_Report* Reports = nullptr;
     TqxfThread* Banners = nullptr;
+};
+
+// What a command's open dialog starts with.
+struct TOpenDialogSetup {
+    QString Title;
+    QStringList Filters;
+    int Filter = 0;  // the one of Filters chosen
+    QString DefaultSuffix;
+    QString Folder;  // where it opens
+    // The command (its action's object name) whose dialog opens where its last confirmed file lay,
+    // remembered in the user settings; Folder until there is one. Empty: always Folder.
+    QString RememberedBy;
 };
 
 class TMainForm : public QMainWindow {
@@ -109,6 +122,9 @@ public:
     using FileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
     void SetFileDialogRunner(FileDialogRunner runner);
     QStringList RunFileDialog(QFileDialog& dialog);
+    // Prepares the shared open dialog for a command from scratch — title, filters, default suffix,
+    // folder, and no file name left from an earlier use — and runs it; the chosen files.
+    QStringList ChooseFilesToOpen(const TOpenDialogSetup& setup);
     // Made on their first use.
     QFileDialog& OpenOrderDlg();
     QFileDialog& SaveOrderDlg();
@@ -183,6 +199,9 @@ private:
     // the frame becomes active again with the focus where the user left it — unless another
     // window of the program is active.
     void returnFocus();
+    // The frame's keys wherever the keyboard is: Ctrl+Tab turns a dialog's pages, Ctrl+F4 closes
+    // the active child window. True when the key was taken.
+    bool handleKey(QWidget& target, const QKeyEvent& key);
     void arrangeIcons();
     // Closes every child window from the last to the first; false when one refused.
     bool closeChildren();

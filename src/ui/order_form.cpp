@@ -1023,7 +1023,15 @@ bool TOrderForm::PastePacket(const QByteArray& bytes) {
 }
 
 void TOrderForm::MergeFromFile() {
-    const QStringList files = Frame().RunFileDialog(Frame().OpenOrderDlg());
+    // Orders of both formats (an earlier one is converted as it loads), from the folder the user
+    // took the last one from.
+    const QStringList files =
+        Frame().ChooseFilesToOpen({QStringLiteral("Добавить из файла..."),
+                                   {QStringLiteral("Заказ (*.qfo370 *.qfo)"), QStringLiteral("Все файлы (*)")},
+                                   0,
+                                   QStringLiteral("qfo370"),
+                                   Paths().OrdersDir,
+                                   QStringLiteral("MergeItem")});
     if (files.isEmpty()) return;
     const QString file = files.front();
     TqxfOrder source;

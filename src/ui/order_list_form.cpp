@@ -46,14 +46,13 @@ constexpr qint64 kSlowServerMs = 2500;
 }  // namespace
 
 QStringList ChooseOrderFiles(TMainForm& frame) {
-    QFileDialog& dialog = frame.OpenOrderDlg();
-    dialog.setWindowTitle(QStringLiteral("Открыть заказ..."));
-    dialog.setDefaultSuffix(QStringLiteral("qfo370"));
     // The files of both formats: earlier orders are read as the order loader converts them.
-    dialog.setNameFilters({QStringLiteral("Заказ (*.qfo370 *.qfo)"), QStringLiteral("Все файлы (*)")});
-    dialog.selectNameFilter(dialog.nameFilters().front());
-    dialog.setDirectory(Paths().OrdersDir);
-    return frame.RunFileDialog(dialog);
+    return frame.ChooseFilesToOpen({QStringLiteral("Открыть заказ..."),
+                                    {QStringLiteral("Заказ (*.qfo370 *.qfo)"), QStringLiteral("Все файлы (*)")},
+                                    0,
+                                    QStringLiteral("qfo370"),
+                                    Paths().OrdersDir,
+                                    QString()});
 }
 
 bool OpenOrderInFrame(TMainForm& frame, const QString& fileName) {

@@ -30,6 +30,7 @@
 #include "shell/setup.h"
 #include "ui/widgets/catalog_grid_model.h"
 #include "ui/widgets/dialog_buttons.h"
+#include "ui/widgets/input_names.h"
 #include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/number_edit.h"
 #include "ui/widgets/rate_list.h"
@@ -196,6 +197,7 @@ TOrderPropDlg::TOrderPropDlg(QWidget* owner) : QDialog(owner) {
     layout->addWidget(pages_);
     layout->addLayout(buttons.Row);
     resize(584, 355);
+    NameInputsByTheirLabels(*this);
 }
 
 TOrderPropDlg::~TOrderPropDlg() = default;

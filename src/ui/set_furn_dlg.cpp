@@ -29,6 +29,7 @@
 #include "ui/furn_spec_pages.h"
 #include "ui/widgets/catalog_grid_model.h"
 #include "ui/widgets/dialog_buttons.h"
+#include "ui/widgets/input_names.h"
 #include "ui/widgets/lookup_combo.h"
 #include "ui/widgets/number_edit.h"
 #include "ui/widgets/option_inspector.h"
@@ -158,6 +159,7 @@ TSetFurnDlg::TSetFurnDlg(QWidget* owner) : QDialog(owner) {
     layout->addWidget(pc_, 1);
     layout->addLayout(bottom);
 
+    NameInputsByTheirLabels(*this);
     connectReactions();
     resize(sizeHint().expandedTo(QSize(1180, 640)));
 }

@@ -23,6 +23,7 @@
 #include "documents/order.h"
 #include "shell/setup.h"
 #include "ui/widgets/dialog_buttons.h"
+#include "ui/widgets/input_names.h"
 #include "ui/widgets/number_edit.h"
 
 namespace qx {
@@ -182,7 +183,7 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
     hxEdit_ = NewDecimalEdit(this, QStringLiteral("HXEdit"), 5, 1);
     hyEdit_ = NewDecimalEdit(this, QStringLiteral("HYEdit"), 5, 0);
     radiusEdit_ = NewDecimalEdit(this, QStringLiteral("RadiusEdit"), 5, 1);
-    objTypeCombo_ = new QComboBox(this);
+    objTypeCombo_ = new TCaptionedComboBox(this);
     objTypeCombo_->setObjectName(QStringLiteral("ObjTypeCombo"));
     objTypeCombo_->addItems({QStringLiteral("Окно"), QStringLiteral("Дверь с порогом")});
     figScroll_ = new QScrollBar(Qt::Vertical, this);
@@ -208,10 +209,10 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
         grid->addWidget(caption, row, column);
         grid->addWidget(field, row, column + 1, 1, span);
     };
-    label("Позиция №", posNoEdit_, 0, 0, true);
-    label("Кол-во, комп.", numEdit_, 0, 2);
-    label("Наименование", nameEdit_, 1, 0, false, 3);
-    label("Тип изделия", objTypeCombo_, 2, 0, false, 3);
+    label("&Позиция №", posNoEdit_, 0, 0, true);
+    label("&Кол-во, комп.", numEdit_, 0, 2);
+    label("&Наименование", nameEdit_, 1, 0, false, 3);
+    label("Тип &изделия", objTypeCombo_, 2, 0, false, 3);
 
     auto* sizes = new QGridLayout;
     auto sizeRow = [this, sizes](const char* text, QLineEdit* edit, int row) {
@@ -220,12 +221,12 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
         sizes->addWidget(caption, row, 0);
         sizes->addWidget(edit, row, 1);
     };
-    sizeRow("Размер B", widthEdit_, 0);
-    sizeRow("Размер H", heightEdit_, 1);
-    sizeRow("Размер X", hxEdit_, 2);
-    sizeRow("Размер Y", hyEdit_, 3);
-    sizeRow("Радиус R", radiusEdit_, 4);
-    auto* typeCaption = new QLabel(QStringLiteral("Тип"), this);
+    sizeRow("Размер &B", widthEdit_, 0);
+    sizeRow("Размер &H", heightEdit_, 1);
+    sizeRow("Размер &X", hxEdit_, 2);
+    sizeRow("Размер &Y", hyEdit_, 3);
+    sizeRow("Радиус &R", radiusEdit_, 4);
+    auto* typeCaption = new QLabel(QStringLiteral("&Тип"), this);
     typeCaption->setBuddy(figImage_);
     auto* figure = new QGridLayout;
     figure->addWidget(typeCaption, 0, 0, 1, 2);
@@ -250,6 +251,8 @@ TSimplePosPropDlg::TSimplePosPropDlg(QWidget* owner) : QDialog(owner) {
                                  heightEdit_, hxEdit_,  hyEdit_,   radiusEdit_,   buttons.Ok, buttons.Cancel};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    NameInputsByTheirLabels(*this);
 
     connect(figScroll_, &QScrollBar::valueChanged, this, &TSimplePosPropDlg::figureChanged);
     connect(widthEdit_, &QLineEdit::textChanged, this, &TSimplePosPropDlg::widthChanged);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest-spi.h>
@@ -56,6 +57,28 @@ TEST_F(DesktopMessagesTest, BoxesShowTheTextWithTheKindsCaptionAndRussianButtons
     EXPECT_FALSE(AskConfirmAbort("Продолжать?"));
     OnNextModal("QMessageBox", [](QWidget& w) { w.findChild<QPushButton*>("AbortBut")->click(); });
     EXPECT_FALSE(AskConfirmAbort("Продолжать?"));
+}
+
+// A short question is still as wide as its caption in a bold title font with room for the title
+// buttons: the window manager does not cut "Подтверждение".
+TEST_F(DesktopMessagesTest, ABoxIsAsWideAsItsCaptionNeeds) {
+    const std::function<void()> asks[] = {[] { AskConfirm("Да?"); }, [] { ShowWarning("Нет."); },
+                                          [] { AskSaveChanges("Да?", "Подтверждение изменений"); }};
+    for (const auto& ask : asks) {
+        QString caption;
+        int width = 0, needed = 0;
+        OnNextModal("QMessageBox", [&](QWidget& w) {
+            caption = w.windowTitle();
+            width = w.width();
+            QFont title = w.font();
+            title.setBold(true);
+            needed =
+                QFontMetrics(title).horizontalAdvance(caption) + 4 * w.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        ask();
+        EXPECT_GE(width, needed) << caption.toStdString();
+    }
 }
 
 TEST_F(DesktopMessagesTest, TheTwoButtonQuestionAnswersOneTwoOrZero) {

@@ -6,17 +6,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "banner/banner_thread.h"
 #include "common/format.h"
@@ -25,6 +32,7 @@
 #include "shell/user_settings.h"
 #include "ui/desktop_program.h"
 #include "ui/frame_commands.h"
+#include "ui/order_list_form.h"
 #include "ui/widgets/db_navigator.h"
 
 namespace qx {
@@ -474,6 +482,35 @@ TEST_F(MainFormTest, OpenChoosesTheFilterByTheActiveWindowAndOpensEachFileInAWin
     EXPECT_EQ(filter.back(), "Выборка (*.qfs370)") << "a selection window is active";
 }
 
+// A name typed into the shared open dialog is gone when the dialog shows again, for the same
+// command or another: each command prepares the dialog from scratch.
+TEST_F(MainFormTest, TheOpenDialogNeverOffersTheNameTypedLastTime) {
+    AddConfig("DUV");
+    LoadConfig();
+    ScopedChildWindow orders(TChildKind::Order, {{}, [](TMainForm& f, const QString& file) {
+                                                     return new TestChild(f, TChildKind::Order, file);
+                                                 }});
+    TMainForm& frame = StartFrame();
+    ASSERT_TRUE(QDir().mkpath(Paths().OrdersDir));
+    QStringList shownNames, titles, opened;
+    frame.SetFileDialogRunner([&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        EXPECT_NE(name, nullptr);
+        if (!name) return QStringList();
+        shownNames << name->text();
+        titles << dialog.windowTitle();
+        name->setText("typed.qfo370");  // the user types a name and confirms it
+        opened << dialog.selectedFiles();
+        return dialog.selectedFiles();
+    });
+    frame.OpenFiles(1);
+    frame.OpenFiles(1);
+    ChooseOrderFiles(frame);
+    EXPECT_EQ(shownNames, QStringList(3, QString()));
+    EXPECT_EQ(titles, (QStringList{"Открыть...", "Открыть...", "Открыть заказ..."}));
+    EXPECT_EQ(opened, QStringList(3, QDir(Paths().OrdersDir).filePath("typed.qfo370")));
+}
+
 TEST_F(MainFormTest, TheMenuCommandsWorkFromTheKeyboard) {
     AddConfig("DUV");
     LoadConfig();
@@ -498,6 +535,79 @@ TEST_F(MainFormTest, TheMenuCommandsWorkFromTheKeyboard) {
     Pump();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(frame.Children().isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab in a dialog over the child windows turn the dialog's pages, from any
+// of its controls; the child window behind it stays the active one.
+TEST_F(MainFormTest, CtrlTabInADialogTurnsItsPagesAndNeverTheChildWindowBehindIt) {
+    AddConfig("DUV");
+    LoadConfig();
+    TMainForm& frame = StartFrame();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    child(TChildKind::Registry, "Реестр");
+    TestChild* order = child(TChildKind::Order, "Заказ");
+    ASSERT_EQ(frame.ActiveChild(), order);
+
+    QDialog dialog(order);
+    auto* pages = new QTabWidget(&dialog);
+    auto* name = new QLineEdit;
+    pages->addTab(name, "Общие");
+    pages->addTab(new QLineEdit, "Цены");
+    pages->addTab(new QLineEdit, "Прочее");
+    auto* ok = new QPushButton("OK", &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(pages);
+    layout->addWidget(ok);
+
+    struct Step {
+        QWidget* From;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Page;
+    };
+    const Step steps[] = {{name, Qt::Key_Tab, Qt::ControlModifier, 1},
+                          {ok, Qt::Key_Tab, Qt::ControlModifier, 2},
+                          {ok, Qt::Key_Tab, Qt::ControlModifier, 0},
+                          {ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                          {ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1}};
+    QList<int> turned;
+    QStringList activeChildren;
+    int opened = 0;
+    OnNextModal(
+        "QDialog",
+        [&](QWidget&) {
+            for (const Step& step : steps) {
+                step.From->setFocus();
+                QTest::keyClick(step.From, step.Key, step.Modifiers);
+                QApplication::processEvents();
+                turned << pages->currentIndex();
+                activeChildren << (frame.ActiveChild() ? frame.ActiveChild()->windowTitle() : QString());
+            }
+        },
+        &opened);
+    dialog.exec();
+    Pump();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(turned, (QList<int>{1, 2, 0, 2, 1}));
+    EXPECT_EQ(activeChildren, QStringList(5, "Заказ"));
+    EXPECT_EQ(frame.ActiveChild(), order) << "the window behind the dialog stays active after it";
+}
+
+// Printing is had without the mouse: Ctrl+P and "Файл" → "Печать" run the active window's print.
+TEST_F(MainFormTest, PrintIsHadWithCtrlPAndFromTheFileMenu) {
+    AddConfig("DUV");
+    LoadConfig();
+    TMainForm& frame = StartFrame();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    TestChild* order = child(TChildKind::Order, "Заказ");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, Qt::Key_P, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(std::count(order->Commands.begin(), order->Commands.end(), TChildCommand::Print), 1);
+    auto* file = frame.findChild<QMenu*>("FileMenu");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->actions().contains(frame.Action("PrintBtn")));
 }
 
 TEST_F(MainFormTest, HintsGoToTheFirstPanelAndTheWindowMenuListsTheChildren) {

@@ -1,6 +1,8 @@
 // order_dialogs_test.cpp — the position dialog (figures, coupled sizes, the arch radius rule, filling
 // the position) and the order properties dialog (prices-changed flag, rate copies, current rates,
 // lists narrowed while dropped down, the settings' defaults).
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -123,6 +125,54 @@ QStringList figureState(const TSimplePosPropDlg& dialog) {
 // Keyboard alone: Tab reaches the figure picture right after the product type and before the
 // sizes, it shows a focus mark, and its keys step through the figures with the same result as the
 // scroll bar's arrows clicked with the mouse.
+// Every captioned input of the position dialog has a mnemonic of its own, the buttons included,
+// is announced by its caption, and Tab walks the dialog row by row.
+TEST_F(PosDialogTest, EveryCaptionHasItsOwnMnemonicNamesItsInputAndTabFollowsTheRows) {
+    TSimplePosPropDlg dialog;
+    dialog.Fill(order);
+    QMap<QString, QString> owners;  // mnemonic key → what it belongs to
+    auto claim = [&owners](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        EXPECT_FALSE(key.isEmpty()) << text.toStdString() << " has no mnemonic";
+        if (key.isEmpty()) return;
+        const QString k = key.toString().toUpper();
+        EXPECT_FALSE(owners.contains(k)) << text.toStdString() << " takes " << k.toStdString() << " of "
+                                         << owners.value(k).toStdString();
+        owners.insert(k, text);
+    };
+    QMap<QString, QString> names;  // input → its accessible name
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->buddy()) continue;
+        claim(label->text());
+        QAccessibleInterface* input = QAccessible::queryAccessibleInterface(label->buddy());
+        ASSERT_TRUE(input);
+        names.insert(label->buddy()->objectName(), input->text(QAccessible::Name));
+    }
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        claim(button->text());
+    EXPECT_EQ(owners.size(), 12);
+    const QMap<QString, QString> expected{{"PosNoEdit", "Позиция №"},   {"NumEdit", "Кол-во, комп."},
+                                          {"NameEdit", "Наименование"}, {"ObjTypeCombo", "Тип изделия"},
+                                          {"FigImage", "Тип"},          {"WidthEdit", "Размер B"},
+                                          {"HeightEdit", "Размер H"},   {"HXEdit", "Размер X"},
+                                          {"HYEdit", "Размер Y"},       {"RadiusEdit", "Радиус R"}};
+    EXPECT_EQ(names, expected) << QStringList(names.values()).join("|").toStdString();
+
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.PosNoEdit()->setFocus();
+    QStringList walk{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk << QApplication::focusWidget()->objectName();
+    }
+    // The first figure has no X, Y or R: their edits are off and out of the walk.
+    EXPECT_EQ(walk, (QStringList{"PosNoEdit", "NumEdit", "NameEdit", "ObjTypeCombo", "FigImage", "WidthEdit",
+                                 "HeightEdit", "OkBut", "CancelBut", "PosNoEdit"}))
+        << walk.join("|").toStdString();
+}
+
 TEST_F(PosDialogTest, TheFigureChooserIsATabStopWhoseArrowKeysStepAsTheScrollArrowsDo) {
     TSimplePosPropDlg dialog, clicked;
     dialog.Fill(order);

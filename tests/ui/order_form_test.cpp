@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -486,6 +487,61 @@ TEST_F(OrderFormTest, MergingAFileAppendsItsPositionsWithThePasteNumberingAllOrN
     EXPECT_EQ(image(window.Order()), before);
 }
 
+// "Добавить из файла..." prepares its own dialog and opens it in the orders folder, later where the
+// user took the last merged file from — also in the next run —, while the frame's open command
+// keeps to the orders folder.
+TEST_F(OrderFormTest, MergingOpensItsDialogWhereTheLastMergedFileLayAlsoInTheNextRun) {
+    const QString elsewhere = dir("Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    {
+        TOrderForm& source = newWindow("S1");
+        addPosition(source, "001", "Окно");
+        ASSERT_TRUE(source.SaveOrder(orders("S1.qfo370")));
+        ASSERT_TRUE(QFile::copy(orders("S1.qfo370"), elsewhere + "/S1.qfo370"));
+    }
+    struct Shown {
+        QString Title, Folder, Suffix, Filter;
+    };
+    std::vector<Shown> shown;
+    auto follow = [&] {
+        frame_->SetFileDialogRunner([&](QFileDialog& dialog) {
+            shown.push_back({dialog.windowTitle(), dialog.directory().absolutePath(), dialog.defaultSuffix(),
+                             dialog.selectedNameFilter()});
+            if (fileAnswers_.isEmpty()) return QStringList();
+            return AnswerFileDialog(dialog, fileAnswers_.takeFirst());
+        });
+    };
+    follow();
+    const QString ordersDir = QDir(Paths().OrdersDir).absolutePath();
+    messages_.ConfirmAnswers = {false};
+    fileAnswers_ = {elsewhere + "/S1.qfo370"};
+    TOrderForm& window = newWindow("T1");
+    window.MergeFromFile();
+    EXPECT_EQ(window.Order().Count(), 1) << messages_.lastText().toStdString();
+    window.MergeFromFile();
+    frame_->OpenFiles(1);
+    window.MergeFromFile();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].Title, "Добавить из файла...");
+    EXPECT_EQ(shown[0].Filter, "Заказ (*.qfo370 *.qfo)");
+    EXPECT_EQ(shown[0].Suffix, "qfo370");
+    EXPECT_EQ(shown[0].Folder, ordersDir) << "nothing merged yet";
+    EXPECT_EQ(shown[1].Folder, QDir(elsewhere).absolutePath());
+    EXPECT_EQ(shown[2].Title, "Открыть...");
+    EXPECT_EQ(shown[2].Folder, ordersDir);
+    EXPECT_EQ(shown[3].Title, "Добавить из файла...");
+    EXPECT_EQ(shown[3].Filter, "Заказ (*.qfo370 *.qfo)");
+    EXPECT_EQ(shown[3].Folder, QDir(elsewhere).absolutePath());
+
+    CloseFrame();
+    StartFrame();
+    follow();
+    shown.clear();
+    newWindow("T2").MergeFromFile();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Folder, QDir(elsewhere).absolutePath()) << "remembered in the user settings";
+}
+
 TEST_F(OrderFormTest, EveryKindOfChangeIsOneUndoStepThatRestoresTheImageExactlyAndRedoesIt) {
     TOrderForm& window = newWindow("U1");
     addPosition(window, "002", "Б окно");
@@ -627,6 +683,44 @@ TEST_F(OrderFormTest, ClosingAModifiedWindowAsksAndCancelKeepsItAndTheFrameOpen)
     EXPECT_FALSE(frame_->close()) << "the frame stays open too";
     messages_.ButtonCaptionAnswers = {"Нет"};
     EXPECT_TRUE(window.SubWindow()->close());
+}
+
+// Ctrl+F4 closes the active window from the keyboard, normal or maximized, with the same question
+// for a changed order as the window's close button.
+TEST_F(OrderFormTest, CtrlF4ClosesTheActiveWindowAndAsksFirstForAChangedOrder) {
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        TOrderForm& window = newWindow("Q1");
+        if (maximized) window.SubWindow()->showMaximized();
+        addPosition(window, "001", "Окно");
+        reload(window);
+        window.List()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        emit window.List()->ChecksTouched();
+        ASSERT_FALSE(window.Saved());
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+        window.List()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), window.List());
+        QPointer<QMdiSubWindow> sub = window.SubWindow();
+
+        messages_.clear();
+        messages_.ButtonCaptionAnswers = {"Отмена"};
+        QTest::keyClick(window.List(), Qt::Key_F4, Qt::ControlModifier);
+        Pump();
+        EXPECT_EQ(messages_.lastText(), "Сохранить заказ?");
+        ASSERT_TRUE(sub) << "Отмена keeps the window";
+        EXPECT_EQ(frame_->ActiveChild(), &window);
+
+        // With the keyboard on none of the window's controls, the key still closes it.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        messages_.clear();
+        messages_.ButtonCaptionAnswers = {"Нет"};
+        QTest::keyClick(frame_.get(), Qt::Key_F4, Qt::ControlModifier);
+        Pump();
+        EXPECT_EQ(messages_.lastText(), "Сохранить заказ?");
+        EXPECT_FALSE(sub) << "Нет closes it";
+        EXPECT_EQ(frame_->FindChild(TChildKind::Order), nullptr);
+    }
 }
 
 TEST_F(OrderFormTest, AnOpenWindowHoldsItsFilesLockAndASecondOneOnlyViewsIt) {

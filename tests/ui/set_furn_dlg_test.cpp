@@ -3,6 +3,7 @@
 // repricing without reselection, hand-made articles, additional kits, the choice among alternative
 // articles and the filters removed whatever the end.
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -118,6 +119,29 @@ TEST_F(SetFurnTest, AWindowOfOneSashOffersItsKitsAndWritesItsOptionsAsPropertyLi
 }
 
 // An order read from its file does not know its material (the file does not hold it).
+// The seven component lists are announced by their labels, whatever kit each one shows; the kit
+// is the list's value.
+TEST_F(SetFurnTest, TheComponentListsAreAnnouncedByTheirLabelsNotByTheKitTheyShow) {
+    Window(700, 1400);
+    TSetFurnDlg& d = Open();
+    const std::pair<TKitCategory, const char*> lists[] = {
+        {kcKit, "Осн. комплект"}, {kcHandle, "Ручка"},   {kcHinge, "Комплект петель"}, {kcLock, "Замок дверной"},
+        {kcCylinder, "Цилиндр"},  {kcDrive, "Доводчик"}, {kcLatch, "Шпингалеты"}};
+    for (const auto& [category, label] : lists) {
+        LookupCombo* list = d.ComponentCombo(category);
+        list->SetKey("W1");
+        ASSERT_FALSE(list->currentText().isEmpty()) << label;
+        QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(list);
+        ASSERT_TRUE(announced) << label;
+        EXPECT_EQ(announced->text(QAccessible::Name), label);
+        EXPECT_EQ(announced->text(QAccessible::Value), list->currentText()) << label;
+        EXPECT_EQ(announced->role(), QAccessible::ComboBox) << label;
+    }
+    QAccessibleInterface* system = QAccessible::queryAccessibleInterface(child<QComboBox>(d, "FurnSysCombo"));
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->text(QAccessible::Name), "Фурнитура");
+}
+
 TEST_F(SetFurnTest, AnOrderOfUnknownMaterialOffersTheKitsItsPositionsImplyAndAnEmptyListSaysWhy) {
     order.Material = 0;
     Window(800, 1200);

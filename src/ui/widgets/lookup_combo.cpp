@@ -7,10 +7,12 @@
 #include <QStylePainter>
 
 #include "catalog/catalog_table.h"
+#include "ui/widgets/input_names.h"
 
 namespace qx {
 
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
+    InstallListAccessibility();
     setEditable(false);
     // The width comes from the contents length, never from walking the rows.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
