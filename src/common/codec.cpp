@@ -59,13 +59,23 @@ QByteArray ToCp1251(const QString& text) {
     return bytes;
 }
 
-QString FromCp1251(const QByteArray& bytes) {
+void EncodeCp1251(const QString& text, char* out) {
     const Cp1251Tables& t = tables();
-    QString text(bytes.size(), Qt::Uninitialized);
+    for (const QChar c : text)
+        *out++ = char(t.ToByte[c.unicode()] - 1);
+}
+
+QString FromCp1251(const QByteArray& bytes) {
+    return FromCp1251(bytes.constData(), bytes.size());
+}
+
+QString FromCp1251(const char* bytes, qsizetype size) {
+    const Cp1251Tables& t = tables();
+    QString text(size, Qt::Uninitialized);
     QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (!t.Decodes[b]) return decodeWithConverter(bytes);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!t.Decodes[b]) return decodeWithConverter(QByteArray(bytes, size));
         *out++ = QChar(t.ToUnicode[b]);
     }
     return text;

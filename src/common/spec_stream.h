@@ -22,6 +22,17 @@ public:
     // Reads up to n bytes at the position; returns the number delivered.
     int64_t Read(void* buffer, int64_t n);
     void Write(const void* buffer, int64_t n);
+    // The next n bytes (n >= 0) in place, the position moved past them; nullptr, and nothing
+    // moved, when fewer are left.
+    const char* Take(int64_t n) {
+        if (n > Remaining()) return nullptr;
+        const char* at = data_.constData() + pos_;
+        pos_ += n;
+        return at;
+    }
+    // Room for n bytes (n > 0) at the position, the position moved past them: the stream grows
+    // as needed (a gap before the position filled with zeros) and the caller fills the room.
+    char* Extend(int64_t n);
     int64_t Position() const { return pos_; }
     void SetPosition(int64_t pos) { pos_ = pos < 0 ? 0 : pos; }
     int64_t Size() const { return data_.size(); }
