@@ -176,7 +176,7 @@ QString readText(TSpecStream& stream) {
                          static_cast<long long>(got)));
     const void* zero = got > 0 ? std::memchr(bytes, '\0', static_cast<size_t>(got)) : nullptr;
     const int64_t length = zero ? static_cast<const char*>(zero) - bytes : got;
-    return FromCp1251(bytes, static_cast<qsizetype>(length));
+    return FromCp1251Repeated(bytes, static_cast<qsizetype>(length));
 }
 
 // The next record in place; nullptr when the data ends before a whole record (what is left of
