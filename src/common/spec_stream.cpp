@@ -244,15 +244,15 @@ int64_t TSpecStream::Read(void* buffer, int64_t n) {
     return count;
 }
 
-char* TSpecStream::Extend(int64_t n) {
+char* TSpecStream::extendBeyond(int64_t n) {
     const int64_t end = pos_ + n;
-    const qsizetype size = data_.size();
-    if (end > size) {
-        // resize grows the capacity geometrically: appending record after record stays linear
-        data_.resize(static_cast<qsizetype>(end));
-        if (pos_ > size) std::memset(data_.data() + size, 0, static_cast<size_t>(pos_ - size));
+    if (end > data_.size()) {
+        // room for twice the stream at least: appending record after record stays linear
+        data_.resize(static_cast<qsizetype>(std::max<int64_t>({end, 2 * size_, 256})));
     }
+    if (pos_ > size_) std::memset(data_.data() + size_, 0, static_cast<size_t>(pos_ - size_));
     char* at = data_.data() + pos_;
+    size_ = std::max(size_, end);
     pos_ = end;
     return at;
 }
@@ -263,7 +263,7 @@ void TSpecStream::Write(const void* buffer, int64_t n) {
 }
 
 void TSpecStream::CopyFrom(const TSpecStream& other) {
-    const QByteArray copy = other.data_;  // other may be this stream
+    const QByteArray copy = other.Data();  // other may be this stream
     Write(copy.constData(), copy.size());
 }
 
