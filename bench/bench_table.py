@@ -37,6 +37,11 @@ def counter(name):
     return lambda e: e[name]
 
 
+def per_file_byte(name):
+    """A memory counter (MiB: kB of the system / 1024) divided by the file's size (file_MB: 10^6 bytes)."""
+    return lambda e: e[name] * 1024 * 1024 / (e["file_MB"] * 1e6)
+
+
 # name, benchmark, (value, cpu value or None), unit, target (operator, limit) or None
 MEASURES = [
     ("desktop start-up to the event loop, demo catalog", "BM_StartDesktop/padded:0/manual_time", (real, cpu), "ms",
@@ -72,7 +77,7 @@ MEASURES = [
     ("selection of 50 order files × 20 positions opened and shown", "BM_OpenSelection/manual_time", (real, cpu), "ms",
      ("<=", 1000)),
     ("order window open, 1000 positions (load, list, first paint)", "BM_OpenOrderWindow/manual_time", (real, cpu),
-     "ms", ("<=", 300)),
+     "ms", ("<=", 75)),
     ("order window row selection (sketch, information)", "BM_SelectOrderRow/manual_time", (real, cpu), "ms",
      ("<=", 20)),
     ("order window recalculation with progress, 1000 positions", "BM_RecalculateOrderWindow/manual_time", (real, cpu),
@@ -85,14 +90,14 @@ MEASURES = [
     ("order build per position, padded catalog", "BM_BuildOrder/padded:1", per("positions"), "ms",
      ("<=", 0.1)),
     ("order save, 1000 positions", "BM_SaveOrder/positions:1000", (real, cpu), "ms", None),
-    ("order save, 1000 positions", "BM_SaveOrder/positions:1000", (throughput, None), "MB/s", (">=", 50)),
+    ("order save, 1000 positions", "BM_SaveOrder/positions:1000", (throughput, None), "MB/s", (">=", 300)),
     ("order save, 10000 positions", "BM_SaveOrder/positions:10000", (real, cpu), "ms", None),
-    ("order save, 10000 positions", "BM_SaveOrder/positions:10000", (throughput, None), "MB/s", (">=", 50)),
+    ("order save, 10000 positions", "BM_SaveOrder/positions:10000", (throughput, None), "MB/s", (">=", 300)),
     ("order load, 1000 positions", "BM_LoadOrder/positions:1000", (real, cpu), "ms", None),
-    ("order load, 1000 positions", "BM_LoadOrder/positions:1000", (throughput, None), "MB/s", (">=", 50)),
+    ("order load, 1000 positions", "BM_LoadOrder/positions:1000", (throughput, None), "MB/s", (">=", 300)),
     ("order load, 10000 positions", "BM_LoadOrder/positions:10000", (real, cpu), "ms", None),
-    ("order load, 10000 positions", "BM_LoadOrder/positions:10000", (throughput, None), "MB/s", (">=", 50)),
-    ("reprice, 1000 positions", "BM_RepriceOrder/positions:1000", (real, cpu), "s", ("<=", 0.2)),
+    ("order load, 10000 positions", "BM_LoadOrder/positions:10000", (throughput, None), "MB/s", (">=", 300)),
+    ("reprice, 1000 positions", "BM_RepriceOrder/positions:1000", (real, cpu), "ms", ("<=", 30)),
     ("registry register, new order (100 000 rows)", "BM_RegisterNewOrder/server:0", (real, cpu), "ms", ("<=", 5)),
     ("registry register, saved order (100 000 rows)", "BM_RegisterSavedOrder/server:0", (real, cpu), "ms", ("<=", 5)),
     ("registry find by number", "BM_FindOrder/othercase:0/server:0", (real, cpu), "ms", ("<=", 1)),
@@ -117,11 +122,14 @@ MEASURES = [
      (counter("peak_MB"), None), "MB", None),
     ("memory the 10000-position load adds", "BM_LoadPeakMemory/positions:10000/iterations:1/manual_time",
      (counter("load_MB"), None), "MB", None),
+    ("memory the 10000-position load adds, per byte of the file",
+     "BM_LoadPeakMemory/positions:10000/iterations:1/manual_time", (per_file_byte("load_MB"), None), "× file",
+     ("<=", 2.5)),
 ]
 
 # A selection in the padded catalog counts as flat when it takes at most this many times the demo's.
 FLAT_FACTOR = 1.5
-UNIT_SCALE = {"ms": 1e3, "s": 1.0, "MB/s": 1.0, "MB": 1.0}
+UNIT_SCALE = {"ms": 1e3, "s": 1.0, "MB/s": 1.0, "MB": 1.0, "× file": 1.0}
 
 
 def read(path):

@@ -1,6 +1,8 @@
 // pricing.cpp — currency rates and article prices in the document's currency.
 #include "catalog/pricing.h"
 
+#include <QHash>
+
 #include "catalog/data_module.h"
 #include "catalog/lookups.h"
 #include "common/error.h"
@@ -56,7 +58,42 @@ Money ConvertPrice(int32_t sourceCurrency, Money targetRate, Money amount) {
     return ConvertPrice(Setup().PriceCurrencies, sourceCurrency, targetRate, amount);
 }
 
+struct ArticlePriceMemo::Impl {
+    struct Found {
+        Money Price;
+        int CatalogRow = -1;
+        int GroupRow = -1;  // the price group's row; -1: the article has no group
+    };
+    const TqxfCurrencyList* Rates = nullptr;
+    int32_t Currency = 0;
+    bool Bound = false;  // Rates and Currency are those of the prices below
+    QHash<QString, Found> Prices;
+};
+
+namespace {
+thread_local ArticlePriceMemo::Impl* activeMemo = nullptr;
+}  // namespace
+
+ArticlePriceMemo::ArticlePriceMemo() : d(std::make_unique<Impl>()), previous_(activeMemo) {
+    activeMemo = d.get();
+}
+
+ArticlePriceMemo::~ArticlePriceMemo() {
+    activeMemo = previous_;
+}
+
 Money ArticlePrice(const TqxfCurrencyList* rates, int32_t currency, const QString& code, bool silent) {
+    ArticlePriceMemo::Impl* memo = activeMemo;
+    if (memo && memo->Bound && (memo->Rates != rates || memo->Currency != currency)) memo = nullptr;
+    if (memo) {
+        const auto found = memo->Prices.constFind(code);
+        if (found != memo->Prices.constEnd()) {
+            DM().T_Catalog.SetCurrent(found->CatalogRow);
+            if (found->GroupRow >= 0) DM().T_PriceGrp.SetCurrent(found->GroupRow);
+            return found->Price;
+        }
+    }
+
     const float activeRate = FindRate(rates, currency);
     const Money target = RoundMoney(activeRate);
     const CatalogTable& catalog = DM().T_Catalog;
@@ -68,11 +105,18 @@ Money ArticlePrice(const TqxfCurrencyList* rates, int32_t currency, const QStrin
     catalog.SetCurrent(row);
     // The document's own currency missing from its rates would turn every price negative.
     if (activeRate < 0) throw MissingRate(currency);
-    const Money price = ConvertPrice(rates, static_cast<int32_t>(catalog.Int(row, "Currency")), target,
-                                     catalog.MoneyValue(row, "Price"));
-    const int group = static_cast<int>(catalog.Int(row, "PriceGrp"));
+    const Money price = ConvertPrice(rates, static_cast<int32_t>(catalog.Int(row, QStringLiteral("Currency"))), target,
+                                     catalog.MoneyValue(row, QStringLiteral("Price")));
+    const int group = static_cast<int>(catalog.Int(row, QStringLiteral("PriceGrp")));
     const Money reduce = group != 0 ? RoundMoney(GetPriceGroupReduce(group, 0)) : Money{};
-    return RoundMoney(price.Units() * (1 + reduce.Units() / 100));
+    const Money result = RoundMoney(price.Units() * (1 + reduce.Units() / 100));
+    if (memo) {
+        memo->Rates = rates;
+        memo->Currency = currency;
+        memo->Bound = true;
+        memo->Prices.insert(code, {result, row, group != 0 ? DM().T_PriceGrp.Current() : -1});
+    }
+    return result;
 }
 
 PricingContextScope::PricingContextScope(int32_t currency, float ndsTax, const TqxfCurrencyList* rates) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "common/currency_item.h"
 #include "common/money.h"
@@ -42,6 +43,25 @@ private:
     int32_t previousCurrency_;
     float previousNDSTax_;
     const TqxfCurrencyList* previousCurrencies_;
+};
+
+// While it lives, ArticlePrice remembers the prices it found, by rates, currency and article, and
+// gives them again (leaving the catalog's cursors where the first lookup left them): a reprice
+// asks for the same articles position after position, and nothing in the catalog, the rates or
+// the price groups changes meanwhile. Failures are never remembered. Scopes nest; the innermost
+// one remembers.
+class ArticlePriceMemo {
+public:
+    ArticlePriceMemo();
+    ~ArticlePriceMemo();
+    ArticlePriceMemo(const ArticlePriceMemo&) = delete;
+    ArticlePriceMemo& operator=(const ArticlePriceMemo&) = delete;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+    Impl* previous_;
 };
 
 // The unit price of an article in a given context: catalog price converted into `currency`, then

@@ -59,16 +59,52 @@ QByteArray ToCp1251(const QString& text) {
     return bytes;
 }
 
-QString FromCp1251(const QByteArray& bytes) {
+void EncodeCp1251(const QString& text, char* out) {
     const Cp1251Tables& t = tables();
-    QString text(bytes.size(), Qt::Uninitialized);
+    for (const QChar c : text)
+        *out++ = char(t.ToByte[c.unicode()] - 1);
+}
+
+QString FromCp1251(const QByteArray& bytes) {
+    return FromCp1251(bytes.constData(), bytes.size());
+}
+
+QString FromCp1251(const char* bytes, qsizetype size) {
+    const Cp1251Tables& t = tables();
+    QString text(size, Qt::Uninitialized);
     QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (!t.Decodes[b]) return decodeWithConverter(bytes);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!t.Decodes[b]) return decodeWithConverter(QByteArray(bytes, size));
         *out++ = QChar(t.ToUnicode[b]);
     }
     return text;
+}
+
+QString FromCp1251Repeated(const char* bytes, qsizetype size) {
+    // One text per slot, the slot chosen by the bytes' hash: a text met again is found in its slot
+    // unless another text took the slot meanwhile; nothing else is kept.
+    constexpr qsizetype kLongest = 64;
+    constexpr uint32_t kSlots = 4096;
+    if (size <= 0 || size > kLongest) return FromCp1251(bytes, size);
+    const Cp1251Tables& t = tables();
+    uint32_t hash = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!t.Decodes[b]) return FromCp1251(bytes, size);
+        hash = (hash ^ b) * 16777619u;
+    }
+    thread_local const auto texts = std::make_unique<std::array<QString, kSlots>>();
+    QString& slot = (*texts)[(hash ^ (hash >> 16)) % kSlots];
+    if (slot.size() == size) {
+        const QChar* known = slot.constData();
+        qsizetype i = 0;
+        while (i < size && known[i].unicode() == t.ToUnicode[static_cast<unsigned char>(bytes[i])])
+            ++i;
+        if (i == size) return slot;
+    }
+    slot = FromCp1251(bytes, size);
+    return slot;
 }
 
 qsizetype FirstNonCp1251(const QString& text) {

@@ -99,6 +99,10 @@ QByteArray ReadFileAtMost(QFile& file, int64_t maxBytes, QByteArray head) {
     // A device or a pipe tells no size: it is read in pieces and stopped at the first byte too many.
     QByteArray content = std::move(head);
     constexpr qint64 kPiece = 64 * 1024;
+    // A file that tells its size is read into one array made large enough at once (with a piece
+    // to spare for the read that finds the end and for what a caller appends): growing it piece by
+    // piece would copy a large file several times and hold two copies at the moment of each copy.
+    if (!file.isSequential()) content.reserve(content.size() + std::max<qint64>(file.size() - file.pos(), 0) + kPiece);
     for (;;) {
         const qint64 room = std::min<qint64>(kPiece, maxBytes + 1 - content.size());
         const qsizetype before = content.size();

@@ -43,10 +43,26 @@ double doubleOf(uint64_t bits) {
 }
 
 void writeRecord(TSpecStream& stream, uint16_t code, uint64_t payload, int payloadBytes) {
-    unsigned char record[kRecordSize] = {};
+    auto* record = reinterpret_cast<unsigned char*>(stream.Extend(kRecordSize));
+    std::memset(record, 0, kRecordSize);
     putLE(record, code, 2);
     putLE(record + 8, payload, payloadBytes);
-    stream.Write(record, kRecordSize);
+}
+
+// A text: its length, then its Windows-1251 bytes. A text that every character of has its own
+// byte is encoded straight into the stream; any other goes through the converter.
+void writeText(TSpecStream& stream, const QString& text) {
+    const bool direct = FirstNonCp1251(text) < 0;
+    const QByteArray converted = direct ? QByteArray() : ToCp1251(text);
+    const qsizetype size = direct ? text.size() : converted.size();
+    if (size > std::numeric_limits<int32_t>::max())
+        throw TqxfError(QStringLiteral("Ошибка записи строки в поток: строка слишком длинная!"));
+    auto* at = reinterpret_cast<unsigned char*>(stream.Extend(4 + int64_t(size)));
+    putLE(at, static_cast<uint32_t>(size), 4);
+    if (direct)
+        EncodeCp1251(text, reinterpret_cast<char*>(at + 4));
+    else if (size > 0)
+        std::memcpy(at + 4, converted.constData(), static_cast<size_t>(size));
 }
 
 // The zero value of a kind: what a missing or unreadable record gives.
@@ -153,16 +169,33 @@ QString readText(TSpecStream& stream) {
     if (n < 0) throw TqxfError(Format("Ошибка чтения строки из потока!\r\nНедопустимая длина строки: [%d]!", n));
     if (n == 0) return QString();
     // Never trust the length: take at most what is left in the stream.
-    const int64_t available = std::min<int64_t>(n, stream.Remaining());
-    QByteArray bytes(static_cast<qsizetype>(available), '\0');
-    const int64_t got = stream.Read(bytes.data(), available);
-    bytes.truncate(static_cast<qsizetype>(got));
+    const int64_t got = std::min<int64_t>(n, stream.Remaining());
+    const char* bytes = stream.Take(got);
     if (got < n)
         ShowError(Format("Ошибка чтения строки из потока!\r\nЗаказано: [%d символов], Считано: [%d символов]!", n,
                          static_cast<long long>(got)));
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0) bytes.truncate(zero);
-    return FromCp1251(bytes);
+    const void* zero = got > 0 ? std::memchr(bytes, '\0', static_cast<size_t>(got)) : nullptr;
+    const int64_t length = zero ? static_cast<const char*>(zero) - bytes : got;
+    return FromCp1251Repeated(bytes, static_cast<qsizetype>(length));
+}
+
+// The next record in place; nullptr when the data ends before a whole record (what is left of
+// it is passed over).
+const unsigned char* takeRecord(TSpecStream& stream) {
+    if (const char* record = stream.Take(kRecordSize)) return reinterpret_cast<const unsigned char*>(record);
+    stream.SetPosition(stream.Position() + stream.Remaining());
+    return nullptr;
+}
+
+uint16_t codeOf(const unsigned char* record) {
+    return static_cast<uint16_t>(getLE(record, 2));
+}
+
+// The next record as the kind expects: a record of the kind's own code read at once, any other
+// converted as convertRecord does, a cut record as zero.
+TVarValue readRecordAs(TSpecStream& stream, VarKind kind) {
+    const unsigned char* record = takeRecord(stream);
+    return record ? convertRecord(record, kind) : zeroOf(kind);
 }
 
 // Day, month and year of a stamp as its key year × 365 + month × 31 + day.
@@ -187,6 +220,11 @@ int64_t stampKey(const QString& stamp) {
     };
     thread_local std::array<Known, 8> known;
     thread_local size_t next = 0;
+    // The same text object (one order's version, one literal of a reader) is found without
+    // comparing characters.
+    for (const Known& k : known)
+        if (!k.Stamp.isNull() && k.Stamp.constData() == stamp.constData() && k.Stamp.size() == stamp.size())
+            return k.Key;
     for (const Known& k : known)
         if (!k.Stamp.isNull() && k.Stamp == stamp) return k.Key;
     const int64_t key = parseStampKey(stamp);  // a malformed (also an empty) stamp raises here
@@ -206,17 +244,26 @@ int64_t TSpecStream::Read(void* buffer, int64_t n) {
     return count;
 }
 
+char* TSpecStream::extendBeyond(int64_t n) {
+    const int64_t end = pos_ + n;
+    if (end > data_.size()) {
+        // room for twice the stream at least: appending record after record stays linear
+        data_.resize(static_cast<qsizetype>(std::max<int64_t>({end, 2 * size_, 256})));
+    }
+    if (pos_ > size_) std::memset(data_.data() + size_, 0, static_cast<size_t>(pos_ - size_));
+    char* at = data_.data() + pos_;
+    size_ = std::max(size_, end);
+    pos_ = end;
+    return at;
+}
+
 void TSpecStream::Write(const void* buffer, int64_t n) {
     if (n <= 0) return;
-    if (pos_ > data_.size()) data_.resize(static_cast<qsizetype>(pos_), '\0');
-    const int64_t overlap = std::min<int64_t>(n, data_.size() - pos_);
-    if (overlap > 0) std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(overlap));
-    if (n > overlap) data_.append(static_cast<const char*>(buffer) + overlap, static_cast<qsizetype>(n - overlap));
-    pos_ += n;
+    std::memcpy(Extend(n), buffer, static_cast<size_t>(n));
 }
 
 void TSpecStream::CopyFrom(const TSpecStream& other) {
-    const QByteArray copy = other.data_;  // other may be this stream
+    const QByteArray copy = other.Data();  // other may be this stream
     Write(copy.constData(), copy.size());
 }
 
@@ -267,16 +314,9 @@ TVarValue TVarValue::FromBoolean(bool v) {
 
 void WriteVarToStream(TSpecStream& stream, const TVarValue& value) {
     switch (value.Kind) {
-        case VarKind::Text: {
-            const QByteArray bytes = ToCp1251(value.Text);
-            if (bytes.size() > std::numeric_limits<int32_t>::max())
-                throw TqxfError(QStringLiteral("Ошибка записи строки в поток: строка слишком длинная!"));
-            unsigned char length[4];
-            putLE(length, static_cast<uint32_t>(bytes.size()), 4);
-            stream.Write(length, 4);
-            if (!bytes.isEmpty()) stream.Write(bytes.constData(), bytes.size());
+        case VarKind::Text:
+            writeText(stream, value.Text);
             break;
-        }
         case VarKind::Integer:
             writeRecord(stream, kVarInteger, static_cast<uint32_t>(static_cast<int32_t>(value.Integer)), 4);
             break;
@@ -303,37 +343,33 @@ void ReadVarFromStream(TSpecStream& stream, const TVarValue& templ, TVarValue& r
         result = TVarValue::FromText(readText(stream));
         return;
     }
-    unsigned char record[kRecordSize] = {};
     // A record cut short by the end of the data reads as the zero value of its kind.
-    if (stream.Read(record, kRecordSize) < kRecordSize) {
-        result = zeroOf(templ.Kind);
-        return;
-    }
-    result = convertRecord(record, templ.Kind);
+    result = readRecordAs(stream, templ.Kind);
 }
 
 // --- Typed shorthands ---
+// The same images as WriteVarToStream and ReadVarFromStream give, without a value in between.
 
 void WriteText(TSpecStream& s, const QString& v) {
-    WriteVarToStream(s, TVarValue::FromText(v));
+    writeText(s, v);
 }
 void WriteInt(TSpecStream& s, int32_t v) {
-    WriteVarToStream(s, TVarValue::FromInteger(v));
+    writeRecord(s, kVarInteger, static_cast<uint32_t>(v), 4);
 }
 void WriteByte(TSpecStream& s, uint8_t v) {
-    WriteVarToStream(s, TVarValue::FromByte(v));
+    writeRecord(s, kVarByte, v, 1);
 }
 void WriteReal(TSpecStream& s, double v) {
-    WriteVarToStream(s, TVarValue::FromReal(v));
+    writeRecord(s, kVarReal, bitsOf(v), 8);
 }
 void WriteCurrency(TSpecStream& s, Money v) {
-    WriteVarToStream(s, TVarValue::FromCurrency(v));
+    writeRecord(s, kVarCurrency, static_cast<uint64_t>(v.Raw), 8);
 }
 void WriteDate(TSpecStream& s, TDateTime v) {
-    WriteVarToStream(s, TVarValue::FromDate(v));
+    writeRecord(s, kVarDate, bitsOf(v), 8);
 }
 void WriteBool(TSpecStream& s, bool v) {
-    WriteVarToStream(s, TVarValue::FromBoolean(v));
+    writeRecord(s, kVarBoolean, v ? 0xFFFF : 0, 2);
 }
 
 void WriteLines(TSpecStream& s, const QStringList& lines) {
@@ -343,37 +379,48 @@ void WriteLines(TSpecStream& s, const QStringList& lines) {
     WriteText(s, text);
 }
 
-namespace {
-TVarValue readAs(TSpecStream& s, VarKind kind) {
-    TVarValue result;
-    ReadVarFromStream(s, zeroOf(kind), result);
-    return result;
-}
-}  // namespace
-
 QString ReadText(TSpecStream& s) {
-    return readAs(s, VarKind::Text).Text;
+    return readText(s);
 }
 int32_t ReadInt(TSpecStream& s) {
-    return static_cast<int32_t>(readAs(s, VarKind::Integer).Integer);
+    const unsigned char* record = takeRecord(s);
+    if (!record) return 0;
+    if (codeOf(record) == kVarInteger) return static_cast<int32_t>(getLE(record + 8, 4));
+    return static_cast<int32_t>(convertRecord(record, VarKind::Integer).Integer);
 }
 uint8_t ReadByte(TSpecStream& s) {
-    return static_cast<uint8_t>(readAs(s, VarKind::Byte).Integer);
+    const unsigned char* record = takeRecord(s);
+    if (!record) return 0;
+    if (codeOf(record) == kVarByte) return record[8];
+    return static_cast<uint8_t>(convertRecord(record, VarKind::Byte).Integer);
 }
 double ReadReal(TSpecStream& s) {
-    return readAs(s, VarKind::Real).Real;
+    const unsigned char* record = takeRecord(s);
+    if (!record) return 0;
+    const uint16_t code = codeOf(record);
+    if (code == kVarReal || code == kVarDate) return doubleOf(getLE(record + 8, 8));
+    return convertRecord(record, VarKind::Real).Real;
 }
 float ReadSingle(TSpecStream& s) {
     return static_cast<float>(ReadReal(s));
 }
 Money ReadCurrency(TSpecStream& s) {
-    return readAs(s, VarKind::Currency).Currency;
+    const unsigned char* record = takeRecord(s);
+    if (!record) return Money{};
+    if (codeOf(record) == kVarCurrency) return Money::FromRaw(static_cast<int64_t>(getLE(record + 8, 8)));
+    return convertRecord(record, VarKind::Currency).Currency;
 }
 TDateTime ReadDate(TSpecStream& s) {
-    return readAs(s, VarKind::Date).Real;
+    const unsigned char* record = takeRecord(s);
+    if (!record) return 0;
+    const uint16_t code = codeOf(record);
+    if (code == kVarReal || code == kVarDate) return doubleOf(getLE(record + 8, 8));
+    return convertRecord(record, VarKind::Date).Real;
 }
 bool ReadBool(TSpecStream& s) {
-    return readAs(s, VarKind::Boolean).Integer != 0;
+    const unsigned char* record = takeRecord(s);
+    if (!record) return false;
+    return convertRecord(record, VarKind::Boolean).Integer != 0;
 }
 
 QStringList ReadLines(TSpecStream& s) {

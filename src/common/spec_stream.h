@@ -18,24 +18,51 @@ inline const QString kCurrentStamp = QStringLiteral("26.12.2019");
 class TSpecStream {
 public:
     TSpecStream() = default;
-    explicit TSpecStream(QByteArray data) : data_(std::move(data)) {}
+    explicit TSpecStream(QByteArray data) : data_(std::move(data)), size_(data_.size()) {}
     // Reads up to n bytes at the position; returns the number delivered.
     int64_t Read(void* buffer, int64_t n);
     void Write(const void* buffer, int64_t n);
+    // The next n bytes (n >= 0) in place, the position moved past them; nullptr, and nothing
+    // moved, when fewer are left.
+    const char* Take(int64_t n) {
+        if (n > Remaining()) return nullptr;
+        const char* at = data_.constData() + pos_;
+        pos_ += n;
+        return at;
+    }
+    // Room for n bytes (n > 0) at the position, the position moved past them: the stream grows
+    // as needed (a gap before the position filled with zeros) and the caller fills the room.
+    char* Extend(int64_t n) {
+        const int64_t end = pos_ + n;
+        if (end > data_.size() || pos_ > size_) return extendBeyond(n);
+        char* at = data_.data() + pos_;
+        if (end > size_) size_ = end;
+        pos_ = end;
+        return at;
+    }
     int64_t Position() const { return pos_; }
     void SetPosition(int64_t pos) { pos_ = pos < 0 ? 0 : pos; }
-    int64_t Size() const { return data_.size(); }
-    int64_t Remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
+    int64_t Size() const { return size_; }
+    int64_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
     void CopyFrom(const TSpecStream& other);  // appends the whole content of other at the position
-    const QByteArray& Data() const { return data_; }
-    QByteArray& Data() { return data_; }
+    const QByteArray& Data() const {
+        if (data_.size() != size_) data_.truncate(static_cast<qsizetype>(size_));
+        return data_;
+    }
     void Clear() {
         data_.clear();
+        size_ = 0;
         pos_ = 0;
     }
 
 private:
-    QByteArray data_;
+    // Extend where the array has no room made yet, or past a gap.
+    char* extendBeyond(int64_t n);
+
+    // The stream's bytes are the first size_ of the array: while a stream is written, the array
+    // runs ahead with room for what comes next (Data() cuts it back).
+    mutable QByteArray data_;
+    int64_t size_ = 0;
     int64_t pos_ = 0;
 };
 

@@ -142,6 +142,7 @@ bool changeGuarded(TqxfConstruction& position, const std::function<void()>& chan
 
 bool TqxfOrder::Recalculate(const TRecalcProgress& progress) {
     PricingContextScope context(*this);
+    ArticlePriceMemo prices;
     const int total = IncludedCount();
     int done = 0;
     for (const auto& position : positions_) {

@@ -2,10 +2,10 @@
 // file system is only looked at (existence, the loaded file's stamp) until CarryOutSave writes.
 #include "documents/save_plan.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
 
 #include "common/codec.h"
@@ -95,9 +95,16 @@ TDocumentFileStamp TDocumentFileStamp::Of(const QString& fileName) {
     stamp.Modified = info.lastModified();
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        hash.addData(&file);
-        stamp.Checksum = hash.result();
+        // The checksum only tells whether the bytes changed since this process took the stamp (no
+        // file stores it, nobody forges it): a fast 64-bit hash, chained piece by piece, does that
+        // at a small part of a cryptographic hash's cost for a large file.
+        constexpr qint64 kPiece = 1024 * 1024;
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        size_t hash = 0;
+        qint64 got = 0;
+        while ((got = file.read(piece.data(), kPiece)) > 0)
+            hash = qHashBits(piece.constData(), size_t(got), hash);
+        stamp.Checksum = QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
     }
     return stamp;
 }

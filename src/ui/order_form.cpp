@@ -673,16 +673,17 @@ void TOrderForm::rebuildList() {
     list_->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(order_->Count());
+    // The rows are filled before they join the list: a row changed in the list tells its view and
+    // the column fit each time.
     for (int i = 0; i < order_->Count(); ++i) {
         auto* item = new QTreeWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
         for (int column : {ColWidth, ColHeight, ColQuantity, ColPrice, ColTotal})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        fillItem(*item, *order_->Positions(i));
         items << item;
     }
     list_->addTopLevelItems(items);
-    for (int i = 0; i < order_->Count(); ++i)
-        fillRow(i);
     columns_->Fit();
     Frame().RefitChild(*this);
     if (selIndex_ >= order_->Count()) selIndex_ = order_->Count() - 1;
@@ -700,9 +701,14 @@ void TOrderForm::rebuildList() {
 void TOrderForm::fillRow(int row) {
     QTreeWidgetItem* item = list_->topLevelItem(row);
     if (!item || row >= order_->Count()) return;
-    const TqxfConstruction& position = *order_->Positions(row);
     const bool filling = filling_;
     filling_ = true;
+    fillItem(*item, *order_->Positions(row));
+    filling_ = filling;
+}
+
+void TOrderForm::fillItem(QTreeWidgetItem& row, const TqxfConstruction& position) {
+    QTreeWidgetItem* const item = &row;
     int32_t width = 0, height = 0;
     try {
         position.GetSize(width, height);
@@ -716,7 +722,6 @@ void TOrderForm::fillRow(int row) {
     item->setText(ColName, position.PosName);
     item->setText(ColPrice, Format("%m", position.Price.ToDouble()));
     item->setText(ColTotal, Format("%m", position.TotalPrice().ToDouble()));
-    filling_ = filling;
 }
 
 void TOrderForm::refreshRows() {

@@ -28,6 +28,7 @@ namespace qx {
 class TColumnFit;
 class TSheetView;
 class TSketchView;
+class TqxfConstruction;
 class TqxfDocumentLock;
 class TqxfOrder;
 
@@ -145,6 +146,8 @@ private:
     void restoreSnapshot(const QByteArray& snapshot, int selIndex);
     void rebuildList();
     void fillRow(int row);
+    // The row's texts and check box from its position.
+    static void fillItem(QTreeWidgetItem& item, const TqxfConstruction& position);
     void refreshRows();
     void showSelection();
     void fillStatus();

@@ -1,6 +1,7 @@
 // pricing_test.cpp — rate lists, their image, conversion between currencies and article prices.
 #include <gtest/gtest.h>
 
+#include "catalog/data_module.h"
 #include "catalog/pricing.h"
 #include "common/error.h"
 #include "shell/setup.h"
@@ -143,6 +144,28 @@ TEST_F(ArticlePricing, ACurrencyWithoutARateFailsInsteadOfPricingNegative) {
     }
     PricingContext context(&rates, 2);
     EXPECT_EQ(ErrorOf("D"), QStringLiteral("В курсах документа отсутствует курс валюты [8]!"));
+}
+
+TEST_F(ArticlePricing, AMemoGivesThePriceOfTheCurrencyAskedForAndRemembersNoFailure) {
+    PricingContext context(&rates, 2);
+    const CatalogTable& articles = DM().T_Catalog;
+    const CatalogTable& groups = DM().T_PriceGrp;
+    ArticlePriceMemo memo;
+    EXPECT_EQ(ArticlePrice("A", false), Money::FromInt(18));
+    EXPECT_EQ(ArticlePrice("B", false), Money::FromInt(20));
+    // Another currency in the same scope is priced in that currency, not given the first one's price.
+    EXPECT_EQ(ArticlePrice(&rates, 1, "A", false), Money::FromInt(9));
+    EXPECT_EQ(ArticlePrice(&rates, 1, "B", false), Money::FromInt(10));
+    // A price given again leaves the cursors where its lookup did.
+    groups.SetCurrent(-1);
+    EXPECT_EQ(ArticlePrice("A", false), Money::FromInt(18));
+    EXPECT_EQ(articles.Text(articles.Current(), QStringLiteral("ID")), QStringLiteral("A"));
+    EXPECT_EQ(groups.Current(), 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ErrorOf("Z-9"),
+                  QStringLiteral("В каталоге отсутствуют данные для [Z-9]!\r\n(Поиск [Наименование] через [Код])"));
+        EXPECT_EQ(ErrorOf("C"), QStringLiteral("В каталоге ценовых групп отсутствуют данные для группы [99]!"));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <vector>
 
 #include "common/codec.h"
 
@@ -49,6 +50,30 @@ TEST(Cp1251, CharactersTheCodePageLacksAreReplacedAsTheConverterReplacesThem) {
         const QString one{QChar(char16_t(u))};
         ASSERT_EQ(ToCp1251(one), converterEncode(one)) << std::hex << uint32_t(u);
     }
+}
+
+TEST(Cp1251, RepeatedTextsDecodeAsEveryOtherText) {
+    // Many different texts (more than are ever kept), of the same and of different lengths, each
+    // met twice in a row and again after all the others: every one decodes as FromCp1251 does.
+    std::vector<QByteArray> texts;
+    for (int i = 0; i < 20000; ++i)
+        texts.push_back(QByteArray("\xC0\xF0\xF2-") + QByteArray::number(i * 7919 % 20000));
+    texts.push_back(QByteArray(64, '\xE0'));
+    texts.push_back(QByteArray(65, '\xE0'));  // longer than the texts that are kept
+    texts.push_back(
+        QByteArray("a\x98"
+                   "b"));  // a byte the code page does not define
+    for (int round = 0; round < 2; ++round)
+        for (const QByteArray& bytes : texts)
+            for (int twice = 0; twice < 2; ++twice)
+                ASSERT_EQ(FromCp1251Repeated(bytes.constData(), bytes.size()), FromCp1251(bytes))
+                    << bytes.toHex().toStdString();
+    EXPECT_EQ(FromCp1251Repeated("", 0), FromCp1251(QByteArray()));
+
+    // A text given again shares its characters, but changing one copy leaves the next one as decoded.
+    QString first = FromCp1251Repeated("\xCA\xEE\xE4", 3);
+    first[0] = QLatin1Char('X');
+    EXPECT_EQ(FromCp1251Repeated("\xCA\xEE\xE4", 3), QString::fromUtf8("Код"));
 }
 
 TEST(Cp1251, TextsCompareByTheirBytes) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/codec.h"
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/spec_stream.h"
@@ -19,6 +20,65 @@ QByteArray imageOf(const TVarValue& v) {
     TSpecStream s;
     WriteVarToStream(s, v);
     return s.Data();
+}
+
+// The same value through the typed shorthand of its kind.
+QByteArray shorthandImageOf(const TVarValue& v) {
+    TSpecStream s;
+    switch (v.Kind) {
+        case VarKind::Text:
+            WriteText(s, v.Text);
+            break;
+        case VarKind::Integer:
+            WriteInt(s, static_cast<int32_t>(v.Integer));
+            break;
+        case VarKind::Byte:
+            WriteByte(s, static_cast<uint8_t>(v.Integer));
+            break;
+        case VarKind::Real:
+            WriteReal(s, v.Real);
+            break;
+        case VarKind::Currency:
+            WriteCurrency(s, v.Currency);
+            break;
+        case VarKind::Date:
+            WriteDate(s, v.Real);
+            break;
+        case VarKind::Boolean:
+            WriteBool(s, v.Integer != 0);
+            break;
+    }
+    return s.Data();
+}
+
+// The value read back through the typed shorthand of the template's kind.
+TVarValue shorthandRead(TSpecStream& s, VarKind kind) {
+    TVarValue v;
+    v.Kind = kind;
+    switch (kind) {
+        case VarKind::Text:
+            v.Text = ReadText(s);
+            break;
+        case VarKind::Integer:
+            v.Integer = ReadInt(s);
+            break;
+        case VarKind::Byte:
+            v.Integer = ReadByte(s);
+            break;
+        case VarKind::Real:
+            v.Real = ReadReal(s);
+            break;
+        case VarKind::Currency:
+            v.Currency = ReadCurrency(s);
+            break;
+        case VarKind::Date:
+            v.Real = ReadDate(s);
+            break;
+        case VarKind::Boolean:
+            v.Integer = ReadBool(s) ? 1 : 0;
+            break;
+    }
+    return v;
 }
 
 QByteArray record(uint16_t code, const char* payload) {
@@ -52,6 +112,16 @@ TEST_P(StreamImages, ValuesHaveTheirExactBytesAndReadBack) {
     EXPECT_EQ(back.Real, c.value.Real);
     EXPECT_EQ(back.Currency, c.value.Currency);
     EXPECT_EQ(s.Remaining(), 0);
+
+    // The shorthands the document images use write and read the same bytes.
+    EXPECT_EQ(shorthandImageOf(c.value).toHex(' '), hex(c.bytes).toHex(' '));
+    TSpecStream t(hex(c.bytes));
+    const TVarValue quick = shorthandRead(t, c.value.Kind);
+    EXPECT_EQ(quick.Text, c.value.Text);
+    EXPECT_EQ(quick.Integer, c.value.Integer);
+    EXPECT_EQ(quick.Real, c.value.Real);
+    EXPECT_EQ(quick.Currency, c.value.Currency);
+    EXPECT_EQ(t.Remaining(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +180,24 @@ TEST(SpecStream, LinesAreOneTextWithLineBreaks) {
     // Stored texts may break lines with a lone LF or CR as well.
     TSpecStream mixed(hex("07000000 780A790D7A0D0A"));
     EXPECT_EQ(ReadLines(mixed), (QStringList{"x", "y", "z"}));
+}
+
+TEST(SpecStream, TextsOutsideTheCodePageStoreTheConvertersBytesAndTheirLength) {
+    // A character without a byte of its own, and a pair of surrogates (one character), among
+    // characters that have one: the length is that of the stored bytes, not of the text.
+    for (const QString& text : {QStringLiteral("Окно 窓 1"), QStringLiteral("a\U0001F600b"), QStringLiteral("日")}) {
+        const QByteArray bytes = ToCp1251(text);
+        QByteArray expected(4, '\0');
+        expected[0] = static_cast<char>(bytes.size());
+        expected += bytes;
+        TSpecStream s;
+        WriteText(s, text);
+        WriteInt(s, 9);
+        EXPECT_EQ(s.Data().left(expected.size()).toHex(' '), expected.toHex(' ')) << text.toStdString();
+        TSpecStream r(s.Data());
+        EXPECT_EQ(ReadText(r), FromCp1251(bytes));
+        EXPECT_EQ(ReadInt(r), 9);
+    }
 }
 
 TEST(SpecStream, TextIsCutAtAZeroByte) {
@@ -205,6 +293,17 @@ TEST(SpecStream, StreamWritesAtItsPositionAndCopiesWholeStreams) {
     EXPECT_EQ(s.Read(buffer, 8), 0);
     s.SetPosition(-5);
     EXPECT_EQ(s.Position(), 0);
+
+    // Writing across the end overwrites and grows; writing beyond it leaves zeros in the gap.
+    TSpecStream g(QByteArray("abc"));
+    g.SetPosition(2);
+    WriteInt(g, 1);
+    EXPECT_EQ(g.Data().toHex(' '), (QByteArray("ab") + record(kVarInteger, "01000000")).toHex(' '));
+    g.SetPosition(g.Size() + 3);
+    WriteText(g, QStringLiteral("я"));
+    EXPECT_EQ(g.Data().toHex(' '),
+              (QByteArray("ab") + record(kVarInteger, "01000000") + hex("000000 01000000 FF")).toHex(' '));
+    EXPECT_EQ(g.Position(), g.Size());
 }
 
 struct StampCase {

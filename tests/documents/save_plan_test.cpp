@@ -315,5 +315,34 @@ TEST_F(SavePlanTest, AFileIsASelectionOnlyByTheSelectionHeader) {
     EXPECT_EQ(DocumentKindOfFile(path("Other/missing.qfs370")), std::nullopt);
 }
 
+TEST(DocumentFileStamp, ABytesChangeIsSeenAtTheSameSizeAndTime) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.qfo370"));
+    // Larger than one piece of the checksum, the change in the second piece.
+    QByteArray bytes(3 * 1024 * 1024 + 5, 'x');
+    auto write = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    write();
+    const QDateTime time = QFileInfo(file).lastModified();
+    const TDocumentFileStamp loaded = TDocumentFileStamp::Of(file);
+    EXPECT_TRUE(loaded.Exists);
+    EXPECT_EQ(TDocumentFileStamp::Of(file), loaded) << "the same file gives the same stamp";
+
+    bytes[1024 * 1024 + 7] = 'y';
+    write();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    f.close();
+    ASSERT_EQ(QFileInfo(file).lastModified(), time);
+    EXPECT_NE(TDocumentFileStamp::Of(file), loaded);
+
+    QFile::remove(file);
+    EXPECT_FALSE(TDocumentFileStamp::Of(file).Exists);
+}
+
 }  // namespace
 }  // namespace qx

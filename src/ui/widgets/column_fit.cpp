@@ -23,6 +23,7 @@ TColumnFit::TColumnFit(QAbstractItemView& view, QHeaderView& header, QList<int> 
       viewport_(view.viewport()),
       headerViewport_(header.viewport()) {
     header_.setStretchLastSection(false);
+    view_.installEventFilter(this);
     view_.viewport()->installEventFilter(this);
     header_.viewport()->installEventFilter(this);
     connect(&header_, &QHeaderView::sectionResized, this, [this] {
@@ -31,11 +32,11 @@ TColumnFit::TColumnFit(QAbstractItemView& view, QHeaderView& header, QList<int> 
     // A double click on a section's edge fits that column: a choice of the user's, too.
     connect(&header_, &QHeaderView::sectionHandleDoubleClicked, this, [this] { userResized(); });
     if (QAbstractItemModel* model = view_.model()) {
-        connect(model, &QAbstractItemModel::modelReset, this, &TColumnFit::schedule);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &TColumnFit::schedule);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &TColumnFit::schedule);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &TColumnFit::schedule);
-        connect(model, &QAbstractItemModel::dataChanged, this, &TColumnFit::schedule);
+        connect(model, &QAbstractItemModel::modelReset, this, &TColumnFit::contentsChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &TColumnFit::contentsChanged);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TColumnFit::contentsChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TColumnFit::contentsChanged);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TColumnFit::contentsChanged);
     }
     const QList<int> stored = Setup().GridColumnWidths.value(key_);
     if (!stored.isEmpty() && stored.size() == header_.count()) {
@@ -50,8 +51,18 @@ TColumnFit::TColumnFit(QAbstractItemView& view, QHeaderView& header, QList<int> 
 
 int TColumnFit::NeededWidth(int column) const {
     if (header_.isSectionHidden(column)) return 0;
+    return std::max(header_.sectionSizeHint(column), contentsWidth(column));
+}
+
+int TColumnFit::contentsWidth(int column) const {
+    const int count = header_.count();
+    if (remeasure_ || contents_.size() != size_t(count)) contents_.assign(size_t(count), -1);
+    remeasure_ = false;
+    if (column < 0 || column >= count) return 0;
     // QAbstractItemView's own measure of the rows in view (and those near them).
-    return std::max(header_.sectionSizeHint(column), view_.sizeHintForColumn(column));
+    int& width = contents_[size_t(column)];
+    if (width < 0) width = view_.sizeHintForColumn(column);
+    return width;
 }
 
 int TColumnFit::NeededViewWidth() const {
@@ -63,6 +74,10 @@ int TColumnFit::NeededViewWidth() const {
 }
 
 void TColumnFit::Fit() {
+    fit();
+}
+
+void TColumnFit::fit() {
     scheduled_ = false;
     if (userWidths_) return;
     const int count = header_.count();
@@ -104,10 +119,21 @@ void TColumnFit::Fit() {
     fitting_ = false;
 }
 
+void TColumnFit::contentsChanged() {
+    remeasure_ = true;
+    schedule();
+}
+
 void TColumnFit::schedule() {
     if (scheduled_ || userWidths_) return;
     scheduled_ = true;
-    QMetaObject::invokeMethod(this, &TColumnFit::Fit, Qt::QueuedConnection);
+    // A fit made meanwhile (Fit clears the flag) has already measured what this one would.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (scheduled_) fit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TColumnFit::userResized() {
@@ -124,6 +150,8 @@ bool TColumnFit::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease) pressed_ = false;
     } else if (watched == viewport_ && event->type() == QEvent::Resize) {
         schedule();
+    } else if (watched == &view_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        contentsChanged();  // the rows measure otherwise now
     }
     return QObject::eventFilter(watched, event);
 }

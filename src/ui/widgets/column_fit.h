@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QAbstractItemView;
 class QHeaderView;
@@ -24,7 +25,8 @@ public:
     int NeededWidth(int column) const;
     // The view's width (frame and vertical scroll bar included) that shows every column whole.
     int NeededViewWidth() const;
-    // Fits now (nothing when the user's widths hold).
+    // Fits now (nothing when the user's widths hold). The rows are measured again when they
+    // changed since the last fit (the model tells every change), else their last measure is used.
     void Fit();
     bool UserWidths() const { return userWidths_; }
 
@@ -32,7 +34,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Rows changed: their widths are measured again at the next fit.
+    void contentsChanged();
     void schedule();
+    // Fits with the widths of the contents measured last: a view that only changed its width
+    // shares it out anew without measuring every row again.
+    void fit();
+    // The column's widest row as last measured (measured now when not yet known, or when the
+    // rows changed since).
+    int contentsWidth(int column) const;
     void userResized();
 
     QAbstractItemView& view_;
@@ -46,6 +56,8 @@ private:
     bool fitting_ = false;
     bool scheduled_ = false;
     bool pressed_ = false;
+    mutable bool remeasure_ = true;
+    mutable std::vector<int> contents_;  // per column the width of its widest row; -1: not measured
 };
 
 }  // namespace qx
