@@ -10,6 +10,7 @@
 #include "catalog/pricing.h"
 #include "common/codec.h"
 #include "common/datetime.h"
+#include "common/error.h"
 #include "common/file_utils.h"
 #include "common/format.h"
 #include "documents/order.h"
@@ -135,7 +136,9 @@ double TotalChangePercent(Money before, Money after) {
     return static_cast<double>((after - before).Units() * 100 / before.Units());
 }
 
-TOrderImpact CompareOrderUnderCatalogs(const QString& fileName, TDM& current, TDM& next) {
+namespace {
+
+TOrderImpact compareOrder(const QString& fileName, TDM& current, TDM& next) {
     TOrderImpact impact;
     impact.File = fileName;
     TQuietMessages messages;
@@ -212,6 +215,22 @@ TOrderImpact CompareOrderUnderCatalogs(const QString& fileName, TDM& current, TD
     impact.TotalBefore = before.OrderTotal();
     impact.TotalAfter = after.OrderTotal();
     return impact;
+}
+
+}  // namespace
+
+TOrderImpact CompareOrderUnderCatalogs(const QString& fileName, TDM& current, TDM& next) {
+    try {
+        return compareOrder(fileName, current, next);
+    } catch (const std::exception& e) {
+        // A file whose values the engine refuses (amounts beyond the money range, for one) is an
+        // order that cannot be compared, not the end of the run.
+        TOrderImpact impact;
+        impact.File = fileName;
+        impact.State = TOrderImpactState::Unreadable;
+        impact.Fault = ExceptionText(e);
+        return impact;
+    }
 }
 
 void TQuietMessages::Show(MessageKind, const QString& text) {
