@@ -113,7 +113,7 @@ MEASURES = [
      ("<=", 1000)),
     ("PostgreSQL registry list sorted by object", "BM_ListSorted/order:3/server:1", (real, cpu), "ms", None),
     ("catalog impact, 10 000 orders of 10 positions, a worker per core", "BM_CatalogImpact/orders:10000/iterations:1",
-     (real, cpu), "s", ("<=", 60)),
+     (real, None), "s", ("<=", 60)),
     ("peak memory, catalog impact of 10 000 orders", "BM_CatalogImpact/orders:10000/iterations:1",
      (counter("peak_MB"), None), "MB", ("<=", 500)),
     ("peak memory, 10000-position load", "BM_LoadPeakMemory/positions:10000/iterations:1/manual_time",
