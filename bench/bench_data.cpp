@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -37,6 +39,22 @@ bool SmokeMode() {
 
 int Scaled(int full, int smallest) {
     return SmokeMode() ? std::min(full, std::max(smallest, full / 50)) : full;
+}
+
+// "VmHWM" or "VmRSS" of this process, kB; -1 when the system does not tell.
+long StatusKb(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            kb = std::strtol(line + n + 1, nullptr, 10);
+            break;
+        }
+    std::fclose(f);
+    return kb;
 }
 
 // --- Catalogs ---

@@ -27,6 +27,9 @@ bool SmokeMode();
 // A size of the full run, or its smoke-mode stand-in (a fiftieth, at least `smallest`).
 int Scaled(int full, int smallest = 10);
 
+// "VmHWM" or "VmRSS" of this process, kB; -1 when the system does not tell.
+long StatusKb(const char* field);
+
 // --- Catalogs ---
 
 // What a synthetic catalog holds: the demo catalog (or nothing) and padding up to the given row

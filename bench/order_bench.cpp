@@ -139,29 +139,13 @@ void BM_RepriceOrder(benchmark::State& state) {
     bench::Messages().FailOnMessage(state);
 }
 
-// "VmHWM" or "VmRSS" of this process, kB; -1 when the system does not tell.
-long statusKb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            kb = std::strtol(line + n + 1, nullptr, 10);
-            break;
-        }
-    std::fclose(f);
-    return kb;
-}
-
 // The child: a fresh process that loads one order file and prints
 // "<high-water mark before, kB> <high-water mark after, kB> <positions> <load ns>".
 int peakLoadChild(int argc, char** argv, const QString& file) {
     QCoreApplication app(argc, argv);
     bench::BenchMessages messages;
     ScopedMessageHandler handler(messages);
-    const long before = statusKb("VmHWM");
+    const long before = bench::StatusKb("VmHWM");
     long after = 0;
     int positions = 0;
     qint64 ns = 0;
@@ -172,7 +156,7 @@ int peakLoadChild(int argc, char** argv, const QString& file) {
         timer.start();
         const bool ok = LoadOrderFromFile(order, file, converted);
         ns = timer.nsecsElapsed();
-        after = statusKb("VmHWM");
+        after = bench::StatusKb("VmHWM");
         if (!ok || !messages.Records.empty()) return 1;
         positions = order.Count();
     }

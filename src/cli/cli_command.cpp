@@ -90,6 +90,13 @@ CliArgs::CliArgs(const QStringList& args, const QStringList& valueOptions, const
     }
 }
 
+QStringList CliArgs::Values(const QString& option) const {
+    QStringList all;
+    for (qsizetype i = 0; i < names_.size(); ++i)
+        if (names_[i] == option) all << values_[i];
+    return all;
+}
+
 bool CliArgs::Has(const QString& option) const {
     return names_.contains(option);
 }
@@ -111,6 +118,32 @@ void CliArgs::ExpectPositional(int count, const QString& what) const {
     if (positional_.size() == count) return;
     if (positional_.size() < count) throw CliUsageError(QStringLiteral("Не указано: %1").arg(what));
     throw CliUsageError(QStringLiteral("Лишний аргумент %1").arg(positional_[count]));
+}
+
+QStringList TableLines(const QStringList& header, const QList<QStringList>& rows, const QList<bool>& right) {
+    QList<int> widths;
+    for (const QString& cell : header)
+        widths << cell.size();
+    for (const QStringList& row : rows)
+        for (int i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max<int>(widths[i], row[i].size());
+    auto line = [&](const QStringList& cells) {
+        QStringList padded;
+        for (int i = 0; i < cells.size(); ++i)
+            padded << (right.value(i) ? cells[i].rightJustified(widths[i]) : cells[i].leftJustified(widths[i]));
+        QString text = QStringLiteral("  ") + padded.join(QLatin1Char(' '));
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    };
+    QStringList out{line(header)};
+    QString rule;
+    for (int w : widths)
+        rule += QString(w, QLatin1Char('-')) + QLatin1Char(' ');
+    out << QStringLiteral("  ") + rule.trimmed();
+    for (const QStringList& row : rows)
+        out << line(row);
+    return out;
 }
 
 void CliContext::Print(const QString& line) const {

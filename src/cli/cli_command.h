@@ -1,6 +1,7 @@
 // cli_command.h — quarnix-cli's commands: the registry they join, the context they run in, argument helpers.
 #pragma once
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     const QStringList& Positional() const { return positional_; }
     bool Has(const QString& option) const;
     QString Value(const QString& option) const;
+    // Every value of an option given more than once, in the order given.
+    QStringList Values(const QString& option) const;
     // The value of an option the command cannot do without (wrong usage when missing or empty).
     QString Required(const QString& option) const;
     // Wrong usage unless there are exactly `count` positional arguments, none of them empty.
@@ -75,6 +78,9 @@ public:
 private:
     bool stdoutTaken_ = false;
 };
+
+// Columns padded to their widest cell, a rule under the header; `right` columns right-aligned.
+QStringList TableLines(const QStringList& header, const QList<QStringList>& rows, const QList<bool>& right);
 
 using CliHandler = int (*)(CliContext&);
 

@@ -124,33 +124,6 @@ QString numberText(float value) {
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-// Columns padded to their widest cell; numeric columns right-aligned.
-QStringList tableLines(const QStringList& header, const QList<QStringList>& rows, const QList<bool>& right) {
-    QList<int> widths;
-    for (const QString& cell : header)
-        widths << cell.size();
-    for (const QStringList& row : rows)
-        for (int i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max<int>(widths[i], row[i].size());
-    auto line = [&](const QStringList& cells) {
-        QStringList padded;
-        for (int i = 0; i < cells.size(); ++i)
-            padded << (right.value(i) ? cells[i].rightJustified(widths[i]) : cells[i].leftJustified(widths[i]));
-        QString text = QStringLiteral("  ") + padded.join(QLatin1Char(' '));
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        return text;
-    };
-    QStringList out{line(header)};
-    QString rule;
-    for (int w : widths)
-        rule += QString(w, QLatin1Char('-')) + QLatin1Char(' ');
-    out << QStringLiteral("  ") + rule.trimmed();
-    for (const QStringList& row : rows)
-        out << line(row);
-    return out;
-}
-
 QStringList orderSummary(const TqxfOrder& order, const QString& fileName, bool withCatalog) {
     auto money = [](Money m) { return MoneyToDisplay(m); };
     QStringList out;
@@ -188,7 +161,7 @@ QStringList orderSummary(const TqxfOrder& order, const QString& fileName, bool w
                             money(p.Price),
                             money(p.TotalPrice())};
     }
-    out << tableLines({"", "№", "Наименование", "Кол-во", "Размер, мм", "Цена", "Сумма"}, rows,
+    out << TableLines({"", "№", "Наименование", "Кол-во", "Размер, мм", "Цена", "Сумма"}, rows,
                       {false, false, false, true, true, true, true});
 
     TqxfMatList materials;
@@ -198,7 +171,7 @@ QStringList orderSummary(const TqxfOrder& order, const QString& fileName, bool w
     for (const auto& line : materials)
         rows << QStringList{line->ID, withCatalog ? GetArticleName(line->ID, true) : QString(),
                             numberText(line->Number), money(line->ListPrice), money(line->Cost)};
-    out << tableLines({"Артикул", "Наименование", "Кол-во", "Цена", "Сумма"}, rows, {false, false, true, true, true});
+    out << TableLines({"Артикул", "Наименование", "Кол-во", "Цена", "Сумма"}, rows, {false, false, true, true, true});
 
     out << QString();
     out << QString::fromUtf8("Итого: %1").arg(money(order.OrderSum()));
@@ -293,7 +266,7 @@ QX_CLI_COMMAND(OrderMaterials, "order materials", "FILE [--xlsx OUT.xlsx] [--csv
         right << (header.size() >= 5);  // the quantity, the price and the sum
         header << cell.Text;
     }
-    for (const QString& line : tableLines(header, rows, right))
+    for (const QString& line : TableLines(header, rows, right))
         ctx.Print(line);
     return kExitDone;
 }

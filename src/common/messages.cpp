@@ -14,6 +14,7 @@ ConsoleMessageHandler& defaultHandler() {
 }
 
 MessageHandler* g_handler = nullptr;
+thread_local MessageHandler* t_handler = nullptr;
 RecordingMessageHandler::AnswerFaultHandler g_answerFault = nullptr;
 bool g_cursorWaiting = false;
 
@@ -51,7 +52,14 @@ MessageHandler* SetMessageHandler(MessageHandler* handler) {
     return previous;
 }
 
+MessageHandler* SetThreadMessageHandler(MessageHandler* handler) {
+    MessageHandler* previous = t_handler;
+    t_handler = handler;
+    return previous;
+}
+
 MessageHandler& CurrentMessageHandler() {
+    if (t_handler) return *t_handler;
     return g_handler ? *g_handler : defaultHandler();
 }
 

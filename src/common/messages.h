@@ -39,6 +39,9 @@ public:
 
 // Installs a handler (not owned) and returns the previous one; nullptr restores the console default.
 MessageHandler* SetMessageHandler(MessageHandler* handler);
+// The calling thread's own handler, put before the one of the run (nullptr: the run's again);
+// returns the thread's previous one. A worker that must not ask the user installs one.
+MessageHandler* SetThreadMessageHandler(MessageHandler* handler);
 MessageHandler& CurrentMessageHandler();
 
 // Console handler: messages to stderr; questions answered by a fixed policy.
@@ -120,6 +123,18 @@ public:
     ~ScopedMessageHandler() { SetMessageHandler(previous_); }
     ScopedMessageHandler(const ScopedMessageHandler&) = delete;
     ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
+
+private:
+    MessageHandler* previous_;
+};
+
+// Installs a handler for the calling thread only, for the lifetime of the object.
+class ScopedThreadMessageHandler {
+public:
+    explicit ScopedThreadMessageHandler(MessageHandler& handler) : previous_(SetThreadMessageHandler(&handler)) {}
+    ~ScopedThreadMessageHandler() { SetThreadMessageHandler(previous_); }
+    ScopedThreadMessageHandler(const ScopedThreadMessageHandler&) = delete;
+    ScopedThreadMessageHandler& operator=(const ScopedThreadMessageHandler&) = delete;
 
 private:
     MessageHandler* previous_;

@@ -1,5 +1,5 @@
-// scoped_current.h — the run's current object of a kind (the data module, the settings), installed
-// by scope guards.
+// scoped_current.h — the current object of a kind (the data module, the settings) of each thread,
+// installed by scope guards.
 #pragma once
 #include <algorithm>
 #include <vector>
@@ -9,6 +9,9 @@ namespace qx {
 // Makes an object (not owned) the current one of its kind while the guard lives. Guards stack: the
 // current object is that of the youngest living guard, so a guard that ends out of turn never
 // leaves a freed object current, and the one before it comes back when it ends.
+// Each thread has its own stack: a worker that installs its own catalog and settings runs beside
+// the thread that started it without either seeing the other's; a thread that installs nothing has
+// no current object.
 template <class T>
 class ScopedCurrent {
 public:
@@ -27,7 +30,7 @@ public:
             if ((*it)->object_) return (*it)->object_;
         return nullptr;
     }
-    // Called by an object that goes while guards still name it: they then name nothing.
+    // Called by an object that goes while guards of its thread still name it: they then name nothing.
     static void Forget(const T& object) {
         for (ScopedCurrent* guard : guards())
             if (guard->object_ == &object) guard->object_ = nullptr;
@@ -35,7 +38,7 @@ public:
 
 private:
     static std::vector<ScopedCurrent*>& guards() {
-        static std::vector<ScopedCurrent*> all;
+        thread_local std::vector<ScopedCurrent*> all;
         return all;
     }
 

@@ -154,20 +154,27 @@ bool TqxfOrder::Recalculate(const TRecalcProgress& progress) {
     return true;
 }
 
+QString ReselectPosition(TqxfConstruction& position) {
+    const bool rightFirst = position.FlugelMode == kTwoSashesRightActive;
+    TqxfFlugel* first = rightFirst ? position.Flugel2.get() : position.Flugel1.get();
+    TqxfFlugel* second = rightFirst ? position.Flugel1.get() : position.Flugel2.get();
+    return position.ChangeOrRestore([&] {
+        for (TqxfFlugel* flugel : {first, second})
+            if (flugel->Exists() && flugel->FurnComp) flugel->FurnComp->Recalculate(SelectHardware);
+        position.CalcPrice();
+    });
+}
+
 bool TqxfOrder::ReselectHardware(const TRecalcProgress& progress) {
     PricingContextScope context(*this);
     for (int i = 0; i < Count(); ++i) {
         if (progress) progress(i, Count());
         TqxfConstruction& position = *positions_[i];
-        const bool rightFirst = position.FlugelMode == kTwoSashesRightActive;
-        TqxfFlugel* first = rightFirst ? position.Flugel2.get() : position.Flugel1.get();
-        TqxfFlugel* second = rightFirst ? position.Flugel1.get() : position.Flugel2.get();
-        const bool changed = changeGuarded(position, [&] {
-            for (TqxfFlugel* flugel : {first, second})
-                if (flugel->Exists() && flugel->FurnComp) flugel->FurnComp->Recalculate(SelectHardware);
-            position.CalcPrice();
-        });
-        if (!changed) return false;
+        const QString failure = ReselectPosition(position);
+        if (!failure.isEmpty()) {
+            ShowError(Format("%s\r\n[Позиция: %s]", failure, position.PosNo));
+            return false;
+        }
     }
     return true;
 }

@@ -149,4 +149,10 @@ private:
     int includedCursor_ = 0;
 };
 
+// Runs the hardware selection again for every sash of the position that has a kit (its stored
+// choices against the current catalog, the active sash first), then reprices it in the pricing
+// context in force. On a failure the position is restored as it was and the error's text is given
+// back; empty when it went through. Nothing is shown.
+QString ReselectPosition(TqxfConstruction& position);
+
 }  // namespace qx

@@ -341,7 +341,7 @@ QString TqxfSetup::GetPhones() const {
 
 TqxfSetup& Setup() {
     if (TqxfSetup* setup = ScopedSetup::Current()) return *setup;
-    static TqxfSetup fallback;
+    thread_local TqxfSetup fallback;
     return fallback;
 }
 

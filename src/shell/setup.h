@@ -145,7 +145,8 @@ QString DecodeHexText(const QString& hex);
 
 // The run's one settings object. When none is installed, Setup() gives a default, not-loaded
 // object (every default, an empty pricing context, DebugMode off) that is never saved, so code
-// that reads the pricing context works in tools and tests that have no settings.
+// that reads the pricing context works in tools and tests that have no settings. Installed objects
+// and the default one are the calling thread's own (see ScopedCurrent).
 TqxfSetup& Setup();
 bool HasSetup();
 

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <thread>
+
 #include "catalog/data_module.h"
+#include "catalog/pricing.h"
 #include "common/error.h"
+#include "shell/setup.h"
 #include "support/catalog_fixture.h"
 
 using namespace qx;
@@ -108,4 +112,43 @@ TEST(DataModule, TheRunModuleMustBeInstalled) {
     } catch (const TqxfError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Каталог не открыт!"));
     }
+}
+
+// Two catalogs priced at once: a worker thread installs its own module on another folder and its
+// own pricing context, and neither the worker nor the thread that started it sees the other's.
+TEST(DataModule, EachThreadPricesAgainstItsOwnCatalog) {
+    const char* const rows = R"(
+        INSERT INTO Currency (ID, Name, Value) VALUES (1, 'Рубль', 1);
+        INSERT INTO Catalog (ID, Name, Price, Currency, PriceGrp) VALUES ('A', 'Петля', %1, 1, 0);)";
+    CatalogFixture next(QString::fromUtf8(rows).arg(12));
+    CatalogFixture current(QString::fromUtf8(rows).arg(10));  // the youngest guard: this thread's module
+    const TqxfCurrencyList rates{{1, 1.0f}};
+    PricingContextScope context(1, 20, &rates);
+
+    bool workerHadModule = true;
+    QString workerPrice, workerFault;
+    int32_t workerCurrency = -1;
+    std::thread worker([&] {
+        workerHadModule = HasDM();
+        try {
+            TDM dm;
+            dm.ConnectCatalog(next.CatalogDir());
+            dm.OpenCatalogTables();
+            const ScopedDM installed(dm);
+            workerCurrency = qx::Setup().PriceCurrency;
+            const TqxfCurrencyList workerRates{{1, 2.0f}, {2, 1.0f}};
+            PricingContextScope own(2, 0, &workerRates);
+            workerPrice = MoneyToText(ArticlePrice(QStringLiteral("A"), false));
+        } catch (const TqxfError& e) {
+            workerFault = e.message();
+        }
+    });
+    worker.join();
+    EXPECT_FALSE(workerHadModule);
+    EXPECT_EQ(workerFault, QString());
+    EXPECT_EQ(workerCurrency, 0);  // the worker starts from the default settings, not this thread's
+    EXPECT_EQ(workerPrice, QStringLiteral("24.0000"));  // 12 at the rate 2, in the worker's currency 2
+    EXPECT_EQ(&DM(), &current.dm());
+    EXPECT_EQ(qx::Setup().PriceCurrencies, &rates);
+    EXPECT_EQ(MoneyToText(ArticlePrice(QStringLiteral("A"), false)), QStringLiteral("10.0000"));
 }

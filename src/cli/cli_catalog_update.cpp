@@ -1,0 +1,281 @@
+// cli_catalog_update.cpp — quarnix-cli commands of a catalog update: what a new catalog does to the
+// firm's orders, installing it with a backup, and bringing a backup back.
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "catalog/catalog_admin.h"
+#include "catalog/paradox_import.h"
+#include "cli/cli_command.h"
+#include "cli/cli_session.h"
+#include "common/datetime.h"
+#include "common/error.h"
+#include "common/format.h"
+#include "common/messages.h"
+#include "registry/catalog_impact.h"
+#include "registry/order_registry.h"
+#include "shell/paths.h"
+#include "workstation/catalog_install.h"
+
+namespace qx::cli {
+
+namespace {
+
+// Errors of these commands end with status 2: status 1 says that something changes.
+constexpr int kExitError = 2;
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The folder of the new catalog.sqlite: the folder given, or its Paradox tables brought over into
+// the temporary folder.
+QString newCatalogDir(const QString& dir, QTemporaryDir& scratch) {
+    if (QFileInfo(QDir(dir).filePath(DatabaseFileName(DatabaseKind::Catalog))).isFile()) return dir;
+    if (!QFileInfo(dir).isDir() ||
+        QDir(dir).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files).isEmpty())
+        throw TqxfError(Format("Файл базы данных [%s] не найден!",
+                               native(QDir(dir).filePath(DatabaseFileName(DatabaseKind::Catalog)))));
+    if (!scratch.isValid()) throw TqxfError(QStringLiteral("Не удается создать временную папку!"));
+    const TParadoxImport import = ImportParadoxCatalog(dir, scratch.path());
+    if (import.FailedCount() == static_cast<int>(import.Tables.size()))
+        throw TqxfError(Format("Ни одна таблица Paradox не перенесена из [%s]!", native(dir)));
+    return scratch.path();
+}
+
+QString stateName(TOrderImpactState state) {
+    switch (state) {
+        case TOrderImpactState::Missing:
+            return QStringLiteral("missing");
+        case TOrderImpactState::Unreadable:
+            return QStringLiteral("unreadable");
+        case TOrderImpactState::Compared:
+            break;
+    }
+    return QStringLiteral("compared");
+}
+
+QJsonArray textArray(const QStringList& list) {
+    QJsonArray array;
+    for (const QString& s : list)
+        array.append(s);
+    return array;
+}
+
+QJsonArray linesJson(const std::vector<TMatLineChange>& lines) {
+    QJsonArray array;
+    for (const TMatLineChange& l : lines) {
+        QStringList kinds;
+        if (l.Added()) kinds << QStringLiteral("added");
+        if (l.Removed()) kinds << QStringLiteral("removed");
+        if (l.QuantityChanged()) kinds << QStringLiteral("quantity");
+        if (l.PriceChanged()) kinds << QStringLiteral("price");
+        array.append(QJsonObject{{"ID", l.ID},
+                                 {"Change", textArray(kinds)},
+                                 {"NumberBefore", static_cast<double>(l.NumberBefore)},
+                                 {"NumberAfter", static_cast<double>(l.NumberAfter)},
+                                 {"PriceBefore", MoneyToText(l.PriceBefore)},
+                                 {"PriceAfter", MoneyToText(l.PriceAfter)}});
+    }
+    return array;
+}
+
+QString percentText(Money before, Money after) {
+    return QString::number(TotalChangePercent(before, after), 'f', 2);
+}
+
+QJsonObject impactJson(const TOrderImpact& o) {
+    QJsonArray positions;
+    for (const TPositionImpact& p : o.Positions)
+        positions.append(QJsonObject{{"PosNo", p.PosNo},
+                                     {"PosName", p.PosName},
+                                     {"Quantity", p.Quantity},
+                                     {"Checked", p.Checked},
+                                     {"Changed", p.Changed()},
+                                     {"FaultBefore", p.FaultBefore},
+                                     {"FaultAfter", p.FaultAfter},
+                                     {"MissingArticles", textArray(p.MissingArticles)},
+                                     {"TotalBefore", MoneyToText(p.TotalBefore)},
+                                     {"TotalAfter", MoneyToText(p.TotalAfter)},
+                                     {"Lines", linesJson(p.Lines)}});
+    return QJsonObject{{"File", native(o.File)},
+                       {"State", stateName(o.State)},
+                       {"Fault", o.Fault},
+                       {"No", o.No},
+                       {"Customer", o.Customer},
+                       {"RegDate", o.RegDate.isValid() ? o.RegDate.toString(QStringLiteral("dd.MM.yyyy")) : QString()},
+                       {"Changed", o.Changed()},
+                       {"TotalBefore", MoneyToText(o.TotalBefore)},
+                       {"TotalAfter", MoneyToText(o.TotalAfter)},
+                       {"Difference", MoneyToText(o.TotalAfter - o.TotalBefore)},
+                       {"DifferencePercent", percentText(o.TotalBefore, o.TotalAfter)},
+                       {"ChangedPositions", o.ChangedPositions()},
+                       {"FailingPositions", o.FailingPositions()},
+                       {"MissingArticles", textArray(o.MissingArticles)},
+                       {"Lines", linesJson(o.Lines)},
+                       {"Messages", textArray(o.Messages)},
+                       {"Positions", positions}};
+}
+
+QStringList summaryRow(const TOrderImpactSummary& s) {
+    const bool compared = s.State == TOrderImpactState::Compared;
+    auto money = [&](Money m) { return compared ? MoneyToDisplay(m, 2) : QString(); };
+    QString note;
+    if (!compared) note = s.Fault;
+    return {s.No.isEmpty() ? QFileInfo(s.File).fileName() : s.No,
+            s.RegDate.isValid() ? s.RegDate.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+            s.Customer,
+            money(s.TotalBefore),
+            money(s.TotalAfter),
+            money(s.TotalAfter - s.TotalBefore),
+            compared ? percentText(s.TotalBefore, s.TotalAfter).replace(QLatin1Char('.'), QLatin1Char(',')) : QString(),
+            compared ? QString::number(s.ChangedPositions) : QString(),
+            compared ? QString::number(s.FailingPositions) : QString(),
+            compared ? QString::number(s.MissingArticles) : QString(),
+            note.replace(QStringLiteral("\r\n"), QStringLiteral(" "))};
+}
+
+QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг] [--order FILE ...] [--json] [--jobs N]",
+               "что новый справочник NEW изменит в открытых заказах (ничего не записывает); код 0 — ничего, "
+               "1 — есть изменения, 2 — ошибка") {
+    const CliArgs args(ctx.Args, {"--from", "--order", "--jobs"});
+    if (args.Positional().isEmpty()) throw CliUsageError(QString::fromUtf8("Не указано: каталог нового справочника"));
+    if (args.Positional().size() > 1 && !args.Has(QStringLiteral("--order")))
+        throw CliUsageError(QString::fromUtf8("Лишний аргумент %1").arg(args.Positional()[1]));
+    QDate from;
+    if (args.Has(QStringLiteral("--from"))) {
+        TDateTime date = 0;
+        if (!ParseShortDate(args.Value(QStringLiteral("--from")), date))
+            throw CliUsageError(QString::fromUtf8("Неверная дата %1 (дд.мм.гггг)").arg(args.Value("--from")));
+        from = DateToQt(date);
+    }
+    int jobs = 0;
+    if (args.Has(QStringLiteral("--jobs"))) {
+        bool ok = false;
+        jobs = args.Value(QStringLiteral("--jobs")).toInt(&ok);
+        if (!ok || jobs < 1)
+            throw CliUsageError(QString::fromUtf8("Неверное число потоков %1").arg(args.Value("--jobs")));
+    }
+    QStringList orderFiles = args.Values(QStringLiteral("--order"));
+    orderFiles << args.Positional().mid(1);
+
+    try {
+        CommandSession session(ctx, CommandSession::Catalog::None);
+        const QString currentDir = Paths().CatalogDir;
+        if (currentDir.isEmpty())
+            throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
+        QTemporaryDir scratch;
+        const QString newDir = newCatalogDir(args.Positional().front(), scratch);
+        std::vector<TImpactOrder> orders;
+        if (!orderFiles.isEmpty()) {
+            orders = ImpactOrdersOfFiles(orderFiles);
+        } else {
+            const std::unique_ptr<TqxfOrderRegistry> registry = OpenConfiguredRegistry();
+            if (!registry) throw TqxfError(QString::fromUtf8("В конфигурации не указан реестр заказов!"));
+            orders = RegisteredImpactOrders(*registry, from);
+        }
+        TCatalogImpactRun run(currentDir, newDir, std::move(orders), jobs, ctx.Options.Json);
+        run.Run();
+
+        int changed = 0;
+        for (const auto& s : run.Summaries())
+            if (s && s->Changed) ++changed;
+        const std::vector<int> rows = run.ChangedFirst();
+        if (ctx.Options.Json) {
+            QJsonArray list;
+            for (int i : rows)
+                list.append(impactJson(run.Details(i)));
+            ctx.PrintJson(QJsonObject{{"CatalogDir", native(currentDir)},
+                                      {"NewCatalogDir", native(args.Positional().front())},
+                                      {"Orders", run.Count()},
+                                      {"Changed", changed},
+                                      {"Results", list}});
+        } else {
+            QList<QStringList> table;
+            for (int i : rows)
+                table << summaryRow(*run.Summaries()[i]);
+            for (const QString& line :
+                 TableLines({"Заказ", "Дата", "Заказчик", "Сейчас", "После", "Разница", "%", "Изм. позиций",
+                             "Не подбирается", "Нет артикулов", "Примечание"},
+                            table, {false, false, false, true, true, true, true, true, true, true, false}))
+                ctx.Print(line);
+            ctx.Print(QString::fromUtf8("Заказов: %1, изменится: %2.").arg(run.Count()).arg(changed));
+        }
+        return changed > 0 ? kExitFailed : kExitDone;
+    } catch (const TqxfError& e) {
+        ShowError(e.message());
+        return kExitError;
+    }
+}
+
+QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--json]",
+               "устанавливает справочник NEW вместо справочника конфигурации, если он прошел проверку; прежний "
+               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite; код 2 — не установлен") {
+    const CliArgs args(ctx.Args, {});
+    args.ExpectPositional(1, QString::fromUtf8("каталог нового справочника"));
+    TCatalogCheckReport report;
+    try {
+        CommandSession session(ctx, CommandSession::Catalog::None);
+        const QString catalogDir = Paths().CatalogDir;
+        if (catalogDir.isEmpty())
+            throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
+        QTemporaryDir scratch;
+        const QString newDir = newCatalogDir(args.Positional().front(), scratch);
+        const TCatalogInstall done = InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
+        if (ctx.Options.Json) {
+            ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
+                                      {"BackupFile", native(done.BackupFile)},
+                                      {"Stamp", done.Stamp},
+                                      {"Warnings", report.Warnings}});
+        } else {
+            for (const QString& line : report.Lines)
+                ctx.Print(line);
+            ctx.Print(QString::fromUtf8("Справочник установлен: %1").arg(native(done.CatalogFile)));
+            if (!done.BackupFile.isEmpty())
+                ctx.Print(QString::fromUtf8("Прежний справочник: %1").arg(native(done.BackupFile)));
+        }
+        return kExitDone;
+    } catch (const TqxfError& e) {
+        if (ctx.Options.Json)
+            ctx.PrintJson(QJsonObject{
+                {"Errors", report.Errors}, {"Warnings", report.Warnings}, {"Report", textArray(report.Lines)}});
+        else
+            for (const QString& line : report.Lines)
+                ctx.Print(line);
+        ShowError(e.message());
+        return kExitError;
+    }
+}
+
+QX_CLI_COMMAND(CatalogRestore, "catalog restore", "[BACKUP] [--json]",
+               "возвращает последнюю (или названную) резервную копию справочника конфигурации; заменяемый "
+               "справочник тоже сохраняется как резервная копия") {
+    const CliArgs args(ctx.Args, {});
+    if (args.Positional().size() > 1)
+        throw CliUsageError(QString::fromUtf8("Лишний аргумент %1").arg(args.Positional()[1]));
+    CommandSession session(ctx, CommandSession::Catalog::None);
+    const QString catalogDir = Paths().CatalogDir;
+    if (catalogDir.isEmpty())
+        throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
+    const QString chosen = args.Positional().value(0);
+    const QString restored = chosen.isEmpty() ? CatalogBackups(catalogDir).value(0) : QFileInfo(chosen).fileName();
+    const TCatalogInstall done = RestoreCatalog(catalogDir, chosen);
+    if (ctx.Options.Json) {
+        ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
+                                  {"RestoredFrom", restored},
+                                  {"BackupFile", native(done.BackupFile)},
+                                  {"Stamp", done.Stamp}});
+    } else {
+        ctx.Print(QString::fromUtf8("Справочник восстановлен из %1: %2").arg(restored, native(done.CatalogFile)));
+        if (!done.BackupFile.isEmpty())
+            ctx.Print(QString::fromUtf8("Замененный справочник: %1").arg(native(done.BackupFile)));
+    }
+    return kExitDone;
+}
+
+}  // namespace
+
+}  // namespace qx::cli
