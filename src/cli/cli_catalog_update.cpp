@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "documents/order_json.h"
 #include "registry/catalog_impact.h"
 #include "registry/order_registry.h"
 #include "shell/paths.h"
@@ -75,8 +76,8 @@ QJsonArray linesJson(const std::vector<TMatLineChange>& lines) {
         if (l.PriceChanged()) kinds << QStringLiteral("price");
         array.append(QJsonObject{{"ID", l.ID},
                                  {"Change", textArray(kinds)},
-                                 {"NumberBefore", static_cast<double>(l.NumberBefore)},
-                                 {"NumberAfter", static_cast<double>(l.NumberAfter)},
+                                 {"NumberBefore", SingleToJson(l.NumberBefore)},
+                                 {"NumberAfter", SingleToJson(l.NumberAfter)},
                                  {"PriceBefore", MoneyToText(l.PriceBefore)},
                                  {"PriceAfter", MoneyToText(l.PriceAfter)}});
     }
