@@ -101,8 +101,8 @@ TCatalogUpdateDlg::TCatalogUpdateDlg(std::unique_ptr<TCatalogImpactRun> run, QSt
                                QStringLiteral("Кол-во после"), QStringLiteral("Цена сейчас"),
                                QStringLiteral("Цена после"), QStringLiteral("Примечание")});
     lowerLayout->addWidget(details_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
 
     auto* buttons = new QDialogButtonBox(this);
     install_ = buttons->addButton(QStringLiteral("Установить"), QDialogButtonBox::ActionRole);
@@ -122,7 +122,7 @@ TCatalogUpdateDlg::TCatalogUpdateDlg(std::unique_ptr<TCatalogImpactRun> run, QSt
     list_->header()->setSortIndicatorShown(false);
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
     list_->setFocus();
-    resize(1100, 640);
+    resize(1240, 680);
 }
 
 TCatalogUpdateDlg::~TCatalogUpdateDlg() = default;
