@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <map>
 
@@ -198,6 +200,28 @@ TEST_F(CatalogUpdateTest, ACatalogTheCheckRefusesIsNotInstalledAndItsReportIsSho
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), was);
     EXPECT_TRUE(CatalogBackups(currentDir).isEmpty());
+}
+
+TEST_F(CatalogUpdateTest, AFolderWithoutACatalogIsSaidAndNoWindowOpens) {
+    chosen_ = dir("Temp");
+    ASSERT_TRUE(QDir().mkpath(chosen_));
+    // A result window that opened all the same is closed and counted; the watch ends with the test.
+    int opened = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->inherits("qx::TCatalogUpdateDlg")) {
+            ++opened;
+            modal->close();
+        }
+    });
+    watch.start(10);
+    frame_->Action(QStringLiteral("CatalogUpdateItem"))->trigger();
+    Pump();
+    EXPECT_EQ(opened, 0);
+    const QStringList errors = messages_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("catalog.sqlite")) << errors[0].toStdString();
 }
 
 }  // namespace
