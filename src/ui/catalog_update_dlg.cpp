@@ -294,7 +294,9 @@ void RunCatalogUpdate(TMainForm& frame) {
         progress.setAutoReset(false);
         progress.setMinimumDuration(0);
         progress.setValue(0);
+        progress.show();  // at once: a short run is cancellable too
         const bool finished = run->Run([&](int done, int total) {
+            if (progress.wasCanceled()) return false;
             progress.setMaximum(std::max(1, total));
             progress.setValue(done);
             QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -202,10 +203,9 @@ TEST_F(CatalogUpdateTest, ACatalogTheCheckRefusesIsNotInstalledAndItsReportIsSho
     EXPECT_TRUE(CatalogBackups(currentDir).isEmpty());
 }
 
-TEST_F(CatalogUpdateTest, AFolderWithoutACatalogIsSaidAndNoWindowOpens) {
-    chosen_ = dir("Temp");
-    ASSERT_TRUE(QDir().mkpath(chosen_));
-    // A result window that opened all the same is closed and counted; the watch ends with the test.
+// Runs the menu command where no result window is expected: one that opens all the same is closed
+// and counted.
+int resultWindowsOf(TMainForm& frame) {
     int opened = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&opened] {
@@ -216,9 +216,39 @@ TEST_F(CatalogUpdateTest, AFolderWithoutACatalogIsSaidAndNoWindowOpens) {
         }
     });
     watch.start(10);
-    frame_->Action(QStringLiteral("CatalogUpdateItem"))->trigger();
+    frame.Action(QStringLiteral("CatalogUpdateItem"))->trigger();
     Pump();
+    return opened;
+}
+
+// Presses "Отмена" of every progress window as soon as it shows.
+class CancelProgress : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits("QProgressDialog")) {
+            ++Shown;
+            QMetaObject::invokeMethod(static_cast<QProgressDialog*>(watched), &QProgressDialog::cancel,
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+    int Shown = 0;
+};
+
+TEST_F(CatalogUpdateTest, ACancelledRunShowsNoResult) {
+    CancelProgress cancel;
+    qApp->installEventFilter(&cancel);
+    const int opened = resultWindowsOf(*frame_);
+    qApp->removeEventFilter(&cancel);
+    EXPECT_GE(cancel.Shown, 1);
     EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(messages_.texts(MessageKind::Error).isEmpty());
+}
+
+TEST_F(CatalogUpdateTest, AFolderWithoutACatalogIsSaidAndNoWindowOpens) {
+    chosen_ = dir("Temp");
+    ASSERT_TRUE(QDir().mkpath(chosen_));
+    EXPECT_EQ(resultWindowsOf(*frame_), 0);
     const QStringList errors = messages_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("catalog.sqlite")) << errors[0].toStdString();
