@@ -315,6 +315,7 @@ void TMainForm::buildMenus() {
         {"FTPItem", "Настройка FTP...", "Сервер FTP для отправки заявок поставщику"},
         {"CatalogItem", "Справочник комплектующих...", "Справочник артикулов фурнитуры"},
         {"PriceGrpItem", "Ценовые группы...", "Наценки и скидки ценовых групп"},
+        {"CatalogUpdateItem", "Обновление каталога…", "Что новый каталог поставщика изменит в открытых заказах"},
     };
     for (const auto& d : dialogs) {
         const QString name = QString::fromLatin1(d.Name);
@@ -973,7 +974,7 @@ void TMainForm::UpdateMenuItems() {
     Action(QStringLiteral("OpenItem"))->setEnabled(canOpen);
     Action(QStringLiteral("OpenBtn"))->setEnabled(canOpen);
     for (const char* name : {"CurrencyItem", "FirmNameItem", "OptionsItem", "FTPItem", "CatalogItem", "PriceGrpItem",
-                             "AboutItem", "PrinterSetup", "ReportDesignItem"}) {
+                             "CatalogUpdateItem", "AboutItem", "PrinterSetup", "ReportDesignItem"}) {
         const QString actionName = QString::fromLatin1(name);
         const bool withoutCatalog =
             actionName == QLatin1String("AboutItem") || actionName == QLatin1String("PrinterSetup");
