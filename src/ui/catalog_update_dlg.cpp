@@ -247,6 +247,18 @@ void TCatalogUpdateDlg::showDetails() {
 
 void TCatalogUpdateDlg::InstallNewCatalog() {
     if (installed_) return;
+    // An order or selection window holds what it read of the catalog: the catalog is replaced only
+    // when none is open, so no window works on with a mixture of the old and the new one.
+    if (auto* frame = qobject_cast<TMainForm*>(parentWidget())) {
+        QStringList open;
+        for (TMdiChildForm* child : frame->Children())
+            if (child->Kind() != TChildKind::Registry) open << child->windowTitle().remove(QStringLiteral("[*]"));
+        if (!open.isEmpty()) {
+            ShowErrorDetail(QStringLiteral("Новый каталог не установлен: сначала закройте окна заказов и подборов."),
+                            open.join(QLatin1Char('\n')));
+            return;
+        }
+    }
     TCatalogCheckReport report;
     TCatalogInstall done;
     try {

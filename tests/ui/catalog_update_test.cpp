@@ -182,6 +182,25 @@ TEST_F(CatalogUpdateTest, InstallKeepsTheOldCatalogAsABackupAndTheProgramWorksOn
     EXPECT_GE(DM().T_Catalog.Locate(QStringLiteral("ID"), {QStringLiteral("C-2")}), 0);
 }
 
+TEST_F(CatalogUpdateTest, NoCatalogIsInstalledUnderAnOpenOrderWindow) {
+    const QString currentDir = Paths().CatalogDir;
+    auto* window = new TestChild(*frame_, TChildKind::Order, QStringLiteral("Заказ A1"));
+    frame_->AddChild(window);
+    Pump();
+    runCommand([&](TCatalogUpdateDlg& dialog) {
+        messages_.Records.clear();
+        dialog.InstallButton()->click();
+        EXPECT_FALSE(dialog.Installed());
+        EXPECT_TRUE(dialog.InstallButton()->isEnabled());
+        const QStringList errors = messages_.texts(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("закройте окна")) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains("Заказ A1")) << errors[0].toStdString();
+    });
+    EXPECT_TRUE(CatalogBackups(currentDir).isEmpty());
+    EXPECT_GE(DM().T_Catalog.Locate(QStringLiteral("ID"), {QStringLiteral("C-1")}), 0);
+}
+
 TEST_F(CatalogUpdateTest, ACatalogTheCheckRefusesIsNotInstalledAndItsReportIsShown) {
     const QString currentDir = Paths().CatalogDir;
     chosen_ = dir("Catalog/BAD");
