@@ -1,8 +1,6 @@
 // scoped_current.h — the current object of a kind (the data module, the settings) of each thread,
 // installed by scope guards.
 #pragma once
-#include <algorithm>
-#include <vector>
 
 namespace qx {
 
@@ -15,34 +13,41 @@ namespace qx {
 template <class T>
 class ScopedCurrent {
 public:
-    explicit ScopedCurrent(T& object) : object_(&object) { guards().push_back(this); }
+    explicit ScopedCurrent(T& object) : object_(&object), older_(youngest()) { youngest() = this; }
     ~ScopedCurrent() {
-        std::vector<ScopedCurrent*>& all = guards();
-        all.erase(std::find(all.begin(), all.end(), this));
+        // Unlinks this guard wherever it stands: guards may end out of turn.
+        for (ScopedCurrent** link = &youngest(); *link; link = &(*link)->older_)
+            if (*link == this) {
+                *link = older_;
+                break;
+            }
     }
     ScopedCurrent(const ScopedCurrent&) = delete;
     ScopedCurrent& operator=(const ScopedCurrent&) = delete;
 
     // The object of the youngest living guard; nullptr when there is none.
     static T* Current() {
-        const std::vector<ScopedCurrent*>& all = guards();
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->object_) return (*it)->object_;
+        for (const ScopedCurrent* guard = youngest(); guard; guard = guard->older_)
+            if (guard->object_) return guard->object_;
         return nullptr;
     }
     // Called by an object that goes while guards of its thread still name it: they then name nothing.
     static void Forget(const T& object) {
-        for (ScopedCurrent* guard : guards())
+        for (ScopedCurrent* guard = youngest(); guard; guard = guard->older_)
             if (guard->object_ == &object) guard->object_ = nullptr;
     }
 
 private:
-    static std::vector<ScopedCurrent*>& guards() {
-        thread_local std::vector<ScopedCurrent*> all;
-        return all;
+    // The thread's youngest guard; each guard links to the one before it. A plain pointer has no
+    // destructor, so guards that outlive the thread's own storage (objects of static lifetime,
+    // which end after it at exit) still find their stack.
+    static ScopedCurrent*& youngest() {
+        thread_local ScopedCurrent* guard = nullptr;
+        return guard;
     }
 
     T* object_;
+    ScopedCurrent* older_;
 };
 
 }  // namespace qx
