@@ -55,6 +55,9 @@ bool loadOrder(TqxfOrder& order, const QString& fileName, TQuietMessages& messag
 // Every position reselected and repriced in the order's own pricing context; the faults by position.
 QStringList reselectAll(TqxfOrder& order) {
     PricingContextScope context(order);
+    // One catalog and one pricing context for the whole order: its positions ask for the same
+    // articles' prices again and again.
+    ArticlePriceMemo prices;
     QStringList faults;
     for (int i = 0; i < order.Count(); ++i)
         faults << ReselectPosition(*order.Positions(i));
