@@ -197,6 +197,7 @@ TOrderPropDlg::TOrderPropDlg(QWidget* owner) : QDialog(owner) {
     layout->addWidget(pages_);
     layout->addLayout(buttons.Row);
     resize(584, 355);
+    GiveLabelsMnemonics(*this);
     NameInputsByTheirLabels(*this);
 }
 

@@ -159,6 +159,7 @@ TSetFurnDlg::TSetFurnDlg(QWidget* owner) : QDialog(owner) {
     layout->addWidget(pc_, 1);
     layout->addLayout(bottom);
 
+    GiveLabelsMnemonics(*this);
     NameInputsByTheirLabels(*this);
     connectReactions();
     resize(sizeHint().expandedTo(QSize(1180, 640)));

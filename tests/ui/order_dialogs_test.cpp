@@ -18,6 +18,7 @@
 #include "construction/construction.h"
 #include "construction/flugel.h"
 #include "documents/order.h"
+#include "mnemonics.h"
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
 #include "ui/order_prop_dlg.h"
@@ -384,6 +385,21 @@ TEST_F(PropDialogTest, OnlyTheVatRateOrTheCurrencyFlagPricesAndRatesChangeOnlyIn
     EXPECT_EQ(dialog.CurrencyCombo()->currentText(), "EUR");
     EXPECT_FALSE(dialog.Store(order));
     EXPECT_FLOAT_EQ(order.Currencies[1].Rate, 100);
+}
+
+TEST_F(PropDialogTest, EveryCaptionOfThePagesHasAMnemonicOfItsOwnAndNamesItsInput) {
+    TOrderPropDlg dialog;
+    dialog.Fill(order);
+    EXPECT_EQ(MnemonicFaults(dialog), QStringList()) << MnemonicFaults(dialog).join("|").toStdString();
+    int named = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->buddy()) continue;
+        QAccessibleInterface* input = QAccessible::queryAccessibleInterface(label->buddy());
+        ASSERT_TRUE(input);
+        EXPECT_FALSE(input->text(QAccessible::Name).contains('&')) << label->text().toStdString();
+        ++named;
+    }
+    EXPECT_GT(named, 5);
 }
 
 TEST_F(PropDialogTest, ListsAreNarrowedWhileDroppedDownAndTheDefaultsPassToTheNextOrder) {

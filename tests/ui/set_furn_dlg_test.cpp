@@ -19,6 +19,7 @@
 
 #include "common/error.h"
 #include "construction/flugel.h"
+#include "mnemonics.h"
 #include "modal_helpers.h"
 #include "set_furn_fixture.h"
 #include "shell/setup.h"
@@ -140,6 +141,8 @@ TEST_F(SetFurnTest, TheComponentListsAreAnnouncedByTheirLabelsNotByTheKitTheySho
     QAccessibleInterface* system = QAccessible::queryAccessibleInterface(child<QComboBox>(d, "FurnSysCombo"));
     ASSERT_TRUE(system);
     EXPECT_EQ(system->text(QAccessible::Name), "Фурнитура");
+    // Alt with a letter of its caption reaches every list and input, no letter twice.
+    EXPECT_EQ(MnemonicFaults(d), QStringList()) << MnemonicFaults(d).join("|").toStdString();
 }
 
 TEST_F(SetFurnTest, AnOrderOfUnknownMaterialOffersTheKitsItsPositionsImplyAndAnEmptyListSaysWhy) {

@@ -2,10 +2,14 @@
 // accessible interface that keeps them.
 #include "ui/widgets/input_names.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QSet>
+#include <QTabBar>
 #include <QWidget>
 
 namespace qx {
@@ -80,6 +84,44 @@ void NameInputsByTheirLabels(QWidget& window) {
     for (const QLabel* label : window.findChildren<QLabel*>())
         if (QWidget* input = label->buddy(); input && input->accessibleName().isEmpty())
             input->setAccessibleName(CaptionWords(label->text()));
+}
+
+namespace {
+
+// The key of a text's mnemonic, upper case ("ALT+Ф"); empty for a text without one.
+QString mnemonicKey(const QString& text) {
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    return key.isEmpty() ? QString() : key.toString().toUpper();
+}
+
+}  // namespace
+
+void GiveLabelsMnemonics(QWidget& window) {
+    QSet<QString> taken;
+    QList<QLabel*> unmarked;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->buddy()) continue;
+        if (label->text().contains(QLatin1Char('&')))
+            taken.insert(mnemonicKey(label->text()));
+        else
+            unmarked << label;
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        taken.insert(mnemonicKey(button->text()));
+    for (const QTabBar* tabs : window.findChildren<QTabBar*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            taken.insert(mnemonicKey(tabs->tabText(i)));
+    for (QLabel* label : unmarked) {
+        const QString text = label->text();
+        for (int i = 0; i < text.size(); ++i) {
+            if (!text[i].isLetterOrNumber()) continue;
+            const QString key = mnemonicKey(QLatin1Char('&') + text[i]);
+            if (key.isEmpty() || taken.contains(key)) continue;
+            taken.insert(key);
+            label->setText(text.left(i) + QLatin1Char('&') + text.mid(i));
+            break;
+        }
+    }
 }
 
 }  // namespace qx

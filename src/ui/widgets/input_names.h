@@ -16,6 +16,11 @@ QString CaptionWords(const QString& labelText);
 // from then on announced by that name, with the entry shown as their value.
 void NameInputsByTheirLabels(QWidget& window);
 
+// Every label of the window that names an input and has no mnemonic gets the first letter of its
+// caption that no other label, button or page tab of the window has taken (none when every letter
+// is taken): Alt with that letter goes to the input.
+void GiveLabelsMnemonics(QWidget& window);
+
 // A drop-down list of fixed entries that is announced by its label as the lookup lists are (the
 // toolkit's own list is announced by its entry on some systems).
 class TCaptionedComboBox : public QComboBox {
