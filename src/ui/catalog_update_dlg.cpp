@@ -105,11 +105,11 @@ TCatalogUpdateDlg::TCatalogUpdateDlg(std::unique_ptr<TCatalogImpactRun> run, QSt
     splitter->setStretchFactor(1, 3);
 
     auto* buttons = new QDialogButtonBox(this);
-    install_ = buttons->addButton(QStringLiteral("Установить"), QDialogButtonBox::ActionRole);
+    install_ = buttons->addButton(QStringLiteral("&Установить"), QDialogButtonBox::ActionRole);
     install_->setObjectName(QStringLiteral("InstallBtn"));
     install_->setToolTip(QStringLiteral("Установить новый каталог вместо текущего"));
     install_->setAutoDefault(false);
-    QPushButton* close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("&Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("CloseBtn"));
     close->setAutoDefault(false);
     layout->addWidget(buttons);
