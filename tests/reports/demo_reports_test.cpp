@@ -289,8 +289,9 @@ TEST_F(DemoReportPdf, ArticleReferenceListsTheGivenArticlesInTheirOrderAndOnlyTh
 }
 
 // The catalog update list: a row per order in the order given, money of the compared orders, counts,
-// the note of an order that was not compared, the sums over the compared orders, and the heading.
-TEST_F(DemoReportPdf, CatalogImpactListPrintsEveryOrderWithItsTotalsAndTheSums) {
+// the note of an order that was not compared, and the heading. Orders are in currencies of their own:
+// no total adds them up.
+TEST_F(DemoReportPdf, CatalogImpactListPrintsEveryOrderWithItsTotalsAndNoSumAcrossCurrencies) {
     auto compared = [](const char* no, const char* customer, double before, double after, int changed, int failing,
                        int missing) {
         TOrderImpactSummary s;
@@ -325,9 +326,10 @@ TEST_F(DemoReportPdf, CatalogImpactListPrintsEveryOrderWithItsTotalsAndTheSums) 
          {"ОБНОВЛЕНИЕ КАТАЛОГА", "Новый каталог: /data/Каталог 2025 · сравнение от 01.02.2025",
           "1 З-17 05.03.2024 ООО «Луговой квартал» 22 034,64 24 238,10 2 203,46 10,00 3 1 2",
           "2 З-19 Файл заказа не найден:", "З-19.qfo370", "3 З-18 05.03.2024 Иванов 1 000,00 1 000,00 0,00 0,00 0 0 0",
-          "Заказов: 3 · сумма сравненных заказов сейчас: 23 034,64, после обновления: "
-          "25 238,10, разница: 2 203,46"})
+          "Заказов: 3 · изменится: 2 · суммы — в валютах заказов"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    EXPECT_FALSE(text.contains(QString::fromUtf8("23 034,64"))) << text.toStdString();
 
     const QList<ReadSheet> book = ReadXlsxBack(Pdf("impact.xlsx"));
     ASSERT_EQ(book.size(), 1);
