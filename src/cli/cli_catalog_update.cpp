@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "catalog/catalog_admin.h"
@@ -18,6 +19,7 @@
 #include "documents/order_json.h"
 #include "registry/catalog_impact.h"
 #include "registry/order_registry.h"
+#include "registry/order_reprice.h"
 #include "shell/paths.h"
 #include "workstation/catalog_install.h"
 
@@ -212,12 +214,25 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
     }
 }
 
-QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--json]",
+QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--reprice FILE ...|--reprice-changed] [--json]",
                "устанавливает справочник NEW вместо справочника конфигурации, если он прошел проверку; прежний "
-               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite; код 2 — не установлен") {
-    const CliArgs args(ctx.Args, {});
-    args.ExpectPositional(1, QString::fromUtf8("каталог нового справочника"));
+               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite; --reprice: затем подбирает фурнитуру заново, "
+               "пересчитывает и сохраняет указанные заказы, --reprice-changed: все зарегистрированные заказы, "
+               "которые новый справочник меняет; код 2 — не установлен, 1 — установлен, но не все заказы "
+               "пересчитаны") {
+    const CliArgs args(ctx.Args, {"--reprice"}, {"--reprice-changed"});
+    if (args.Positional().isEmpty()) throw CliUsageError(QString::fromUtf8("Не указано: каталог нового справочника"));
+    if (args.Positional().size() > 1 && !args.Has(QStringLiteral("--reprice")))
+        throw CliUsageError(QString::fromUtf8("Лишний аргумент %1").arg(args.Positional()[1]));
+    const bool repriceChanged = args.Has(QStringLiteral("--reprice-changed"));
+    QStringList repriceFiles = args.Values(QStringLiteral("--reprice")) + args.Positional().mid(1);
+    if (repriceChanged && !repriceFiles.isEmpty())
+        throw CliUsageError(QString::fromUtf8("--reprice и --reprice-changed не указываются вместе"));
+    for (QString& file : repriceFiles)
+        file = QFileInfo(file).absoluteFilePath();
     TCatalogCheckReport report;
+    TCatalogInstall done;
+    std::unique_ptr<TqxfOrderRegistry> registry;
     try {
         CommandSession session(ctx, CommandSession::Catalog::None);
         const QString catalogDir = Paths().CatalogDir;
@@ -225,20 +240,16 @@ QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--json]",
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
         const QString newDir = newCatalogDir(args.Positional().front(), scratch);
-        const TCatalogInstall done = InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
-        if (ctx.Options.Json) {
-            ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
-                                      {"BackupFile", native(done.BackupFile)},
-                                      {"Stamp", done.Stamp},
-                                      {"Warnings", report.Warnings}});
-        } else {
-            for (const QString& line : report.Lines)
-                ctx.Print(line);
-            ctx.Print(QString::fromUtf8("Справочник установлен: %1").arg(native(done.CatalogFile)));
-            if (!done.BackupFile.isEmpty())
-                ctx.Print(QString::fromUtf8("Прежний справочник: %1").arg(native(done.BackupFile)));
+        registry = OpenConfiguredRegistry();
+        if (repriceChanged) {
+            // The orders the new catalog changes, found before it replaces the current one.
+            if (!registry) throw TqxfError(QString::fromUtf8("В конфигурации не указан реестр заказов!"));
+            TCatalogImpactRun run(catalogDir, newDir, RegisteredImpactOrders(*registry));
+            run.Run();
+            for (const auto& s : run.Summaries())
+                if (s && s->State == TOrderImpactState::Compared && s->Changed) repriceFiles << s->File;
         }
-        return kExitDone;
+        done = InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
     } catch (const TqxfError& e) {
         if (ctx.Options.Json)
             ctx.PrintJson(QJsonObject{
@@ -249,6 +260,58 @@ QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--json]",
         ShowError(e.message());
         return kExitError;
     }
+
+    // The catalog is in place: the orders are reselected and repriced under it.
+    std::vector<TRepriceResult> repriced;
+    QString repriceFault;
+    if (!repriceFiles.isEmpty()) {
+        try {
+            CommandSession session(ctx, CommandSession::Catalog::Required);
+            repriced = RepriceOrderFiles(repriceFiles, registry.get());
+        } catch (const TqxfError& e) {
+            repriceFault = e.message();
+        }
+    }
+    const bool allRepriced =
+        repriceFault.isEmpty() && std::all_of(repriced.begin(), repriced.end(), [](const TRepriceResult& r) {
+            return r.State == TRepriceState::Saved && r.Reason.isEmpty();
+        });
+    if (ctx.Options.Json) {
+        QJsonArray orders;
+        for (const TRepriceResult& r : repriced)
+            orders.append(QJsonObject{{"File", native(r.File)},
+                                      {"No", r.No},
+                                      {"Saved", r.State == TRepriceState::Saved},
+                                      {"Locked", r.State == TRepriceState::Locked},
+                                      {"Reason", r.Reason},
+                                      {"TotalBefore", MoneyToText(r.TotalBefore)},
+                                      {"TotalAfter", MoneyToText(r.TotalAfter)}});
+        ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
+                                  {"BackupFile", native(done.BackupFile)},
+                                  {"Stamp", done.Stamp},
+                                  {"Warnings", report.Warnings},
+                                  {"Repriced", orders}});
+    } else {
+        for (const QString& line : report.Lines)
+            ctx.Print(line);
+        ctx.Print(QString::fromUtf8("Справочник установлен: %1").arg(native(done.CatalogFile)));
+        if (!done.BackupFile.isEmpty())
+            ctx.Print(QString::fromUtf8("Прежний справочник: %1").arg(native(done.BackupFile)));
+        for (const TRepriceResult& r : repriced) {
+            const QString name = r.No.isEmpty() ? native(r.File) : QString::fromUtf8("№ ") + r.No;
+            if (r.State == TRepriceState::Saved)
+                ctx.Print(QString::fromUtf8("%1: пересчитан, итого %2 (было %3)")
+                              .arg(name, MoneyToDisplay(r.TotalAfter, 2), MoneyToDisplay(r.TotalBefore, 2)));
+            else
+                ctx.Print(QString::fromUtf8("%1: не пересчитан: %2").arg(name, r.Reason));
+        }
+    }
+    if (!repriceFault.isEmpty()) ShowError(repriceFault);
+    const QStringList faults = RepriceFaultLines(repriced);
+    if (!faults.isEmpty())
+        ShowError(QString::fromUtf8("Справочник установлен, но не все заказы пересчитаны:\r\n") +
+                  faults.join(QStringLiteral("\r\n")));
+    return allRepriced ? kExitDone : kExitFailed;
 }
 
 QX_CLI_COMMAND(CatalogRestore, "catalog restore", "[BACKUP] [--json]",

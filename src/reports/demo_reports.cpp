@@ -61,7 +61,8 @@ const std::vector<TDemoReport>& DemoReports() {
         {QStringLiteral("Ведомость материалов"), QStringLiteral("materials.html"), 0, 1, kOrderReportGroup},
         {QStringLiteral("Ведомость материалов по выборке"), QStringLiteral("selection_materials.html"), 1, 1,
          kSelectionReportGroup},
-        {QStringLiteral("Справочник комплектующих"), QStringLiteral("articles.html"), 1, 1, kArticleReportGroup}};
+        {QStringLiteral("Справочник комплектующих"), QStringLiteral("articles.html"), 1, 1, kArticleReportGroup},
+        {QStringLiteral("Обновление каталога"), QStringLiteral("impact.html"), 1, 1, kImpactReportGroup}};
     return reports;
 }
 

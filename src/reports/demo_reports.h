@@ -17,8 +17,8 @@ struct TDemoReport {
 };
 
 // The demo templates: "Коммерческое предложение", "Спецификация фурнитуры", "Ведомость материалов"
-// for orders, "Ведомость материалов по выборке" for selections and "Справочник комплектующих" for the
-// article list.
+// for orders, "Ведомость материалов по выборке" for selections, "Справочник комплектующих" for the article
+// list and "Обновление каталога" for the catalog impact list.
 const std::vector<TDemoReport>& DemoReports();
 // The files that go with the templates (the logo picture).
 QStringList DemoReportExtraFiles();

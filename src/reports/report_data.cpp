@@ -1,6 +1,7 @@
 // report_data.cpp — the report data module's record sources, variables, user functions and sketch binding.
 #include "reports/report_data.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <charconv>
@@ -21,6 +22,7 @@
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
 #include "documents/order.h"
+#include "documents/order_impact.h"
 #include "documents/order_selection.h"
 #include "reports/report_vocabulary.h"
 #include "reports/sketch_object.h"
@@ -185,6 +187,8 @@ struct TDM_Report::Impl {
     TqxfOrderSelection* selection = nullptr;
     const TReportArticleList* articles = nullptr;
     int articleIndex = 0;
+    const TReportImpactList* impacts = nullptr;
+    int impactIndex = 0;
     int positionIndex = -1;
     int selectionItemIndex = -1;
     TqxfConstruction* currentPosition = nullptr;
@@ -213,6 +217,8 @@ struct TDM_Report::Impl {
         [this] { return !materialList || materialRowIndex > static_cast<int>(materialList->size()) - 1; }};
     ModuleSource articleList{[this] { articleIndex = 0; }, [this] { ++articleIndex; }, [this] { --articleIndex; },
                              [this] { return !articleRowValid(); }};
+    ModuleSource impactList{[this] { impactIndex = 0; }, [this] { ++impactIndex; }, [this] { --impactIndex; },
+                            [this] { return !impactRowValid(); }};
 
     // The current position changes: the kit of the previous one and the order read for it go.
     void setPosition(TqxfConstruction* position) {
@@ -268,6 +274,10 @@ struct TDM_Report::Impl {
         return articles && articles->Table && articleIndex >= 0 &&
                articleIndex < static_cast<int>(articles->Rows.size());
     }
+    bool impactRowValid() const {
+        return impacts && impactIndex >= 0 && impactIndex < static_cast<int>(impacts->Rows.size()) &&
+               impacts->Rows[static_cast<size_t>(impactIndex)];
+    }
     bool kitItemValid() const { return currentKit && kitItemIndex >= 0 && kitItemIndex < currentKit->ItemCount(); }
 
     bool firmVariable(const QString& name, ExprValue& value) const;
@@ -278,6 +288,7 @@ struct TDM_Report::Impl {
     bool kitVariable(const QString& name, ExprValue& value) const;
     bool kitItemVariable(const QString& name, ExprValue& value) const;
     bool articleVariable(const QString& name, ExprValue& value) const;
+    bool impactVariable(const QString& name, ExprValue& value) const;
 
     void initMaterialList(bool fromSelection, const QString& mode);
     void loadLogo() const;
@@ -540,6 +551,56 @@ bool TDM_Report::Impl::articleVariable(const QString& name, ExprValue& value) co
     return lookUpVariable(variables, name, record, value);
 }
 
+bool TDM_Report::Impl::impactVariable(const QString& name, ExprValue& value) const {
+    if (name == QLatin1String("_IMP_CATALOG")) {
+        value = textValue(QDir::toNativeSeparators(impacts->NewCatalog));
+        return true;
+    }
+    if (name == QLatin1String("_IMP_RUNDATE")) {
+        value =
+            ExprValue::DateText(impacts->When.isValid() ? FormatShortDate(DateTimeFromQt(impacts->When)) : QString());
+        return true;
+    }
+    if (!impactRowValid()) return false;
+    using S = TOrderImpactSummary;
+    // Totals and counts only of an order that was compared; a missing or unreadable one has its note.
+    static const VariableTable<S> variables = {
+        {"_IMP_NO", [](const S& s) { return textValue(s.No.isEmpty() ? QFileInfo(s.File).fileName() : s.No); }},
+        {"_IMP_FILE", [](const S& s) { return textValue(QDir::toNativeSeparators(s.File)); }},
+        {"_IMP_DATE",
+         [](const S& s) {
+             return ExprValue::DateText(s.RegDate.isValid() ? FormatShortDate(DateFromQt(s.RegDate)) : QString());
+         }},
+        {"_IMP_CUSTOMER", [](const S& s) { return textValue(s.Customer); }},
+        {"_IMP_COMPARED", [](const S& s) { return ExprValue::Boolean(s.State == TOrderImpactState::Compared); }},
+        {"_IMP_CHANGEDORDER", [](const S& s) { return ExprValue::Boolean(s.Changed); }},
+        {"_IMP_BEFORE",
+         [](const S& s) {
+             return s.State == TOrderImpactState::Compared ? moneyValue(s.TotalBefore) : ExprValue::Null();
+         }},
+        {"_IMP_AFTER",
+         [](const S& s) {
+             return s.State == TOrderImpactState::Compared ? moneyValue(s.TotalAfter) : ExprValue::Null();
+         }},
+        {"_IMP_DIFF",
+         [](const S& s) {
+             return s.State == TOrderImpactState::Compared ? moneyValue(s.TotalAfter - s.TotalBefore)
+                                                           : ExprValue::Null();
+         }},
+        {"_IMP_PERCENT",
+         [](const S& s) {
+             return s.State == TOrderImpactState::Compared
+                        ? ExprValue::Number(static_cast<long double>(TotalChangePercent(s.TotalBefore, s.TotalAfter)))
+                        : ExprValue::Null();
+         }},
+        {"_IMP_CHANGED", [](const S& s) { return integerValue(s.ChangedPositions); }},
+        {"_IMP_FAILING", [](const S& s) { return integerValue(s.FailingPositions); }},
+        {"_IMP_MISSING", [](const S& s) { return integerValue(s.MissingArticles); }},
+        {"_IMP_NOTE", [](const S& s) { return textValue(LineBreaksToBlanks(s.Fault)); }},
+    };
+    return lookUpVariable(variables, name, *impacts->Rows[static_cast<size_t>(impactIndex)], value);
+}
+
 void TDM_Report::Impl::initMaterialList(bool fromSelection, const QString& mode) {
     if (!materialList)
         materialList = std::make_unique<TqxfMatList>();
@@ -591,12 +652,19 @@ void TDM_Report::SetDocument(const TReportArticleList* articles) {
     d->articles = articles;
 }
 
+void TDM_Report::SetDocument(const TReportImpactList* impacts) {
+    SetDocument(nullptr);
+    d->impacts = impacts;
+}
+
 void TDM_Report::SetDocument(std::nullptr_t) {
     d->clearCurrent();
     d->order = nullptr;
     d->selection = nullptr;
     d->articles = nullptr;
     d->articleIndex = 0;
+    d->impacts = nullptr;
+    d->impactIndex = 0;
 }
 
 void TDM_Report::AttachReport(TqxfReport& report) {
@@ -611,6 +679,7 @@ void TDM_Report::AttachReport(TqxfReport& report) {
     report.SetDataSource(QString::fromLatin1(kFurnCompItemSpec), &d->furnCompItemSpec);
     report.SetDataSource(QString::fromLatin1(kOrderMatList), &d->orderMatList);
     report.SetDataSource(QString::fromLatin1(kArticleList), &d->articleList);
+    report.SetDataSource(QString::fromLatin1(kImpactList), &d->impactList);
     d->report = &report;
 }
 
@@ -623,8 +692,8 @@ void TDM_Report::ReleaseDocument() {
         report->OnGetValue = nullptr;
         report->OnUserFunction = nullptr;
         report->OnBeforePrint = nullptr;
-        for (const char* name :
-             {kOrderPosSpec, kSelPosSpec, kFrameFurnCompSpec, kFurnCompItemSpec, kOrderMatList, kArticleList})
+        for (const char* name : {kOrderPosSpec, kSelPosSpec, kFrameFurnCompSpec, kFurnCompItemSpec, kOrderMatList,
+                                 kArticleList, kImpactList})
             report->SetDataSource(QString::fromLatin1(name), nullptr);
         for (TReportObject* object : report->Objects())
             if (auto* sketch = dynamic_cast<TqxfFRDrawView*>(object)) {
@@ -653,6 +722,7 @@ bool TDM_Report::GetValue(const QString& variableName, ExprValue& value) {
     if (d->currentKit && d->kitVariable(name, value)) return true;
     if (d->kitItemValid() && d->kitItemVariable(name, value)) return true;
     if (d->articles && d->articleVariable(name, value)) return true;
+    if (d->impacts && d->impactVariable(name, value)) return true;
     value = ExprValue::Null();  // a name of the module that no group answers now
     return true;
 }
@@ -799,6 +869,10 @@ TReportDataSource& TDM_Report::ArticleList() {
     return d->articleList;
 }
 
+TReportDataSource& TDM_Report::ImpactList() {
+    return d->impactList;
+}
+
 TqxfOrder* TDM_Report::Order() const {
     return d->order;
 }
@@ -810,6 +884,9 @@ const TReportArticleList* TDM_Report::Articles() const {
 }
 int TDM_Report::ArticleIndex() const {
     return d->articleIndex;
+}
+const TReportImpactList* TDM_Report::Impacts() const {
+    return d->impacts;
 }
 TqxfReport* TDM_Report::Report() const {
     return d->report;

@@ -1,7 +1,9 @@
-// report_data.h — TDM_Report, the report data module: hands one order, selection or article list to
-// report templates through six record sources, the variables, the user functions and the binding of
-// sketch objects to the position being printed.
+// report_data.h — TDM_Report, the report data module: hands one order, selection, article list or
+// catalog impact list to
+// report templates through seven record sources, the variables, the user functions and the binding
+// of sketch objects to the position being printed.
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -22,6 +24,7 @@ class TqxfFurnComp;
 class TqxfReport;
 class TReportObject;
 class TReportDataSource;
+struct TOrderImpactSummary;
 
 // The record sources as templates name them.
 inline constexpr const char* kOrderPosSpec = "frdOrderPosSpec";
@@ -30,6 +33,7 @@ inline constexpr const char* kFrameFurnCompSpec = "frdFrameFurnCompSpec";
 inline constexpr const char* kFurnCompItemSpec = "frdFurnCompItemSpec";
 inline constexpr const char* kOrderMatList = "frdOrderMatList";
 inline constexpr const char* kArticleList = "frdArticleList";
+inline constexpr const char* kImpactList = "frdImpactList";
 
 // The articles of a catalog table as a document: its rows in the order they are printed, and the
 // search text that narrowed them (empty: every article).
@@ -37,6 +41,15 @@ struct TReportArticleList {
     const CatalogTable* Table = nullptr;  // borrowed
     std::vector<int> Rows;
     QString Search;
+};
+
+// What a supplier's new catalog does to the registered orders, as the catalog update window lists
+// them: its rows in the order they are printed (borrowed), the new catalog's folder and the time of
+// the comparison.
+struct TReportImpactList {
+    QString NewCatalog;
+    QDateTime When;
+    std::vector<const TOrderImpactSummary*> Rows;
 };
 
 // Whether a row's article or name holds the text, ignoring letter case (every row for an empty
@@ -57,8 +70,9 @@ public:
     void SetDocument(TqxfOrder* order);
     void SetDocument(TqxfOrderSelection* selection);
     void SetDocument(const TReportArticleList* articles);
+    void SetDocument(const TReportImpactList* impacts);
     void SetDocument(std::nullptr_t);
-    // Installs the variable, user function and before-print handlers and the six record
+    // Installs the variable, user function and before-print handlers and the seven record
     // sources in the report, and remembers it.
     void AttachReport(TqxfReport& report);
     // Forgets the document, every current record and the report (whose handlers and sources are
@@ -81,6 +95,7 @@ public:
     TReportDataSource& FurnCompItemSpec();
     TReportDataSource& OrderMatList();
     TReportDataSource& ArticleList();
+    TReportDataSource& ImpactList();
 
     // The state the sources walk.
     TqxfOrder* Order() const;
@@ -88,6 +103,7 @@ public:
     const TReportArticleList* Articles() const;
     // The current row of frdArticleList in the list's rows.
     int ArticleIndex() const;
+    const TReportImpactList* Impacts() const;
     TqxfReport* Report() const;
     int PositionIndex() const;
     int SelectionItemIndex() const;

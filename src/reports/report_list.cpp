@@ -121,6 +121,7 @@ void TReportList::Execute(TqxfOrder& order) {
     order_ = &order;
     selection_ = nullptr;
     articles_ = nullptr;
+    impacts_ = nullptr;
     group_ = kOrderReportGroup;
     OpenList();
 }
@@ -129,6 +130,7 @@ void TReportList::Execute(TqxfOrderSelection& selection) {
     order_ = nullptr;
     selection_ = &selection;
     articles_ = nullptr;
+    impacts_ = nullptr;
     group_ = kSelectionReportGroup;
     OpenList();
 }
@@ -137,7 +139,17 @@ void TReportList::Execute(const TReportArticleList& articles) {
     order_ = nullptr;
     selection_ = nullptr;
     articles_ = &articles;
+    impacts_ = nullptr;
     group_ = kArticleReportGroup;
+    OpenList();
+}
+
+void TReportList::Execute(const TReportImpactList& impacts) {
+    order_ = nullptr;
+    selection_ = nullptr;
+    articles_ = nullptr;
+    impacts_ = &impacts;
+    group_ = kImpactReportGroup;
     OpenList();
 }
 
@@ -187,6 +199,8 @@ void TReportList::setDocument() {
         data_.SetDocument(selection_);
     else if (articles_)
         data_.SetDocument(articles_);
+    else if (impacts_)
+        data_.SetDocument(impacts_);
     else
         data_.SetDocument(nullptr);
 }

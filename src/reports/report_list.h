@@ -1,5 +1,6 @@
-// report_list.h — the report list: the templates registered for orders, for selections or for the
-// article list in the report table, their paths, and preview, print and print group through the report data module.
+// report_list.h — the report list: the templates registered for orders, for selections, for the
+// article list or for the catalog impact list in the report table, their paths, and preview, print and print group
+// through the report data module.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -14,11 +15,13 @@ class TqxfOrderSelection;
 class TqxfReport;
 class TDM_Report;
 struct TReportArticleList;
+struct TReportImpactList;
 
 // Report table groups.
 inline constexpr int kOrderReportGroup = 11;
 inline constexpr int kSelectionReportGroup = 12;
 inline constexpr int kArticleReportGroup = 13;
+inline constexpr int kImpactReportGroup = 14;
 
 // One row of the report table.
 struct TReportListRow {
@@ -70,11 +73,12 @@ class TReportList {
 public:
     TReportList(TDM_Report& data, TReportOutput& output);
 
-    // The templates of the document's group (orders 11, selections 12, the article list 13) become
-    // the list. The article list is borrowed until the list closes.
+    // The templates of the document's group (orders 11, selections 12, the article list 13, the
+    // catalog impact list 14) become the list. A list is borrowed until the list closes.
     void Execute(TqxfOrder& order);
     void Execute(TqxfOrderSelection& selection);
     void Execute(const TReportArticleList& articles);
+    void Execute(const TReportImpactList& impacts);
     int Group() const { return group_; }
 
     // "Показать все": the templates not in use are listed too. Changing it reopens the list.
@@ -115,6 +119,7 @@ private:
     TqxfOrder* order_ = nullptr;
     TqxfOrderSelection* selection_ = nullptr;
     const TReportArticleList* articles_ = nullptr;
+    const TReportImpactList* impacts_ = nullptr;
     int group_ = kOrderReportGroup;
     bool showAll_ = false;
     std::vector<TReportListRow> rows_;

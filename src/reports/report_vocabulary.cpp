@@ -142,6 +142,23 @@ const Entry kEntries[] = {
     {K::Variable, G::Article, "_ART_SYSTEM", nullptr, "код системы фурнитуры артикула"},
     {K::Variable, G::Article, "_ART_VIRTUAL", nullptr, "флаг: фиктивный артикул"},
 
+    {K::Variable, G::Impact, "_IMP_CATALOG", nullptr, "папка нового каталога"},
+    {K::Variable, G::Impact, "_IMP_RUNDATE", nullptr, "дата сравнения заказов"},
+    {K::Variable, G::Impact, "_IMP_NO", nullptr, "номер заказа (имя файла, когда номера нет)"},
+    {K::Variable, G::Impact, "_IMP_FILE", nullptr, "файл заказа"},
+    {K::Variable, G::Impact, "_IMP_DATE", nullptr, "дата регистрации заказа"},
+    {K::Variable, G::Impact, "_IMP_CUSTOMER", nullptr, "заказчик"},
+    {K::Variable, G::Impact, "_IMP_COMPARED", nullptr, "флаг: заказ прочитан и сравнен"},
+    {K::Variable, G::Impact, "_IMP_CHANGEDORDER", nullptr, "флаг: заказ изменится"},
+    {K::Variable, G::Impact, "_IMP_BEFORE", nullptr, "сумма заказа по текущему каталогу"},
+    {K::Variable, G::Impact, "_IMP_AFTER", nullptr, "сумма заказа по новому каталогу"},
+    {K::Variable, G::Impact, "_IMP_DIFF", nullptr, "разница сумм"},
+    {K::Variable, G::Impact, "_IMP_PERCENT", nullptr, "разница сумм, %"},
+    {K::Variable, G::Impact, "_IMP_CHANGED", nullptr, "число измененных позиций"},
+    {K::Variable, G::Impact, "_IMP_FAILING", nullptr, "число позиций, которые не подбираются по новому каталогу"},
+    {K::Variable, G::Impact, "_IMP_MISSING", nullptr, "число артикулов, которых нет в новом каталоге"},
+    {K::Variable, G::Impact, "_IMP_NOTE", nullptr, "почему заказ не сравнен"},
+
     {K::Variable, G::Engine, "LINE", nullptr, "номер записи во внутреннем бэнде: 1, 2, …"},
     {K::Variable, G::Engine, "PAGE", nullptr, "номер страницы (в колонтитулах)"},
     {K::Variable, G::Engine, "PAGES", nullptr, "число страниц (в колонтитулах)"},
@@ -154,6 +171,7 @@ const Entry kEntries[] = {
     {K::Source, G::Sources, kFurnCompItemSpec, nullptr, "артикулы текущего комплекта"},
     {K::Source, G::Sources, kOrderMatList, nullptr, "ведомость материалов (после _INIT_ORDERMATLIST)"},
     {K::Source, G::Sources, kArticleList, nullptr, "артикулы справочника комплектующих"},
+    {K::Source, G::Sources, kImpactList, nullptr, "заказы в списке обновления каталога"},
     {K::Source, G::Sources, "PageHeader", nullptr, "верхний колонтитул каждой страницы"},
     {K::Source, G::Sources, "PageFooter", nullptr, "нижний колонтитул каждой страницы"},
 
@@ -206,6 +224,8 @@ QString ReportNameGroupCaption(TReportNameGroup group) {
             return QStringLiteral("Артикул комплекта");
         case G::Article:
             return QStringLiteral("Справочник комплектующих");
+        case G::Impact:
+            return QStringLiteral("Обновление каталога");
         case G::Engine:
             return QStringLiteral("Страница и печать");
         case G::Sources:
@@ -219,7 +239,7 @@ QString ReportNameGroupCaption(TReportNameGroup group) {
 }
 
 bool IsModuleVariableGroup(TReportNameGroup group) {
-    return group <= G::Article;
+    return group <= G::Impact;
 }
 
 const std::vector<TReportName>& ReportVocabulary() {

@@ -23,6 +23,7 @@ enum class TReportNameGroup {
     Kit,        // the current kit of frdFrameFurnCompSpec
     KitItem,    // the current article of frdFurnCompItemSpec
     Article,    // the current article of frdArticleList
+    Impact,     // the new catalog's impact list and its current order of frdImpactList
     Engine,     // LINE, PAGE, PAGES, DATE, TIME
     Sources,    // the record sources of bands
     UserFunctions,
@@ -43,7 +44,7 @@ QString ReportNameGroupCaption(TReportNameGroup group);
 // Every name in group order, and in each group in the order the groups' documentation gives.
 const std::vector<TReportName>& ReportVocabulary();
 
-// True for the groups whose variables the report data module answers (firm … article).
+// True for the groups whose variables the report data module answers (firm … impact).
 bool IsModuleVariableGroup(TReportNameGroup group);
 
 }  // namespace qx

@@ -1,5 +1,6 @@
 #include "ui/catalog_update_dlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -13,15 +14,19 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/money.h"
 #include "registry/order_registry.h"
+#include "reports/report_data.h"
 #include "shell/paths.h"
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
+#include "ui/order_list_form.h"
+#include "ui/report_list_dlg.h"
 #include "workstation/catalog_install.h"
 
 namespace qx {
@@ -70,7 +75,10 @@ const QColor kChanged(0, 0, 170);
 }  // namespace
 
 TCatalogUpdateDlg::TCatalogUpdateDlg(std::unique_ptr<TCatalogImpactRun> run, QString newCatalogDir, QWidget* parent)
-    : QDialog(parent), run_(std::move(run)), newCatalogDir_(std::move(newCatalogDir)) {
+    : QDialog(parent),
+      run_(std::move(run)),
+      newCatalogDir_(std::move(newCatalogDir)),
+      compared_(QDateTime::currentDateTime()) {
     setObjectName(QStringLiteral("CatalogUpdateDlg"));
     setWindowTitle(QStringLiteral("Обновление каталога: ") + QDir::toNativeSeparators(newCatalogDir_));
     auto* layout = new QVBoxLayout(this);
@@ -109,6 +117,17 @@ TCatalogUpdateDlg::TCatalogUpdateDlg(std::unique_ptr<TCatalogImpactRun> run, QSt
     install_->setObjectName(QStringLiteral("InstallBtn"));
     install_->setToolTip(QStringLiteral("Установить новый каталог вместо текущего"));
     install_->setAutoDefault(false);
+    print_ = buttons->addButton(QStringLiteral("&Печать"), QDialogButtonBox::ActionRole);
+    print_->setObjectName(QStringLiteral("PrintBtn"));
+    print_->setToolTip(QStringLiteral("Напечатать или сохранить список заказов (Ctrl+P)"));
+    print_->setAutoDefault(false);
+    auto* printAction = new QAction(this);
+    printAction->setObjectName(QStringLiteral("PrintItem"));
+    printAction->setShortcut(QKeySequence::Print);
+    printAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(printAction);
+    connect(printAction, &QAction::triggered, print_, &QPushButton::click);
+    connect(print_, &QPushButton::clicked, this, [this] { RunGuarded([this] { PrintList(); }); });
     QPushButton* close = buttons->addButton(QStringLiteral("&Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("CloseBtn"));
     close->setAutoDefault(false);
@@ -132,6 +151,19 @@ int TCatalogUpdateDlg::OrderIndexOfRow(int row) const {
     return item ? item->data(ColNo, kIndexRole).toInt() : -1;
 }
 
+QStringList TCatalogUpdateDlg::TickedFiles() const {
+    QStringList files;
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list_->topLevelItem(row);
+        const int index = OrderIndexOfRow(row);
+        if (index < 0 || index >= run_->Count() || !(item->flags() & Qt::ItemIsUserCheckable) ||
+            item->checkState(ColNo) != Qt::Checked)
+            continue;
+        files << run_->Orders()[static_cast<size_t>(index)].File;
+    }
+    return files;
+}
+
 void TCatalogUpdateDlg::fillList() {
     const std::vector<int> order = run_->ChangedFirst();
     int rank = 0;
@@ -148,6 +180,8 @@ void TCatalogUpdateDlg::fillList() {
         }
         item->setText(ColCustomer, s.Customer);
         if (s.State == TOrderImpactState::Compared) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(ColNo, s.Changed ? Qt::Checked : Qt::Unchecked);
             setMoney(*item, ColBefore, s.TotalBefore);
             setMoney(*item, ColAfter, s.TotalAfter);
             setMoney(*item, ColDiff, s.TotalAfter - s.TotalBefore);
@@ -159,6 +193,8 @@ void TCatalogUpdateDlg::fillList() {
             setCount(*item, ColFailing, s.FailingPositions);
             setCount(*item, ColMissing, s.MissingArticles);
         } else {
+            // Nothing to reprice: no tick box.
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
             item->setText(ColNote, QString(s.Fault).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
             item->setForeground(ColNote, kRemoved);
         }
@@ -282,6 +318,82 @@ void TCatalogUpdateDlg::InstallNewCatalog() {
         backup_.isEmpty()
             ? QStringLiteral("Новый каталог установлен.")
             : QStringLiteral("Новый каталог установлен. Прежний сохранен как %1.").arg(QFileInfo(backup_).fileName()));
+    if (!TickedFiles().isEmpty() && AskConfirm(QStringLiteral("Пересчитать отмеченные заказы по новому каталогу?")))
+        RepriceTicked();
+}
+
+void TCatalogUpdateDlg::RepriceTicked() {
+    const QStringList files = TickedFiles();
+    if (files.isEmpty()) return;
+    std::unique_ptr<TqxfOrderRegistry> registry = OpenConfiguredRegistry();
+    {
+        QProgressDialog progress(QStringLiteral("Пересчет заказов по новому каталогу..."), QStringLiteral("Отмена"), 0,
+                                 static_cast<int>(files.size()), this);
+        progress.setObjectName(QStringLiteral("RepriceProgress"));
+        progress.setWindowTitle(QStringLiteral("Обновление каталога"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(0);
+        progress.setValue(0);
+        progress.show();
+        QApplication::processEvents();
+        // A cancel stops before the next order; the one being saved is saved whole.
+        repriced_ = RepriceOrderFiles(files, registry.get(), [&progress](int done, int) {
+            progress.setValue(done);
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    }
+    // Each row says what became of its order; a saved order is no longer ticked.
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list_->topLevelItem(row);
+        const int index = OrderIndexOfRow(row);
+        if (index < 0 || index >= run_->Count()) continue;
+        const QString& file = run_->Orders()[static_cast<size_t>(index)].File;
+        for (const TRepriceResult& r : repriced_) {
+            if (r.File != file) continue;
+            const bool saved = r.State == TRepriceState::Saved;
+            item->setText(ColNote, saved ? QStringLiteral("пересчитан и сохранен: %1").arg(money(r.TotalAfter))
+                                         : QStringLiteral("не пересчитан: ") + r.Reason);
+            item->setForeground(ColNote, saved ? kAdded : kRemoved);
+            if (saved) item->setCheckState(ColNo, Qt::Unchecked);
+        }
+    }
+    list_->resizeColumnToContents(ColNote);
+    if (auto* frame = qobject_cast<TMainForm*>(parentWidget()))
+        for (TMdiChildForm* child : frame->Children())
+            if (auto* registryWindow = qobject_cast<TOrderListForm*>(child)) registryWindow->RefreshView(true);
+
+    const int saved = static_cast<int>(std::count_if(
+        repriced_.begin(), repriced_.end(), [](const TRepriceResult& r) { return r.State == TRepriceState::Saved; }));
+    const QString done = QStringLiteral("Пересчитано и сохранено заказов: %1 из %2.").arg(saved).arg(files.size());
+    const QStringList faults = RepriceFaultLines(repriced_);
+    if (faults.isEmpty() && saved == files.size())
+        ShowInfo(done);
+    else
+        ShowErrorDetail(saved < files.size() ? done + QStringLiteral(" Остальные заказы не изменены.") : done,
+                        faults.join(QLatin1Char('\n')));
+}
+
+void TCatalogUpdateDlg::PrintList() {
+    TReportImpactList impacts;
+    impacts.NewCatalog = newCatalogDir_;
+    impacts.When = compared_;
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        const int index = OrderIndexOfRow(row);
+        if (index < 0 || index >= run_->Count()) continue;
+        if (const auto& summary = run_->Summaries()[static_cast<size_t>(index)]) impacts.Rows.push_back(&*summary);
+    }
+    TDM_Report* data = nullptr;
+    if (auto* frame = qobject_cast<TMainForm*>(parentWidget())) data = frame->ReportData();
+    if (!data) {
+        if (!ownReportData_) ownReportData_ = std::make_unique<TDM_Report>();
+        data = ownReportData_.get();
+    }
+    TReportListDlg dialog(*data, this);
+    dialog.Execute(impacts);
+    list_->setFocus();
 }
 
 void RunCatalogUpdate(TMainForm& frame) {

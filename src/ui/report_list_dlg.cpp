@@ -251,6 +251,10 @@ bool TReportListDlg::Fill(const TReportArticleList& articles) {
     return fill([&] { list_.Execute(articles); }, QString());
 }
 
+bool TReportListDlg::Fill(const TReportImpactList& impacts) {
+    return fill([&] { list_.Execute(impacts); }, QString());
+}
+
 void TReportListDlg::execute(bool filled) {
     if (!filled) return;
     CenterOn(*this, parentWidget());
@@ -267,6 +271,10 @@ void TReportListDlg::Execute(TqxfOrderSelection& selection) {
 
 void TReportListDlg::Execute(const TReportArticleList& articles) {
     execute(Fill(articles));
+}
+
+void TReportListDlg::Execute(const TReportImpactList& impacts) {
+    execute(Fill(impacts));
 }
 
 void TReportListDlg::reloadGrid() {

@@ -1,9 +1,10 @@
-// report_list_dlg.h — TReportListDlg ("Печать"): the report templates of an order, a selection or
-// the article list,
-// the printer, and preview, print and print group of the templates with their copies.
+// report_list_dlg.h — TReportListDlg ("Печать"): the report templates of an order, a selection, the
+// article list or the catalog impact list, the printer, and preview, print and print group of the
+// templates with their copies.
 //
 //   TReportListDlg dialog(*frame.ReportData(), this);   // the run's report data module
-//   dialog.Execute(order);                              // or a TqxfOrderSelection, TReportArticleList
+//   dialog.Execute(order);                              // or a TqxfOrderSelection, TReportArticleList,
+//                                                       // TReportImpactList
 #pragma once
 #include <QDialog>
 #include <memory>
@@ -29,16 +30,19 @@ public:
     explicit TReportListDlg(TDM_Report& data, QWidget* owner = nullptr);
     ~TReportListDlg() override;
 
-    // Lists the templates of the document's group (orders 11, selections 12, articles 13) and shows the dialog
+    // Lists the templates of the document's group (orders 11, selections 12, articles 13, catalog
+    // impact 14) and shows the dialog
     // modally; the changes of the list are dropped when it closes. A list that cannot be read is
     // reported instead.
     void Execute(TqxfOrder& order);
     void Execute(TqxfOrderSelection& selection);
     void Execute(const TReportArticleList& articles);
+    void Execute(const TReportImpactList& impacts);
     // The list of the document's group without showing the dialog; false after the error box.
     bool Fill(TqxfOrder& order);
     bool Fill(TqxfOrderSelection& selection);
     bool Fill(const TReportArticleList& articles);
+    bool Fill(const TReportImpactList& impacts);
 
     // The buttons' commands on the grid's current row (preview, print) and on the rows marked
     // "Печать" (print group), each with the printer of PrinterCombo, which becomes the current one.

@@ -33,6 +33,7 @@ TReportRegisterDlg::TReportRegisterDlg(QWidget* owner) : QDialog(owner) {
     groupCombo_->addItem(QStringLiteral("Заказы"), kOrderReportGroup);
     groupCombo_->addItem(QStringLiteral("Выборки"), kSelectionReportGroup);
     groupCombo_->addItem(QStringLiteral("Справочник комплектующих"), kArticleReportGroup);
+    groupCombo_->addItem(QStringLiteral("Обновление каталога"), kImpactReportGroup);
     copiesEdit_ = new QSpinBox(this);
     copiesEdit_->setObjectName(QStringLiteral("CopiesEdit"));
     copiesEdit_->setRange(1, 99);

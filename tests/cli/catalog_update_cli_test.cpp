@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cli_runner.h"
+#include "documents/document_lock.h"
 #include "documents/order_file.h"
 #include "registry/order_registry.h"
 #include "shell/paths.h"
@@ -143,6 +144,53 @@ TEST_F(CatalogUpdateCli, ACatalogThatFailsTheCheckIsNotInstalled) {
     EXPECT_TRUE(refused.Err.contains(S("не установлен"))) << refused.Err.toStdString();
     EXPECT_EQ(filesUnder(current_->Root()), before);
     EXPECT_EQ(tool({"catalog", "restore"}).ExitCode, 1);  // no backup was made
+}
+
+// The orders repriced after the install: the ones named, or the registered ones that change; each saved
+// with its total under the new catalog (226,80 → 265,20) and its registry row; an order open on another
+// workstation is left as it was and named, and the exit status says that not all were repriced.
+TEST_F(CatalogUpdateCli, InstallRepricesTheOrdersNamedOrThoseThatChange) {
+    const QString z1 = QDir(Paths().OrdersDir).filePath(S("З-1") + kOrderFileExtension);
+    const QString z2 = QDir(Paths().OrdersDir).filePath(S("З-2") + kOrderFileExtension);
+    auto registered = [&] {
+        std::map<QString, QString> costs;
+        for (const TRegRow& row : TqxfOrderRegistry(Paths().RegistryDir).Rows())
+            costs[row.No] = MoneyToText(row.Cost);
+        return costs;
+    };
+    const QByteArray z2Was = readFile(z2);
+
+    const auto dearer = newCatalog(QStringLiteral("UPDATE Catalog SET Price = 12 WHERE ID = 'A-1';"));
+    const CliResult named = tool({"--json", "catalog", "install", dearer->CatalogDir(), "--reprice", z1});
+    ASSERT_EQ(named.ExitCode, 0) << named.Err.toStdString();
+    const QJsonArray repriced = named.Json()["Repriced"].toArray();
+    ASSERT_EQ(repriced.size(), 1);
+    EXPECT_EQ(repriced[0]["No"].toString(), S("З-1"));
+    EXPECT_TRUE(repriced[0]["Saved"].toBool());
+    EXPECT_EQ(repriced[0]["TotalBefore"].toString(), "226.8000");
+    EXPECT_EQ(repriced[0]["TotalAfter"].toString(), "265.2000");
+    const CliResult shown = tool({"order", "show", z1});
+    EXPECT_TRUE(shown.Out.contains(S("265,20"))) << shown.Out.toStdString();
+    EXPECT_EQ(registered()[S("З-1")], "265.2000");
+    EXPECT_EQ(registered()[S("З-2")], "226.8000");
+    EXPECT_EQ(readFile(z2), z2Was);
+
+    // Dearer again: both orders change; З-2 is open on another workstation.
+    const auto dearest = newCatalog(QStringLiteral("UPDATE Catalog SET Price = 15 WHERE ID = 'A-1';"));
+    QFile lock(TqxfDocumentLock::LockFileName(z2));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("4711\nquarnix\nWS-3\nmachine\nboot\nuser=ivanova\nsince=2025-03-12T11:05:00.000Z\n");
+    lock.close();
+    const CliResult changed = tool({"catalog", "install", dearest->CatalogDir(), "--reprice-changed"});
+    EXPECT_EQ(changed.ExitCode, 1) << changed.Err.toStdString();
+    EXPECT_TRUE(changed.Out.contains(S("Справочник установлен"))) << changed.Out.toStdString();
+    EXPECT_TRUE(changed.Out.contains(S("№ З-1: пересчитан, итого 322,80 (было 265,20)"))) << changed.Out.toStdString();
+    EXPECT_TRUE(changed.Err.contains(S("№ З-2: Заказ открыт на другом рабочем месте"))) << changed.Err.toStdString();
+    EXPECT_EQ(registered()[S("З-1")], "322.8000");
+    EXPECT_EQ(registered()[S("З-2")], "226.8000");
+    EXPECT_EQ(readFile(z2), z2Was);
+
+    EXPECT_EQ(tool({"catalog", "install", dearer->CatalogDir(), "--reprice", z1, "--reprice-changed"}).ExitCode, 2);
 }
 
 }  // namespace qx

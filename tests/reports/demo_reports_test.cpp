@@ -16,6 +16,7 @@
 #include "common/amount_in_words.h"
 #include "common/format.h"
 #include "documents/order_file.h"
+#include "documents/order_impact.h"
 #include "documents/order_json.h"
 #include "pdf_tools.h"
 #include "report_fixture.h"
@@ -55,10 +56,11 @@ TEST(DemoReports, AreWrittenAndRegisteredOnceInAReportDirectory) {
                                   "Спецификация фурнитуры | %\\hardware_spec.html | 1 | 1 | 11 | 1",
                                   "Ведомость материалов | %\\materials.html | 0 | 1 | 11 | 1",
                                   "Ведомость материалов по выборке | %\\selection_materials.html | 1 | 1 | 12 | 1",
-                                  "Справочник комплектующих | %\\articles.html | 1 | 1 | 13 | 1"};
+                                  "Справочник комплектующих | %\\articles.html | 1 | 1 | 13 | 1",
+                                  "Обновление каталога | %\\impact.html | 1 | 1 | 14 | 1"};
     EXPECT_EQ(registeredRows(dir), expected);
     for (const QString file : {"offer.html", "hardware_spec.html", "materials.html", "selection_materials.html",
-                               "articles.html", "logo.png"}) {
+                               "articles.html", "impact.html", "logo.png"}) {
         QFile written(QDir(dir).filePath(file));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
         QFile source(QString(QX_SOURCE_DIR) + "/data/demo/reports/" + file);
@@ -284,6 +286,60 @@ TEST_F(DemoReportPdf, ArticleReferenceListsTheGivenArticlesInTheirOrderAndOnlyTh
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     for (const char* other : {"Запор", "Ножницы", "Защелка"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+}
+
+// The catalog update list: a row per order in the order given, money of the compared orders, counts,
+// the note of an order that was not compared, and the heading. Orders are in currencies of their own:
+// no total adds them up.
+TEST_F(DemoReportPdf, CatalogImpactListPrintsEveryOrderWithItsTotalsAndNoSumAcrossCurrencies) {
+    auto compared = [](const char* no, const char* customer, double before, double after, int changed, int failing,
+                       int missing) {
+        TOrderImpactSummary s;
+        s.File = QString("/orders/%1.qfo370").arg(no);
+        s.No = QString::fromUtf8(no);
+        s.Customer = QString::fromUtf8(customer);
+        s.RegDate = QDate(2024, 3, 5);
+        s.TotalBefore = RoundMoney(before);
+        s.TotalAfter = RoundMoney(after);
+        s.ChangedPositions = changed;
+        s.FailingPositions = failing;
+        s.MissingArticles = missing;
+        s.Changed = before != after || changed > 0;
+        return s;
+    };
+    const TOrderImpactSummary a = compared("З-17", "ООО «Луговой квартал»", 22034.64, 24238.10, 3, 1, 2);
+    const TOrderImpactSummary b = compared("З-18", "Иванов", 1000, 1000, 0, 0, 0);
+    TOrderImpactSummary gone;
+    gone.File = "/orders/З-19.qfo370";
+    gone.No = QString::fromUtf8("З-19");
+    gone.State = TOrderImpactState::Missing;
+    gone.Fault = "Файл заказа не найден:\r\n/orders/З-19.qfo370";
+    gone.Changed = true;
+    TReportImpactList impacts;
+    impacts.NewCatalog = "/data/Каталог 2025";
+    impacts.When = QDateTime(QDate(2025, 2, 1), QTime(10, 30));
+    impacts.Rows = {&a, &gone, &b};
+
+    const QString text = Render("Обновление каталога", &impacts, Pdf("impact.pdf"), Pdf("impact.xlsx"));
+    EXPECT_EQ(Pages, 1);
+    for (const char* expected :
+         {"ОБНОВЛЕНИЕ КАТАЛОГА", "Новый каталог: /data/Каталог 2025 · сравнение от 01.02.2025",
+          "1 З-17 05.03.2024 ООО «Луговой квартал» 22 034,64 24 238,10 2 203,46 10,00 3 1 2",
+          "2 З-19 Файл заказа не найден:", "З-19.qfo370", "3 З-18 05.03.2024 Иванов 1 000,00 1 000,00 0,00 0,00 0 0 0",
+          "Заказов: 3 · изменится: 2 · суммы — в валютах заказов"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    EXPECT_FALSE(text.contains(QString::fromUtf8("23 034,64"))) << text.toStdString();
+
+    const QList<ReadSheet> book = ReadXlsxBack(Pdf("impact.xlsx"));
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(book[0].Name, "Заказы");
+    ASSERT_EQ(book[0].Rows.size(), 4);
+    EXPECT_EQ(book[0].RowTexts(1), (QStringList{"1", "З-17", "05.03.2024", "ООО «Луговой квартал»", "22034.64",
+                                                "24238.1", "2203.46", "10", "3", "1", "2", ""}));
+    EXPECT_EQ(book[0].Rows[1][4].Type, "n");
+    EXPECT_EQ(book[0].RowTexts(2)[1], "З-19");
+    EXPECT_EQ(book[0].RowTexts(2)[4], "");
 }
 
 // The demo templates on the shipped demo catalog, its settings and all five demo orders.

@@ -6,6 +6,7 @@
 
 #include "catalog/data_module.h"
 #include "common/error.h"
+#include "documents/order_impact.h"
 #include "report_fixture.h"
 #include "reports/template_engine.h"
 
@@ -33,6 +34,7 @@ QString templateOfEveryName() {
     html += QStringLiteral("[_INIT_ORDERMATLIST('')]<div data-band=\"frdOrderMatList\">\n%1\n</div>\n")
                 .arg(namesOf(G::Material));
     html += QStringLiteral("<div data-band=\"frdArticleList\">\n%1\n</div>\n").arg(namesOf(G::Article));
+    html += QStringLiteral("<div data-band=\"frdImpactList\">\n%1\n</div>\n").arg(namesOf(G::Impact));
     html += QStringLiteral("<div data-band=\"PageFooter\">\n%1\n</div>\n").arg(namesOf(G::Engine));
     for (const TReportName& name : ReportVocabulary())
         if (name.Group == G::Sources && !name.Name.startsWith(QLatin1String("Page")))
@@ -72,6 +74,32 @@ TEST(ReportVocabulary, EveryArticleNameFillsTheArticleListBand) {
     const QString html = everyNameFilledWith(fixture, &articles);
     for (const char* expected : {"_ART_SEARCH: запор", "_ART_NAME: Запор основной 1201-1400", "_ART_PRICE: 1250",
                                  "_ART_CURRENCY: руб.", "_ART_PRODARTICLE2: Z14"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected << "\n" << html.toStdString();
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(ReportVocabulary, EveryImpactNameFillsTheImpactListBand) {
+    ReportFixture fixture;
+    TOrderImpactSummary s;
+    s.File = "/orders/A1.qfo370";
+    s.No = "A1";
+    s.Customer = QString::fromUtf8("Иванов");
+    s.TotalBefore = RoundMoney(226.8L);
+    s.TotalAfter = RoundMoney(250.8L);
+    s.ChangedPositions = 2;
+    TReportImpactList impacts;
+    impacts.NewCatalog = "/new";
+    impacts.When = QDateTime(QDate(2025, 2, 1), QTime(9, 0));
+    impacts.Rows = {&s};
+    const QString html = everyNameFilledWith(fixture, &impacts);
+    for (const char* expected :
+         {"_IMP_CATALOG: /new", "_IMP_RUNDATE: 01.02.2025", "_IMP_NO: A1", "_IMP_CUSTOMER: Иванов",
+          "_IMP_BEFORE: 226,8", "_IMP_AFTER: 250,8", "_IMP_DIFF: 24", "_IMP_CHANGED: 2"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected << "\n" << html.toStdString();
 }
 

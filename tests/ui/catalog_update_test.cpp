@@ -14,10 +14,17 @@
 #include <QTreeWidget>
 #include <map>
 
+#include "documents/document_lock.h"
 #include "documents/order_file.h"
+#include "pdf_tools.h"
 #include "registry/order_registry.h"
+#include "reports/demo_reports.h"
+#include "reports/report_list.h"
 #include "support/impact_catalogs.h"
 #include "ui/catalog_update_dlg.h"
+#include "ui/report_list_dlg.h"
+#include "ui/report_preview_form.h"
+#include "ui/widgets/file_choice.h"
 #include "workstation/catalog_install.h"
 
 #include "desktop_fixture.h"
@@ -163,6 +170,7 @@ TEST_F(CatalogUpdateTest, ListsEveryOrderAsTheEngineComparesItAndShowsTheCurrent
 TEST_F(CatalogUpdateTest, InstallKeepsTheOldCatalogAsABackupAndTheProgramWorksOnTheNewOne) {
     const QString currentDir = Paths().CatalogDir;
     runCommand([&](TCatalogUpdateDlg& dialog) {
+        messages_.ConfirmAnswers.push_back(false);  // no repricing here
         dialog.InstallButton()->click();
         EXPECT_TRUE(dialog.Installed());
         EXPECT_FALSE(dialog.InstallButton()->isEnabled());
@@ -220,6 +228,152 @@ TEST_F(CatalogUpdateTest, ACatalogTheCheckRefusesIsNotInstalledAndItsReportIsSho
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), was);
     EXPECT_TRUE(CatalogBackups(currentDir).isEmpty());
+}
+
+TEST_F(CatalogUpdateTest, CtrlPPrintsTheListAsSortedAndThePreviewExportsIt) {
+    RegisterDemoReports(Paths().ReportDir);
+    const QString pdf = dir("Temp/impact.pdf");
+    ASSERT_TRUE(QDir().mkpath(dir("Temp")));
+    QStringList rows;  // the window's rows as shown: order, total now, total after
+    int lists = 0;
+    int previews = 0;
+    runCommand([&](TCatalogUpdateDlg& dialog) {
+        EXPECT_EQ(dialog.PrintButton()->text(), "&Печать");
+        // The print follows the list's sorting, here by the total after, largest first.
+        dialog.List()->sortItems(TCatalogUpdateDlg::ColAfter, Qt::DescendingOrder);
+        for (int r = 0; r < dialog.List()->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = dialog.List()->topLevelItem(r);
+            rows << QStringList{item->text(TCatalogUpdateDlg::ColNo), item->text(TCatalogUpdateDlg::ColBefore),
+                                item->text(TCatalogUpdateDlg::ColAfter)}
+                        .join(' ')
+                        .trimmed();
+        }
+        OnNextModal(
+            "qx::TReportListDlg",
+            [&](QWidget& w) {
+                auto& print = static_cast<TReportListDlg&>(w);
+                EXPECT_EQ(print.List().Group(), kImpactReportGroup);
+                ASSERT_EQ(print.List().Rows().size(), 1u);
+                EXPECT_EQ(print.List().Rows()[0].Name, "Обновление каталога");
+                OnNextModal(
+                    "qx::TReportPreviewForm",
+                    [&](QWidget& p) {
+                        const ScopedFileChooser chooser([&](QWidget*, const TFileChoice&) { return pdf; });
+                        EXPECT_EQ(static_cast<TReportPreviewForm&>(p).ExportCommand(TReportFileFormat::Pdf),
+                                  QStringList{pdf});
+                    },
+                    &previews);
+                print.PreviewButClick();
+            },
+            &lists);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(dialog.List(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(dialog.focusWidget(), dialog.List());
+    });
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(previews, 1);
+    ASSERT_EQ(rows.size(), 3);
+    const QString text = PdfFlowText(pdf);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(chosen_))) << text.toStdString();
+    qsizetype at = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        // "1 A2 05.03.2024 Иванов 226,80 …": line number, order, date and customer, then the totals.
+        const QStringList parts = rows[r].split(' ');
+        const qsizetype found = text.indexOf(QString("%1 %2").arg(r + 1).arg(parts[0]), at);
+        EXPECT_GE(found, at) << rows[r].toStdString() << "\n" << text.toStdString();
+        if (parts.size() == 3) {
+            const QString money = parts[1] + " " + parts[2];
+            EXPECT_TRUE(text.indexOf(money, found) > found) << money.toStdString() << "\n" << text.toStdString();
+        }
+        at = std::max(at, found);
+    }
+    EXPECT_TRUE(text.contains("не найден")) << text.toStdString();
+}
+
+QByteArray fileBytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// After the install the ticked orders are reselected and repriced under the new catalog and saved:
+// their totals are the comparison's "after" ones, in the files and in the registry; an unticked
+// order and one open on another workstation stay byte for byte as they were.
+TEST_F(CatalogUpdateTest, InstallRepricesTheTickedOrdersAndLeavesTheOthersAsTheyWere) {
+    // A fourth registered order, open on another workstation.
+    const QString locked = QDir(Paths().OrdersDir).filePath(QStringLiteral("A4") + kOrderFileExtension);
+    ASSERT_TRUE(WriteImpactOrder(locked, "A4"));
+    {
+        TqxfOrder order;
+        ASSERT_TRUE(order.LoadFromFile(locked));
+        TqxfOrderRegistry(Paths().RegistryDir).InsertRow(RegRowFromOrder(order, locked));
+        QFile lock(TqxfDocumentLock::LockFileName(locked));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("4711\nquarnix\nWS-3\nmachine\nboot\nuser=ivanova\nsince=2025-03-12T11:05:00.000Z\n");
+    }
+    const QString a1 = QDir(Paths().OrdersDir).filePath(QStringLiteral("A1") + kOrderFileExtension);
+    const QString a2 = QDir(Paths().OrdersDir).filePath(QStringLiteral("A2") + kOrderFileExtension);
+    const QByteArray a1Was = fileBytes(a1), a2Was = fileBytes(a2), a4Was = fileBytes(locked);
+
+    TCatalogImpactRun expected(Paths().CatalogDir, chosen_, RegisteredImpactOrders(*OpenConfiguredRegistry()), 1);
+    ASSERT_TRUE(expected.Run());
+    std::map<QString, Money> after;
+    for (const auto& s : expected.Summaries())
+        if (s && s->State == TOrderImpactState::Compared) after[s->No] = s->TotalAfter;
+    ASSERT_EQ(after.size(), 3u);
+    ASSERT_NE(after["A1"], expected.Summaries()[0]->TotalBefore);
+
+    runCommand([&](TCatalogUpdateDlg& dialog) {
+        QTreeWidget* list = dialog.List();
+        // The changed orders start ticked; the missing one has no box.
+        std::map<QString, QTreeWidgetItem*> rows;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            rows[list->topLevelItem(r)->text(TCatalogUpdateDlg::ColNo)] = list->topLevelItem(r);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows["A1"]->checkState(TCatalogUpdateDlg::ColNo), Qt::Checked);
+        EXPECT_EQ(rows["A2"]->checkState(TCatalogUpdateDlg::ColNo), Qt::Checked);
+        EXPECT_FALSE(rows["A3"]->flags() & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(rows["A3"]->data(TCatalogUpdateDlg::ColNo, Qt::CheckStateRole).isValid());
+        // Space on the current row unticks it, and again ticks it.
+        list->setCurrentItem(rows["A2"]);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(rows["A2"]->checkState(TCatalogUpdateDlg::ColNo), Qt::Unchecked);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(rows["A2"]->checkState(TCatalogUpdateDlg::ColNo), Qt::Checked);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(dialog.TickedFiles().size(), 2);  // A1 and A4
+
+        messages_.Records.clear();
+        dialog.InstallButton()->click();
+        ASSERT_TRUE(dialog.Installed());
+        EXPECT_TRUE(messages_.texts(MessageKind::Confirm).contains("Пересчитать отмеченные заказы по новому каталогу?"))
+            << messages_.texts(MessageKind::Confirm).join('|').toStdString();
+        ASSERT_EQ(dialog.RepriceResults().size(), 2u);
+        const QStringList errors = messages_.texts(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("Пересчитано и сохранено заказов: 1 из 2.")) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains("№ A4: Заказ открыт на другом рабочем месте")) << errors[0].toStdString();
+        EXPECT_TRUE(rows["A1"]->text(TCatalogUpdateDlg::ColNote).startsWith("пересчитан и сохранен"));
+        EXPECT_TRUE(rows["A4"]->text(TCatalogUpdateDlg::ColNote).startsWith("не пересчитан: Заказ открыт"));
+        EXPECT_EQ(rows["A4"]->checkState(TCatalogUpdateDlg::ColNo), Qt::Checked);
+    });
+
+    // A1 is saved with the comparison's total after, in its file and in its registry row.
+    TqxfOrder saved;
+    ASSERT_TRUE(saved.LoadFromFile(a1));
+    EXPECT_EQ(saved.OrderTotal(), after["A1"]);
+    EXPECT_NE(fileBytes(a1), a1Was);
+    EXPECT_FALSE(QFile::exists(TqxfDocumentLock::LockFileName(a1)));
+    std::map<QString, Money> registered;
+    for (const TRegRow& row : TqxfOrderRegistry(Paths().RegistryDir).Rows())
+        registered[row.No] = row.Cost;
+    EXPECT_EQ(registered["A1"], after["A1"]);
+    EXPECT_NE(registered["A2"], after["A2"]);
+    EXPECT_NE(registered["A4"], after["A4"]);
+    // The unticked and the locked order are untouched; the other workstation's lock stays.
+    EXPECT_EQ(fileBytes(a2), a2Was);
+    EXPECT_EQ(fileBytes(locked), a4Was);
+    EXPECT_TRUE(fileBytes(TqxfDocumentLock::LockFileName(locked)).contains("WS-3"));
 }
 
 // Runs the menu command where no result window is expected: one that opens all the same is closed
