@@ -329,22 +329,28 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                 if (col.type == ColumnType::Integer) col.ints.push_back(0);
                 if (col.type == ColumnType::Real) col.reals.push_back(0);
                 if (col.type == ColumnType::Text) col.texts.emplace_back();
-            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT && !repeated[c].off) {
+            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT) {
+                // Equal bytes are equal texts: the map of bytes already shares what a set of texts
+                // would, so a text read here goes straight into its column.
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                 const int size = sqlite3_column_bytes(statement, i);
                 RepeatedTexts& r = repeated[c];
-                bytes.assign(text, size_t(size));
-                ++r.reads;
-                const auto seen = r.byBytes.find(bytes);
-                if (seen != r.byBytes.end()) {
-                    col.nulls.push_back(0);
-                    col.texts.push_back(seen->second);
+                col.nulls.push_back(0);
+                if (r.off) {
+                    col.texts.push_back(QString::fromUtf8(text, size));
                 } else {
-                    appendCell(col, QVariant(QString::fromUtf8(text, size)), &interners[c]);
-                    r.byBytes.emplace(bytes, col.texts.back());
-                    if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
-                        r.off = true;
-                        r.byBytes = {};
+                    bytes.assign(text, size_t(size));
+                    ++r.reads;
+                    const auto seen = r.byBytes.find(bytes);
+                    if (seen != r.byBytes.end()) {
+                        col.texts.push_back(seen->second);
+                    } else {
+                        col.texts.push_back(QString::fromUtf8(text, size));
+                        r.byBytes.emplace(bytes, col.texts.back());
+                        if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
+                            r.off = true;
+                            r.byBytes = {};
+                        }
                     }
                 }
             } else if (col.type == ColumnType::Integer && type == SQLITE_INTEGER) {
@@ -354,9 +360,6 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                 col.nulls.push_back(0);
                 col.reals.push_back(type == SQLITE_FLOAT ? sqlite3_column_double(statement, i)
                                                          : double(sqlite3_column_int64(statement, i)));
-            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                appendCell(col, QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, i))), &interners[c]);
             } else {
                 const QVariant value = general(i);
                 // A number column that holds text or bytes would read as 0: a price of nothing, a
