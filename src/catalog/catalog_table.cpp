@@ -132,14 +132,32 @@ void CatalogTable::Impl::clearRows() {
 }
 
 void CatalogTable::Impl::sortRows() {
-    // Rows stored in table order (most catalogs) need no sorting.
-    bool sorted = true;
-    for (int r = 1; r < rows() && sorted; ++r)
-        sorted = !rowLess(r, r - 1);
-    if (sorted) return;
+    // Rows stored in table order (most catalogs) need no sorting; rows stored as a few stretches in
+    // order (rows added to a catalog later, in order themselves) are merged stretch by stretch.
+    // The order is total (the row id decides last), so any sort gives the same rows.
+    std::vector<int> starts{0};
+    for (int r = 1; r < rows(); ++r)
+        if (rowLess(r, r - 1)) starts.push_back(r);
+    if (starts.size() == 1) return;
     std::vector<int> order(static_cast<size_t>(rows()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return rowLess(a, b); });
+    const auto less = [this](int a, int b) { return rowLess(a, b); };
+    if (starts.size() > 64) {
+        std::stable_sort(order.begin(), order.end(), less);
+    } else {
+        starts.push_back(rows());
+        while (starts.size() > 2) {
+            std::vector<int> merged;
+            for (size_t i = 0; i + 2 < starts.size(); i += 2) {
+                std::inplace_merge(order.begin() + starts[i], order.begin() + starts[i + 1],
+                                   order.begin() + starts[i + 2], less);
+                merged.push_back(starts[i]);
+            }
+            if (starts.size() % 2 == 0) merged.push_back(starts[starts.size() - 2]);
+            merged.push_back(rows());
+            starts = std::move(merged);
+        }
+    }
     permute(order);
 }
 
