@@ -27,6 +27,13 @@ ColumnType typeFromDeclared(const QString& declared) {
     return ColumnType::Text;
 }
 
+// A value appended to a column while a table is read: the columns were sized for the table
+// before, so the append is inline, without a call per cell.
+template <class T>
+[[gnu::always_inline, gnu::flatten]] inline void appendValue(std::vector<T>& column, T value) {
+    column.push_back(value);
+}
+
 }  // namespace
 
 void CatalogTable::Impl::failNotOpen() const {
@@ -337,15 +344,15 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
     std::string bytes;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        rowids.push_back(sqlite3_column_int64(statement, 0));
+        appendValue<int64_t>(rowids, sqlite3_column_int64(statement, 0));
         for (size_t c = 0; c < cols.size(); ++c) {
             ColumnData& col = cols[c];
             const int i = int(c) + 1;
             const int type = sqlite3_column_type(statement, i);
             if (type == SQLITE_NULL) {
-                col.nulls.push_back(1);
-                if (col.type == ColumnType::Integer) col.ints.push_back(0);
-                if (col.type == ColumnType::Real) col.reals.push_back(0);
+                appendValue<uint8_t>(col.nulls, 1);
+                if (col.type == ColumnType::Integer) appendValue<int64_t>(col.ints, 0);
+                if (col.type == ColumnType::Real) appendValue<double>(col.reals, 0);
                 if (col.type == ColumnType::Text) col.texts.emplace_back();
             } else if (col.type == ColumnType::Text && type == SQLITE_TEXT) {
                 // Equal bytes are equal texts: the map of bytes already shares what a set of texts
@@ -353,7 +360,7 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                 const int size = sqlite3_column_bytes(statement, i);
                 RepeatedTexts& r = repeated[c];
-                col.nulls.push_back(0);
+                appendValue<uint8_t>(col.nulls, 0);
                 if (r.off) {
                     col.texts.push_back(QString::fromUtf8(text, size));
                 } else {
@@ -372,12 +379,12 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                     }
                 }
             } else if (col.type == ColumnType::Integer && type == SQLITE_INTEGER) {
-                col.nulls.push_back(0);
-                col.ints.push_back(sqlite3_column_int64(statement, i));
+                appendValue<uint8_t>(col.nulls, 0);
+                appendValue<int64_t>(col.ints, sqlite3_column_int64(statement, i));
             } else if (col.type == ColumnType::Real && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                col.nulls.push_back(0);
-                col.reals.push_back(type == SQLITE_FLOAT ? sqlite3_column_double(statement, i)
-                                                         : double(sqlite3_column_int64(statement, i)));
+                appendValue<uint8_t>(col.nulls, 0);
+                appendValue<double>(col.reals, type == SQLITE_FLOAT ? sqlite3_column_double(statement, i)
+                                                                    : double(sqlite3_column_int64(statement, i)));
             } else {
                 const QVariant value = general(i);
                 // A number column that holds text or bytes would read as 0: a price of nothing, a
