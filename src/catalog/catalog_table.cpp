@@ -27,8 +27,8 @@ ColumnType typeFromDeclared(const QString& declared) {
     return ColumnType::Text;
 }
 
-// A value appended to a column while a table is read: the columns were sized for the table
-// before, so the append is inline, without a call per cell.
+// A value appended to a column while a table is read, inline: a call per cell would cost more
+// than the append itself (the columns were sized for the table before, so they hardly ever grow).
 template <class T>
 [[gnu::always_inline, gnu::flatten]] inline void appendValue(std::vector<T>& column, T value) {
     column.push_back(value);
