@@ -27,6 +27,13 @@ ColumnType typeFromDeclared(const QString& declared) {
     return ColumnType::Text;
 }
 
+// A value appended to a column while a table is read, inline: a call per cell would cost more
+// than the append itself (the columns were sized for the table before, so they hardly ever grow).
+template <class T>
+[[gnu::always_inline, gnu::flatten]] inline void appendValue(std::vector<T>& column, T value) {
+    column.push_back(value);
+}
+
 }  // namespace
 
 void CatalogTable::Impl::failNotOpen() const {
@@ -132,14 +139,32 @@ void CatalogTable::Impl::clearRows() {
 }
 
 void CatalogTable::Impl::sortRows() {
-    // Rows stored in table order (most catalogs) need no sorting.
-    bool sorted = true;
-    for (int r = 1; r < rows() && sorted; ++r)
-        sorted = !rowLess(r, r - 1);
-    if (sorted) return;
+    // Rows stored in table order (most catalogs) need no sorting; rows stored as a few stretches in
+    // order (rows added to a catalog later, in order themselves) are merged stretch by stretch.
+    // The order is total (the row id decides last), so any sort gives the same rows.
+    std::vector<int> starts{0};
+    for (int r = 1; r < rows(); ++r)
+        if (rowLess(r, r - 1)) starts.push_back(r);
+    if (starts.size() == 1) return;
     std::vector<int> order(static_cast<size_t>(rows()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return rowLess(a, b); });
+    const auto less = [this](int a, int b) { return rowLess(a, b); };
+    if (starts.size() > 64) {
+        std::stable_sort(order.begin(), order.end(), less);
+    } else {
+        starts.push_back(rows());
+        while (starts.size() > 2) {
+            std::vector<int> merged;
+            for (size_t i = 0; i + 2 < starts.size(); i += 2) {
+                std::inplace_merge(order.begin() + starts[i], order.begin() + starts[i + 1],
+                                   order.begin() + starts[i + 2], less);
+                merged.push_back(starts[i]);
+            }
+            if (starts.size() % 2 == 0) merged.push_back(starts[starts.size() - 2]);
+            merged.push_back(rows());
+            starts = std::move(merged);
+        }
+    }
     permute(order);
 }
 
@@ -319,44 +344,47 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
     std::string bytes;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        rowids.push_back(sqlite3_column_int64(statement, 0));
+        appendValue<int64_t>(rowids, sqlite3_column_int64(statement, 0));
         for (size_t c = 0; c < cols.size(); ++c) {
             ColumnData& col = cols[c];
             const int i = int(c) + 1;
             const int type = sqlite3_column_type(statement, i);
             if (type == SQLITE_NULL) {
-                col.nulls.push_back(1);
-                if (col.type == ColumnType::Integer) col.ints.push_back(0);
-                if (col.type == ColumnType::Real) col.reals.push_back(0);
+                appendValue<uint8_t>(col.nulls, 1);
+                if (col.type == ColumnType::Integer) appendValue<int64_t>(col.ints, 0);
+                if (col.type == ColumnType::Real) appendValue<double>(col.reals, 0);
                 if (col.type == ColumnType::Text) col.texts.emplace_back();
-            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT && !repeated[c].off) {
+            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT) {
+                // Equal bytes are equal texts: the map of bytes already shares what a set of texts
+                // would, so a text read here goes straight into its column.
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                 const int size = sqlite3_column_bytes(statement, i);
                 RepeatedTexts& r = repeated[c];
-                bytes.assign(text, size_t(size));
-                ++r.reads;
-                const auto seen = r.byBytes.find(bytes);
-                if (seen != r.byBytes.end()) {
-                    col.nulls.push_back(0);
-                    col.texts.push_back(seen->second);
+                appendValue<uint8_t>(col.nulls, 0);
+                if (r.off) {
+                    col.texts.push_back(QString::fromUtf8(text, size));
                 } else {
-                    appendCell(col, QVariant(QString::fromUtf8(text, size)), &interners[c]);
-                    r.byBytes.emplace(bytes, col.texts.back());
-                    if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
-                        r.off = true;
-                        r.byBytes = {};
+                    bytes.assign(text, size_t(size));
+                    ++r.reads;
+                    const auto seen = r.byBytes.find(bytes);
+                    if (seen != r.byBytes.end()) {
+                        col.texts.push_back(seen->second);
+                    } else {
+                        col.texts.push_back(QString::fromUtf8(text, size));
+                        r.byBytes.emplace(bytes, col.texts.back());
+                        if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
+                            r.off = true;
+                            r.byBytes = {};
+                        }
                     }
                 }
             } else if (col.type == ColumnType::Integer && type == SQLITE_INTEGER) {
-                col.nulls.push_back(0);
-                col.ints.push_back(sqlite3_column_int64(statement, i));
+                appendValue<uint8_t>(col.nulls, 0);
+                appendValue<int64_t>(col.ints, sqlite3_column_int64(statement, i));
             } else if (col.type == ColumnType::Real && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                col.nulls.push_back(0);
-                col.reals.push_back(type == SQLITE_FLOAT ? sqlite3_column_double(statement, i)
-                                                         : double(sqlite3_column_int64(statement, i)));
-            } else if (col.type == ColumnType::Text && type == SQLITE_TEXT) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                appendCell(col, QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, i))), &interners[c]);
+                appendValue<uint8_t>(col.nulls, 0);
+                appendValue<double>(col.reals, type == SQLITE_FLOAT ? sqlite3_column_double(statement, i)
+                                                                    : double(sqlite3_column_int64(statement, i)));
             } else {
                 const QVariant value = general(i);
                 // A number column that holds text or bytes would read as 0: a price of nothing, a

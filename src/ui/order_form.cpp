@@ -61,6 +61,15 @@ namespace qx {
 namespace {
 
 const QColor kPanelColor(255, 255, 174);
+
+// Whether texts made with `formats` read as the display formats in force would make them.
+bool madeWith(const std::optional<DisplayFormats>& formats) {
+    const DisplayFormats& now = Formats();
+    return formats && formats->DecimalSeparator == now.DecimalSeparator &&
+           formats->ThousandSeparator == now.ThousandSeparator && formats->CurrencyText == now.CurrencyText &&
+           formats->CurrencyDecimals == now.CurrencyDecimals && formats->ShortDateFormat == now.ShortDateFormat;
+}
+
 // The sketch and summary panel beside the list.
 constexpr int kRightPanelWidth = 239;
 
@@ -588,7 +597,9 @@ void TOrderForm::ActivateContext() {
     }
     Frame().SetDocumentCurrency(currencyName);
     Frame().ShowOrderToolBar();
-    refreshRows();
+    // The rows' money texts name the currency: they are made again only when the formats differ
+    // from those they were made with.
+    if (!madeWith(rowFormats_)) refreshRows();
 }
 
 void TOrderForm::UpdateCommands() {
@@ -684,6 +695,7 @@ void TOrderForm::rebuildList() {
         items << item;
     }
     list_->addTopLevelItems(items);
+    rowFormats_ = Formats();
     columns_->Fit();
     Frame().RefitChild(*this);
     if (selIndex_ >= order_->Count()) selIndex_ = order_->Count() - 1;
@@ -705,6 +717,7 @@ void TOrderForm::fillRow(int row) {
     filling_ = true;
     fillItem(*item, *order_->Positions(row));
     filling_ = filling;
+    if (!madeWith(rowFormats_)) rowFormats_.reset();
 }
 
 void TOrderForm::fillItem(QTreeWidgetItem& row, const TqxfConstruction& position) {
@@ -727,6 +740,7 @@ void TOrderForm::fillItem(QTreeWidgetItem& row, const TqxfConstruction& position
 void TOrderForm::refreshRows() {
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         fillRow(i);
+    rowFormats_ = Formats();
     columns_->Fit();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/format.h"
 #include "documents/save_plan.h"
 #include "ui/mdi_child_form.h"
 
@@ -173,6 +174,9 @@ private:
     QString prevNo_, prevCustomer_, prevObject_;
     int selIndex_ = -1;
     bool filling_ = false;
+    // The display formats every row's texts were last made with; none when some row may have been
+    // made with others.
+    std::optional<DisplayFormats> rowFormats_;
 
     QUndoStack* undo_;
     QList<QLabel*> panels_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <functional>
 
 #include "catalog/catalog_table.h"
 #include "common/error.h"
@@ -175,6 +177,76 @@ TEST(TableOrder, BigTablesReadEveryCellWhateverTheirTextsAndStoredOrder) {
     for (int r = 0; r < catalog.RowCount(); ++r) {
         ASSERT_EQ(catalog.Text(r, "ID"), QStringLiteral("C%1").arg(r + 1, 5, 10, QLatin1Char('0')));
         ASSERT_EQ(catalog.Text(r, "Name"), QStringLiteral("Имя %1").arg((r + 1) * 7919 % 2000));
+    }
+}
+
+// Rows in the order of their order columns (letter case ignored when asked), then of their key,
+// then as stored, however they were stored: scattered (texts mostly unique, equal but for letter
+// case, empty or NULL, integers with negatives and NULLs) or as a few stretches each in order.
+TEST(TableOrder, RowsFollowTheirOrderThenTheirKeyThenTheStoredOrder) {
+    CatalogFixture cat(R"(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+        INSERT INTO FrnArt (ID, CatalogID, "Key", Color, Direct, FalzLuft)
+            SELECT printf('E%04d', i * 7919 % 2900),
+                   CASE i % 3 WHEN 0 THEN 'abc' WHEN 1 THEN 'ABC' ELSE 'Abd' END, i % 4,
+                   CASE i % 5 WHEN 0 THEN 'ral' WHEN 1 THEN 'RAL' WHEN 2 THEN 'Ral2' WHEN 3 THEN '' ELSE NULL END,
+                   CASE WHEN i % 11 = 0 THEN NULL ELSE i * 13 % 5 - 2 END, i FROM n;
+        WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999)
+        INSERT INTO Catalog (ID, Name) SELECT printf('C%05d', i % 600 * 5 + 4 - i / 600), printf('N%d', i) FROM n;
+    )");
+    // Five stretches of 600 rows, each in key order, interleaved: C00004.., C00003.., …, C00000...
+    const CatalogTable& catalog = cat.dm().T_Catalog;
+    ASSERT_EQ(catalog.RowCount(), 3000);
+    for (int r = 0; r < catalog.RowCount(); ++r) {
+        ASSERT_EQ(catalog.Text(r, "ID"), QStringLiteral("C%1").arg(r, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(catalog.Text(r, "Name"), QStringLiteral("N%1").arg((4 - r % 5) * 600 + r / 5)) << r;
+    }
+
+    CatalogTable& art = cat.dm().T_FrnArt;
+    ASSERT_EQ(art.RowCount(), 3000);
+    struct Row {
+        QString id, catalogId, color;
+        int64_t key, direct, stored;
+    };
+    std::vector<Row> stored;
+    for (int r = 0; r < art.RowCount(); ++r)
+        stored.push_back({art.Text(r, "ID"), art.Text(r, "CatalogID"), art.Text(r, "Color"), art.Int(r, "Key"),
+                          art.Int(r, "Direct"), art.Int(r, "FalzLuft")});
+    std::sort(stored.begin(), stored.end(), [](const Row& a, const Row& b) { return a.stored < b.stored; });
+    auto threeWay = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+    auto byKey = [&](const Row& a, const Row& b) {
+        if (const int c = QString::compare(a.id, b.id)) return c;
+        if (const int c = QString::compare(a.catalogId, b.catalogId)) return c;
+        return threeWay(a.key, b.key);
+    };
+    struct Case {
+        const char* order;
+        bool caseInsensitive;
+        std::function<int(const Row&, const Row&)> first;
+    };
+    const Case cases[] = {
+        {"", false, [](const Row&, const Row&) { return 0; }},
+        {"Color", true,
+         [](const Row& a, const Row& b) { return QString::compare(a.color, b.color, Qt::CaseInsensitive); }},
+        {"Color", false, [](const Row& a, const Row& b) { return QString::compare(a.color, b.color); }},
+        {"Direct", false, [&](const Row& a, const Row& b) { return threeWay(a.direct, b.direct); }},
+        {"CatalogID;Direct", true,
+         [&](const Row& a, const Row& b) {
+             if (const int c = QString::compare(a.catalogId, b.catalogId, Qt::CaseInsensitive)) return c;
+             return threeWay(a.direct, b.direct);
+         }},
+        {"", false, [](const Row&, const Row&) { return 0; }},
+    };
+    for (const Case& c : cases) {
+        art.SetOrder(QString::fromLatin1(c.order), c.caseInsensitive);
+        std::vector<Row> expected = stored;
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+            if (const int r = c.first(a, b)) return r < 0;
+            return byKey(a, b) < 0;
+        });
+        for (int r = 0; r < art.RowCount(); ++r)
+            ASSERT_EQ(art.Int(r, "FalzLuft"), expected[size_t(r)].stored)
+                << c.order << (c.caseInsensitive ? " ignoring case" : "") << ", row " << r;
     }
 }
 

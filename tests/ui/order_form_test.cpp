@@ -457,6 +457,34 @@ TEST_F(OrderFormTest, PastedPositionsArriveInAnotherWindowAndAreRepricedInItsCur
     EXPECT_EQ(third.Order().Count(), 2);
 }
 
+// The money texts of a window's rows name its own currency, also when its rows were made while
+// another window's currency was in force, and after other windows were active in between.
+TEST_F(OrderFormTest, EachWindowsRowsNameItsOwnCurrencyWhicheverWindowWasActiveBefore) {
+    TOrderForm& roubles = newWindow("R1");
+    addPosition(roubles, "001", "Окно");
+    reload(roubles);
+    TOrderForm& euros = newWindow("E1");
+    euros.Order().Currency = 2;
+    addPosition(euros, "001", "Дверь");
+    frame_->ActivateChild(&roubles);
+    Pump();
+    const QString roublePrice = column(roubles, 6).value(0);
+    EXPECT_EQ(roublePrice, Format("%m", 1.0));
+    reload(euros);  // its rows made while the rouble window is active
+    for (int round = 0; round < 2; ++round) {
+        frame_->ActivateChild(&euros);
+        Pump();
+        EXPECT_EQ(column(euros, 6).value(0), Format("%m", 0.01)) << round;
+        EXPECT_TRUE(column(euros, 6).value(0).endsWith(" EUR")) << round;
+        EXPECT_TRUE(column(euros, 7).value(0).endsWith(" EUR")) << round;
+        frame_->ActivateChild(&roubles);
+        Pump();
+        EXPECT_EQ(column(roubles, 6).value(0), roublePrice) << round;
+        EXPECT_EQ(column(roubles, 7).value(0), Format("%m", 2.0)) << round;
+    }
+    EXPECT_FALSE(roublePrice.endsWith(" EUR"));
+}
+
 TEST_F(OrderFormTest, MergingAFileAppendsItsPositionsWithThePasteNumberingAllOrNothing) {
     TOrderForm& source = newWindow("S1");
     addPosition(source, "001", "Окно");
