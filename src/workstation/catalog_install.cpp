@@ -23,8 +23,6 @@ namespace qx {
 
 namespace {
 
-const char* const kStampFile = "catalog.stamp";
-
 QString catalogFile(const QString& dir) {
     return QDir(dir).filePath(DatabaseFileName(DatabaseKind::Catalog));
 }
@@ -58,7 +56,7 @@ QString fileHash(const QString& file) {
 
 QString writeStamp(const QString& catalogDir, const QDateTime& when) {
     const QString stamp = when.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + fileHash(catalogFile(catalogDir));
-    WriteWholeFile(QDir(catalogDir).filePath(QLatin1String(kStampFile)), stamp.toUtf8() + '\n');
+    WriteWholeFile(QDir(catalogDir).filePath(QLatin1String(kCatalogStampFile)), stamp.toUtf8() + '\n');
     return stamp;
 }
 
@@ -122,9 +120,7 @@ QStringList CatalogBackups(const QString& catalogDir) {
 }
 
 QString CatalogStamp(const QString& catalogDir) {
-    QFile f(QDir(catalogDir).filePath(QLatin1String(kStampFile)));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return ReadCatalogVersion(catalogDir).Stamp;
 }
 
 TCatalogInstall InstallCatalog(const QString& newCatalogDir, const QString& catalogDir, const QDateTime& when,
