@@ -557,7 +557,7 @@ bool TMainForm::FollowCatalogChange() {
     if (!faults.isEmpty()) {
         refusedCatalog_ = found;
         ShowErrorDetail(QStringLiteral("Каталог изменен на другом рабочем месте, но не открывается. Программа "
-                                       "работает с прежним каталогом до перезапуска."),
+                                       "работает с прежним каталогом."),
                         faults.join(QLatin1Char('\n')));
         return false;
     }
