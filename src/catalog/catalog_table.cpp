@@ -448,6 +448,10 @@ const QString& CatalogTable::ObjectName() const {
     return d->objectName;
 }
 
+void CatalogTable::SetWriteNotice(std::function<void()> notice) {
+    d->written = std::move(notice);
+}
+
 void CatalogTable::SetDatabase(const QSqlDatabase& db) {
     if (d->open) Close();
     d->connection = db.connectionName();

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     bool IsOpen() const;
     // Re-reads the rows from the database (after another process changed it).
     void Refresh();
+    // Called after each write of this object that reached the database (a row added, changed or
+    // deleted, the table emptied); the data module follows its own changes of the file with it.
+    void SetWriteNotice(std::function<void()> notice);
 
     // A filter that always applies (the four parameter lists over ParamList); set before Open.
     void SetPermanentFilter(const QString& expression);

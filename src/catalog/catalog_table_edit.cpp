@@ -39,6 +39,7 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
             q.addBindValue(v);
     }
     d->execWrite(q);
+    d->noteWritten();
     const int64_t rowid = q.lastInsertId().toLongLong();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     const int row = d->fetchRow(rowid);
@@ -64,6 +65,7 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     const int64_t rowid = d->rowids[size_t(row)];
     q.addBindValue(qlonglong(rowid));
     d->execWrite(q);
+    d->noteWritten();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     d->eraseRow(row);
     d->invalidate();
@@ -82,6 +84,7 @@ void CatalogTable::DeleteRow(int row) {
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
     q.addBindValue(qlonglong(d->rowids[size_t(row)]));
     d->execWrite(q);
+    d->noteWritten();
     d->eraseRow(row);
     d->invalidate();
     if (d->current > row)
@@ -117,6 +120,7 @@ void CatalogTable::DeleteAll() {
             d->fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", d->name, err));
         }
     }
+    d->noteWritten();
     d->clearRows();
     d->invalidate();
     d->current = -1;

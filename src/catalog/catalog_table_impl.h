@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -282,6 +283,11 @@ struct CatalogTable::Impl {
 
     DataSetState state = DataSetState::Browse;
     std::map<int, QVariant> pending;
+    std::function<void()> written;  // told after each write that reached the database
+
+    void noteWritten() const {
+        if (written) written();
+    }
 
     int rows() const { return int(rowids.size()); }
 

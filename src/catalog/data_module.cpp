@@ -2,6 +2,7 @@
 #include "catalog/data_module.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <algorithm>
@@ -28,6 +29,7 @@ const char* const kReportFile = "reports.sqlite";
 struct TDM::Impl {
     int instance = 0;
     QString catalogDir, registryDir, reportDir;
+    TCatalogVersion catalogVersion;
 
     QString connectionName(const char* alias) const {
         return QStringLiteral("%1#%2").arg(QLatin1String(alias)).arg(instance);
@@ -74,6 +76,14 @@ TDM::TDM() : d(std::make_unique<Impl>()) {
     T_FrnSchl.SetOrder(QStringLiteral("CatalogID"));
     T_FrnAbd.SetOrder(QStringLiteral("CatalogID"));
     T_FrnDop.SetOrder(QStringLiteral("CatalogID"));
+    // The module's own writes change the file's size and time: they are no change by someone else.
+    // The stamp stays the one read at opening, so an install elsewhere is still seen afterwards.
+    for (CatalogTable* t : CatalogTables())
+        t->SetWriteNotice([this] {
+            const TCatalogVersion now = ReadCatalogVersion(d->catalogDir);
+            d->catalogVersion.Size = now.Size;
+            d->catalogVersion.Modified = now.Modified;
+        });
 }
 
 TDM::~TDM() {
@@ -91,6 +101,7 @@ void TDM::ConnectCatalog(const QString& catalogDir) {
     for (CatalogTable* t : CatalogTables())
         t->Close();
     d->catalogDir = catalogDir;
+    d->catalogVersion = catalogDir.isEmpty() ? TCatalogVersion() : ReadCatalogVersion(catalogDir);
     d->openConnection(d->connectionName("KVDB_Catalog"), catalogDir, kCatalogFile);
     const QSqlDatabase db = CatalogDb();
     for (CatalogTable* t : CatalogTables())
@@ -146,6 +157,15 @@ void TDM::Close() {
     d->closeConnection(d->connectionName("KVDB_Report"));
 }
 
+const TCatalogVersion& TDM::OpenedCatalogVersion() const {
+    return d->catalogVersion;
+}
+
+bool TDM::CatalogChanged() const {
+    if (d->catalogDir.isEmpty() || !CatalogDb().isOpen()) return false;
+    return ReadCatalogVersion(d->catalogDir) != d->catalogVersion;
+}
+
 QSqlDatabase TDM::CatalogDb() const {
     return QSqlDatabase::database(d->connectionName("KVDB_Catalog"), false);
 }
@@ -169,6 +189,18 @@ std::vector<CatalogTable*> TDM::CatalogTables() {
     return {&T_Color,    &T_Currency, &T_PriceGrp, &T_SysList,   &T_SysColor, &T_SysProp, &T_SysProf, &T_Catalog,
             &T_Material, &T_FalzList, &T_DornList, &T_StulpList, &T_OpenList, &T_FrnComp, &T_FrnSide, &T_FrnItem,
             &T_FrnSet,   &T_FrnArt,   &T_FrnSchl,  &T_FrnDop,    &T_FrnAbd,   &T_FrnProp, &T_FrnItoI};
+}
+
+TCatalogVersion ReadCatalogVersion(const QString& catalogDir) {
+    TCatalogVersion version;
+    QFile stamp(QDir(catalogDir).filePath(QLatin1String(kCatalogStampFile)));
+    if (stamp.open(QIODevice::ReadOnly)) version.Stamp = QString::fromUtf8(stamp.read(4096)).trimmed();
+    const QFileInfo file(QDir(catalogDir).filePath(QLatin1String(kCatalogFile)));
+    if (file.isFile()) {
+        version.Size = file.size();
+        version.Modified = file.lastModified();
+    }
+    return version;
 }
 
 TDM& DM() {

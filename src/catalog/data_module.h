@@ -1,5 +1,6 @@
 // data_module.h — TDM: the three database connections and every table object of the catalog.
 #pragma once
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -9,6 +10,21 @@
 #include "common/scoped_current.h"
 
 namespace qx {
+
+// The file an install or a restore of a catalog writes beside catalog.sqlite, changed each time.
+inline constexpr const char* kCatalogStampFile = "catalog.stamp";
+
+// What tells one state of a catalog folder from another without reading the catalog: the stamp of
+// the last install or restore, and the size and time of change of catalog.sqlite (a file copied
+// over it by hand, another program writing to it). A missing file reads as size -1.
+struct TCatalogVersion {
+    QString Stamp;
+    qint64 Size = -1;
+    QDateTime Modified;
+    bool operator==(const TCatalogVersion&) const = default;
+};
+// Reads it: one small file and the catalog file's directory entry.
+TCatalogVersion ReadCatalogVersion(const QString& catalogDir);
 
 class TDM {
 public:
@@ -32,6 +48,14 @@ public:
     // same. Returns the number of tables that failed.
     int OpenCatalogTables();
     void Close();
+
+    // The catalog's version as ConnectCatalog found it (read just before the connection opens, so a
+    // change in between shows as one), kept up to date with the module's own writes to the file.
+    const TCatalogVersion& OpenedCatalogVersion() const;
+    // The catalog in the folder is no longer the one the tables were read from: another workstation
+    // installed or restored one or changed it, or a file was put in its place. False while no
+    // catalog is connected.
+    bool CatalogChanged() const;
 
     QSqlDatabase CatalogDb() const;
     QSqlDatabase RegistryDb() const;

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "catalog/catalog_admin.h"
-#include "catalog/paradox_import.h"
 #include "cli/cli_command.h"
 #include "cli/cli_session.h"
 #include "common/datetime.h"
@@ -32,21 +31,6 @@ constexpr int kExitError = 2;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-// The folder of the new catalog.sqlite: the folder given, or its Paradox tables brought over into
-// the temporary folder.
-QString newCatalogDir(const QString& dir, QTemporaryDir& scratch) {
-    if (QFileInfo(QDir(dir).filePath(DatabaseFileName(DatabaseKind::Catalog))).isFile()) return dir;
-    if (!QFileInfo(dir).isDir() ||
-        QDir(dir).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files).isEmpty())
-        throw TqxfError(Format("Файл базы данных [%s] не найден!",
-                               native(QDir(dir).filePath(DatabaseFileName(DatabaseKind::Catalog)))));
-    if (!scratch.isValid()) throw TqxfError(QStringLiteral("Не удается создать временную папку!"));
-    const TParadoxImport import = ImportParadoxCatalog(dir, scratch.path());
-    if (import.FailedCount() == static_cast<int>(import.Tables.size()))
-        throw TqxfError(Format("Ни одна таблица Paradox не перенесена из [%s]!", native(dir)));
-    return scratch.path();
 }
 
 QString stateName(TOrderImpactState state) {
@@ -171,7 +155,7 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
         if (currentDir.isEmpty())
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
-        const QString newDir = newCatalogDir(args.Positional().front(), scratch);
+        const QString newDir = NewCatalogFolder(args.Positional().front(), scratch);
         std::vector<TImpactOrder> orders;
         if (!orderFiles.isEmpty()) {
             orders = ImpactOrdersOfFiles(orderFiles);
@@ -239,7 +223,7 @@ QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--reprice FILE ...|--rep
         if (catalogDir.isEmpty())
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
-        const QString newDir = newCatalogDir(args.Positional().front(), scratch);
+        const QString newDir = NewCatalogFolder(args.Positional().front(), scratch);
         registry = OpenConfiguredRegistry();
         if (repriceChanged) {
             // The orders the new catalog changes, found before it replaces the current one.

@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -404,7 +405,8 @@ void RunCatalogUpdate(TMainForm& frame) {
     dialog.setDirectory(QFileInfo(Paths().CatalogDir).absolutePath());
     const QStringList chosen = frame.RunFileDialog(dialog);
     if (chosen.isEmpty()) return;
-    const QString newDir = QDir(chosen.first()).absolutePath();
+    QTemporaryDir scratch;  // a Paradox catalog's tables brought over, while the window lives
+    const QString newDir = NewCatalogFolder(QDir(chosen.first()).absolutePath(), scratch);
 
     std::vector<TImpactOrder> orders = RegisteredImpactOrders(*OpenConfiguredRegistry());
     auto run = std::make_unique<TCatalogImpactRun>(Paths().CatalogDir, newDir, std::move(orders));

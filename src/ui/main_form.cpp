@@ -37,6 +37,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "documents/order_impact.h"
 #include "documents/save_plan.h"
 #include "registry/order_registry.h"
 #include "shell/paths.h"
@@ -531,6 +532,51 @@ void TMainForm::Startup() {
     UpdateMenuItems();
 }
 
+bool TMainForm::FollowCatalogChange() {
+    if (!catalogOpen_ || shutDown_ || !HasDM() || QApplication::activeModalWidget()) return false;
+    TDM& dm = DM();
+    if (!dm.CatalogChanged()) return false;
+    const QString dir = dm.CatalogDir();
+    const TCatalogVersion found = ReadCatalogVersion(dir);
+    if (refusedCatalog_ && *refusedCatalog_ == found) return false;
+    // The new file is tried first on a module of its own: one that does not open (a copy still
+    // being written, a damaged file) leaves the program on the catalog it has.
+    QStringList faults;
+    {
+        TQuietMessages quiet;
+        const ScopedThreadMessageHandler handler(quiet);
+        TDM probe;
+        try {
+            probe.ConnectCatalog(dir);
+            if (probe.OpenCatalogTables() > 0) faults = quiet.Shown;
+        } catch (const TqxfError& e) {
+            faults = quiet.Shown;
+            faults << e.message();
+        }
+    }
+    if (!faults.isEmpty()) {
+        refusedCatalog_ = found;
+        ShowErrorDetail(QStringLiteral("Каталог изменен на другом рабочем месте, но не открывается. Программа "
+                                       "работает с прежним каталогом."),
+                        faults.join(QLatin1Char('\n')));
+        return false;
+    }
+    refusedCatalog_.reset();
+    {
+        WaitCursorGuard wait;
+        dm.ConnectCatalog(dir);
+        catalogOpen_ = dm.OpenCatalogTables() == 0;
+    }
+    if (catalogOpen_) CheckSettingsCurrency();
+    UpdateMenuItems();
+    if (TMdiChildForm* active = ActiveChild()) active->ActivateContext();
+    SetStatusText(0, QStringLiteral("Каталог обновлен на другом рабочем месте"));
+    ShowInfo(
+        QStringLiteral("Каталог обновлен на другом рабочем месте и открыт заново.\r\nПозиции открытых заказов "
+                       "сохраняют прежние цены, пока заказ не пересчитан."));
+    return true;
+}
+
 void TMainForm::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
@@ -602,6 +648,7 @@ void TMainForm::ShowDayMessage() {
 bool TMainForm::RunDialogCommand(const QString& actionName) {
     const DialogCommand* command = FindDialogCommand(actionName);
     if (!command || !*command) return false;
+    FollowCatalogChange();
     const QAction* action = Action(actionName);
     return (*command)(*this, action ? menuText(action) : actionName);
 }
@@ -639,6 +686,7 @@ void TMainForm::NewSelection() {
 void TMainForm::newDocument(TChildKind kind, TMdiChildForm* source) {
     const TChildWindowFactory* factory = FindChildWindow(kind);
     if (!factory || !factory->CreateNew) return;
+    FollowCatalogChange();
     TMdiChildForm* window = nullptr;
     {
         WaitCursorGuard wait;
@@ -659,6 +707,7 @@ void TMainForm::OpenFiles(int presetFilter) {
         ChooseFilesToOpen({QStringLiteral("Открыть..."), openFilters(), filter - 1, QStringLiteral("qfo370"),
                            filter == 3 ? Paths().SelectionDir : Paths().OrdersDir, QString()});
     if (files.isEmpty()) return;
+    FollowCatalogChange();
     // Whatever the filter, a file opens as what its own header says (an earlier order format is
     // converted by the order window, which asks first); a file that cannot be read, as the filter
     // says (its window reports why).
@@ -809,7 +858,10 @@ bool TMainForm::closeChildren() {
 }
 
 void TMainForm::routeCommand(TChildCommand command) {
-    if (TMdiChildForm* active = ActiveChild()) active->RunCommand(command);
+    TMdiChildForm* active = ActiveChild();
+    if (!active) return;
+    FollowCatalogChange();
+    active->RunCommand(command);
 }
 
 // --- Child windows ---

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "catalog/data_module.h"
 #include "shell/setup.h"
 #include "ui/mdi_child_form.h"
 
@@ -81,6 +82,15 @@ public:
     // that need the catalog (new and open documents, the registry, the settings and catalog
     // dialogs, the report designer) stay disabled.
     bool CatalogOpen() const { return catalogOpen_; }
+    // Follows a catalog replaced while the program runs (installed or restored on another
+    // workstation, changed there, or a file put in its place): when the data module's catalog is
+    // no longer the one in the folder, tries the new one on a module of its own, then opens it in
+    // the run's module, says so once and returns true. A new catalog that does not open is said once
+    // and the program stays on the one it has. Called at the start of the commands that read the
+    // catalog and never while a dialog is open: a dialog finishes with the catalog it started with.
+    // Order and selection windows keep their documents as they are (their positions hold their
+    // articles and prices, not the catalog's rows) until the user recalculates them.
+    bool FollowCatalogChange();
     // The end of the run, before the frame is freed: stops following the child windows, closes the
     // databases, stores MainWinState and MainWinRect (the normal place and size) and writes the settings with
     // ShutdownSettings (the one place they are saved).
@@ -218,6 +228,7 @@ private:
     bool deferredRunning_ = false;
     bool terminateRequested_ = false;
     bool catalogOpen_ = false;
+    std::optional<TCatalogVersion> refusedCatalog_;  // a changed catalog that did not open, said once
     bool shutDown_ = false;
     QMdiArea* mdi_ = nullptr;
     QMenu* windowMenu_ = nullptr;

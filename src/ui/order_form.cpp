@@ -390,6 +390,7 @@ void TOrderForm::buildMenus() {
         const TExportFormat format = e.Format;
         connect(action, &QAction::triggered, this, [this, question, format] {
             if (!exportAllowed(question)) return;
+            Frame().FollowCatalogChange();
             if (format == TExportFormat::TBM)
                 TKVExpTBMDlg(this).Execute(order_.get());
             else if (format == TExportFormat::Vorne)
@@ -790,6 +791,7 @@ QList<int> TOrderForm::selectedRows() const {
 // --- Positions ---
 
 void TOrderForm::NewPosition() {
+    Frame().FollowCatalogChange();
     std::unique_ptr<TqxfConstruction> position = order_->NewPosition();
     try {
         {
@@ -820,6 +822,7 @@ void TOrderForm::NewPosition() {
 
 void TOrderForm::EditPosition() {
     if (selIndex_ < 0 || selIndex_ >= order_->Count() || !list_->currentItem()) return;
+    Frame().FollowCatalogChange();
     const int index = selIndex_;
     std::unique_ptr<TqxfConstruction> copy = order_->NewPosition();
     try {
@@ -939,6 +942,7 @@ void TOrderForm::MovePosition(int from, int to) {
 // --- Properties, recalculation, registration ---
 
 void TOrderForm::OpenProperties() {
+    Frame().FollowCatalogChange();
     bool accepted = false;
     bool pricesChanged = false;
     change(QStringLiteral("Реквизиты заказа"), [this, &accepted, &pricesChanged] {
@@ -968,6 +972,7 @@ void TOrderForm::proposeRecalc(const QString& warning) {
 
 void TOrderForm::Recalculate() {
     if (!order_->HasIncluded()) return;
+    Frame().FollowCatalogChange();
     if (!AskConfirm(QStringLiteral("Пересчитать выделенные изделия с текущими установками?"))) return;
     change(QStringLiteral("Пересчет заказа"), [this] {
         TAniForm progress(this);

@@ -292,6 +292,7 @@ void TOrderSelectionForm::setModified() {
 // --- Commands ---
 
 void TOrderSelectionForm::OpenPropertiesCmd() {
+    Frame().FollowCatalogChange();
     bool changed = false;
     bool ok = false;
     {
@@ -406,6 +407,7 @@ void TOrderSelectionForm::ExportCmd(int format) {
                                             "Экспортировать данные в формат \"Ворне Бела\"?",
                                             "Экспортировать данные в формат \"XML\"?"};
     if (!selection_->HasIncluded() || !AskConfirm(QString::fromUtf8(questions[format]))) return;
+    Frame().FollowCatalogChange();
     if (Setup().AlertIfNotFull && selection_->IncludedCount() < selection_->Count() &&
         !AskConfirm(QStringLiteral("Выборка включена в расчет не полностью!\r\nПродолжать работу с частью позиций?")))
         return;

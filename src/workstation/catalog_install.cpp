@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "catalog/catalog_admin.h"
 #include "catalog/catalog_schema.h"
 #include "catalog/data_module.h"
+#include "catalog/paradox_import.h"
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/file_utils.h"
@@ -22,8 +24,6 @@
 namespace qx {
 
 namespace {
-
-const char* const kStampFile = "catalog.stamp";
 
 QString catalogFile(const QString& dir) {
     return QDir(dir).filePath(DatabaseFileName(DatabaseKind::Catalog));
@@ -58,7 +58,7 @@ QString fileHash(const QString& file) {
 
 QString writeStamp(const QString& catalogDir, const QDateTime& when) {
     const QString stamp = when.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + fileHash(catalogFile(catalogDir));
-    WriteWholeFile(QDir(catalogDir).filePath(QLatin1String(kStampFile)), stamp.toUtf8() + '\n');
+    WriteWholeFile(QDir(catalogDir).filePath(QLatin1String(kCatalogStampFile)), stamp.toUtf8() + '\n');
     return stamp;
 }
 
@@ -122,9 +122,19 @@ QStringList CatalogBackups(const QString& catalogDir) {
 }
 
 QString CatalogStamp(const QString& catalogDir) {
-    QFile f(QDir(catalogDir).filePath(QLatin1String(kStampFile)));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return ReadCatalogVersion(catalogDir).Stamp;
+}
+
+QString NewCatalogFolder(const QString& dir, QTemporaryDir& scratch) {
+    if (QFileInfo(catalogFile(dir)).isFile()) return dir;
+    if (!QFileInfo(dir).isDir() ||
+        QDir(dir).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files).isEmpty())
+        throw TqxfError(Format("Файл базы данных [%s] не найден!", native(catalogFile(dir))));
+    if (!scratch.isValid()) throw TqxfError(QStringLiteral("Не удается создать временную папку!"));
+    const TParadoxImport import = ImportParadoxCatalog(dir, scratch.path());
+    if (import.FailedCount() == static_cast<int>(import.Tables.size()))
+        throw TqxfError(Format("Ни одна таблица Paradox не перенесена из [%s]!", native(dir)));
+    return scratch.path();
 }
 
 TCatalogInstall InstallCatalog(const QString& newCatalogDir, const QString& catalogDir, const QDateTime& when,

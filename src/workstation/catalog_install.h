@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryDir;
+
 namespace qx {
 
 // What the catalog check says against a catalog folder: every line of its report (the file's
@@ -29,6 +31,11 @@ QStringList CatalogBackups(const QString& catalogDir);
 // catalog earlier compares it with the stamp it read then and reopens the catalog when it differs.
 // Empty when no install or restore has written one.
 QString CatalogStamp(const QString& catalogDir);
+
+// The folder of a new catalog's catalog.sqlite: `dir` itself when it holds one, else its Paradox
+// tables (*.DB) brought over through the Paradox import into `scratch`, which the caller keeps for as
+// long as it uses the catalog. A folder with neither, or whose tables all fail, raises TqxfError.
+QString NewCatalogFolder(const QString& dir, QTemporaryDir& scratch);
 
 struct TCatalogInstall {
     QString CatalogFile;  // the configuration's catalog.sqlite, now the new one

@@ -20,78 +20,11 @@ extern "C" {
 #include "catalog/paradox_import.h"
 #include "common/error.h"
 #include "common/money.h"
+#include "support/paradox_tables.h"
 
 using namespace qx;
 
 namespace {
-
-struct PxField {
-    const char* Name;
-    char Type;
-    int Length;
-    int Decimals = 0;
-};
-
-// A field value: empty, a number or a text (UTF-8, stored as Windows-1251).
-using PxValue = std::variant<std::monostate, long long, double, const char*>;
-
-// Writes a Paradox table the way the supplier's tools keep it: texts in Windows-1251.
-void writeParadox(const QString& path, const std::vector<PxField>& fields,
-                  const std::vector<std::vector<PxValue>>& rows) {
-    static const bool booted = (PX_boot(), true);
-    (void)booted;
-    pxdoc_t* doc = PX_new();
-    ASSERT_NE(doc, nullptr);
-    auto* defs = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * fields.size(), "test fields"));
-    for (size_t i = 0; i < fields.size(); ++i) {
-        defs[i].px_fname = PX_strdup(doc, fields[i].Name);
-        defs[i].px_ftype = fields[i].Type;
-        defs[i].px_flen = fields[i].Length;
-        defs[i].px_fdc = fields[i].Decimals;
-    }
-    ASSERT_GE(PX_create_file(doc, defs, int(fields.size()), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB),
-              0);
-    PX_set_parameter(doc, "targetencoding", "CP1251");
-    PX_set_inputencoding(doc, "UTF-8");
-    std::vector<char> record(PX_get_recordsize(doc));
-    for (const auto& row : rows) {
-        std::fill(record.begin(), record.end(), '\0');
-        int offset = 0;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            char* at = record.data() + offset;
-            const PxField& f = fields[i];
-            const PxValue& v = row[i];
-            if (!std::holds_alternative<std::monostate>(v)) {
-                switch (f.Type) {
-                    case pxfAlpha:
-                        PX_put_data_alpha(doc, at, f.Length, const_cast<char*>(std::get<const char*>(v)));
-                        break;
-                    case pxfShort:
-                        PX_put_data_short(doc, at, f.Length, short(std::get<long long>(v)));
-                        break;
-                    case pxfLong:
-                    case pxfAutoInc:
-                        PX_put_data_long(doc, at, f.Length, int(std::get<long long>(v)));
-                        break;
-                    case pxfNumber:
-                    case pxfCurrency:
-                        PX_put_data_double(doc, at, f.Length, std::get<double>(v));
-                        break;
-                    case pxfBCD:
-                        PX_put_data_bcd(doc, at, f.Decimals, const_cast<char*>(std::get<const char*>(v)));
-                        break;
-                    case pxfLogical:
-                        PX_put_data_byte(doc, at, f.Length, char(std::get<long long>(v)));
-                        break;
-                }
-            }
-            offset += f.Length;
-        }
-        PX_put_record(doc, record.data());
-    }
-    PX_close(doc);
-    PX_delete(doc);
-}
 
 const TParadoxTableImport& tableOf(const TParadoxImport& import, const char* name) {
     for (const TParadoxTableImport& t : import.Tables)
@@ -112,31 +45,32 @@ protected:
 
 TEST_F(ParadoxImport, TablesComeOverWithTheirTextsNumbersAndEmptyFields) {
     // Kits: a field of another name is reported, the rest map whatever their letter case.
-    writeParadox(sourceFile("FrnComp.DB"),
-                 {{"ID", pxfAlpha, 30},
-                  {"GROUP", pxfShort, 2},
-                  {"Name", pxfAlpha, 100},
-                  {"ScrColor", pxfLong, 4},
-                  {"Use", pxfLogical, 1},
-                  {"OldCode", pxfAlpha, 10}},
-                 {{"W-1", 10LL, "Поворотно-откидной, петли слева", 16744448LL, 1LL, "x"},
-                  {"W-2", std::monostate{}, "Ёлочка «кавычки»", std::monostate{}, 0LL, std::monostate{}}});
+    WriteParadoxTable(sourceFile("FrnComp.DB"),
+                      {{"ID", pxfAlpha, 30},
+                       {"GROUP", pxfShort, 2},
+                       {"Name", pxfAlpha, 100},
+                       {"ScrColor", pxfLong, 4},
+                       {"Use", pxfLogical, 1},
+                       {"OldCode", pxfAlpha, 10}},
+                      {{"W-1", 10LL, "Поворотно-откидной, петли слева", 16744448LL, 1LL, "x"},
+                       {"W-2", std::monostate{}, "Ёлочка «кавычки»", std::monostate{}, 0LL, std::monostate{}}});
     // Currencies with a lower-case extension, rates as numbers.
-    writeParadox(sourceFile("currency.db"),
-                 {{"ID", pxfShort, 2}, {"Name", pxfAlpha, 5}, {"Nominative", pxfAlpha, 35}, {"Value", pxfNumber, 8}},
-                 {{1LL, "RUB", "рубль", 1.0}, {2LL, "EUR", "евро", 98.5}});
+    WriteParadoxTable(
+        sourceFile("currency.db"),
+        {{"ID", pxfShort, 2}, {"Name", pxfAlpha, 5}, {"Nominative", pxfAlpha, 35}, {"Value", pxfNumber, 8}},
+        {{1LL, "RUB", "рубль", 1.0}, {2LL, "EUR", "евро", 98.5}});
     // Articles: a money price, a BCD coefficient.
-    writeParadox(sourceFile("Catalog.DB"),
-                 {{"ID", pxfAlpha, 30},
-                  {"Name", pxfAlpha, 100},
-                  {"Unit", pxfAlpha, 10},
-                  {"Price", pxfCurrency, 8},
-                  {"Coef", pxfBCD, 17, 2}},
-                 {{"A-1", "Петля верхняя", "шт", 4.2, "1.25"}});
+    WriteParadoxTable(sourceFile("Catalog.DB"),
+                      {{"ID", pxfAlpha, 30},
+                       {"Name", pxfAlpha, 100},
+                       {"Unit", pxfAlpha, 10},
+                       {"Price", pxfCurrency, 8},
+                       {"Coef", pxfBCD, 17, 2}},
+                      {{"A-1", "Петля верхняя", "шт", 4.2, "1.25"}});
     // Rules with the engine-numbered key.
-    writeParadox(sourceFile("FrnSet.DB"),
-                 {{"ID", pxfAlpha, 30}, {"Item", pxfAlpha, 30}, {"Key", pxfAutoInc, 4}, {"Number", pxfShort, 2}},
-                 {{"W-1", "E1", 1LL, 2LL}, {"W-1", "E2", 2LL, 1LL}});
+    WriteParadoxTable(sourceFile("FrnSet.DB"),
+                      {{"ID", pxfAlpha, 30}, {"Item", pxfAlpha, 30}, {"Key", pxfAutoInc, 4}, {"Number", pxfShort, 2}},
+                      {{"W-1", "E1", 1LL, 2LL}, {"W-1", "E2", 2LL, 1LL}});
     // A damaged table.
     QFile broken(sourceFile("FrnItem.DB"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -190,7 +124,7 @@ TEST_F(ParadoxImport, TablesComeOverWithTheirTextsNumbersAndEmptyFields) {
 // are refused with the reason before pxlib sees them, and so are fields that do not fit the record.
 TEST_F(ParadoxImport, TablesPxlibCouldNotReadToAnEndAreRefusedWithTheReason) {
     const QString good = QDir(tmp.path()).filePath(QStringLiteral("good.DB"));
-    writeParadox(good, {{"ID", pxfShort, 2}, {"Name", pxfAlpha, 5}}, {{1LL, "RUB"}, {2LL, "EUR"}});
+    WriteParadoxTable(good, {{"ID", pxfShort, 2}, {"Name", pxfAlpha, 5}}, {{1LL, "RUB"}, {2LL, "EUR"}});
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray table = file.readAll();

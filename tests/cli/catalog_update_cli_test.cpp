@@ -16,6 +16,7 @@
 #include "registry/order_registry.h"
 #include "shell/paths.h"
 #include "support/impact_catalogs.h"
+#include "support/paradox_tables.h"
 #include "support/test_text.h"
 
 namespace qx {
@@ -191,6 +192,33 @@ TEST_F(CatalogUpdateCli, InstallRepricesTheOrdersNamedOrThoseThatChange) {
     EXPECT_EQ(readFile(z2), z2Was);
 
     EXPECT_EQ(tool({"catalog", "install", dearer->CatalogDir(), "--reprice", z1, "--reprice-changed"}).ExitCode, 2);
+}
+
+TEST_F(CatalogUpdateCli, ASuppliersParadoxTablesAreComparedAndInstalledAsTheCatalogTheyHold) {
+    // The supplier sends the dearer catalog as Paradox tables.
+    const auto dearer = newCatalog(QStringLiteral("UPDATE Catalog SET Price = 12 WHERE ID = 'A-1';"));
+    const QString paradox = dir("paradox");
+    WriteCatalogAsParadox(dearer->CatalogDir(), paradox);
+    const auto sent = filesUnder(paradox);
+    ASSERT_GE(sent.size(), 8u);
+
+    const CliResult impact = tool({"--json", "catalog", "impact", paradox});
+    EXPECT_EQ(impact.ExitCode, 1) << impact.Err.toStdString();
+    const QJsonArray results = impact.Json()["Results"].toArray();
+    ASSERT_EQ(results.size(), 2) << impact.Out.toStdString();
+    for (const QJsonValue& order : results) {
+        EXPECT_EQ(order["TotalBefore"].toString(), "226.8000");
+        EXPECT_EQ(order["Difference"].toString(), "38.4000");
+    }
+    EXPECT_EQ(filesUnder(paradox), sent);
+
+    const CliResult installed = tool({"--json", "catalog", "install", paradox});
+    ASSERT_EQ(installed.ExitCode, 0) << installed.Err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(installed.Json()["BackupFile"].toString()));
+    EXPECT_EQ(filesUnder(paradox), sent);
+    // What was installed prices every order as the dearer catalog itself does.
+    const CliResult same = tool({"catalog", "impact", dearer->CatalogDir()});
+    EXPECT_EQ(same.ExitCode, 0) << same.Out.toStdString() << same.Err.toStdString();
 }
 
 }  // namespace qx

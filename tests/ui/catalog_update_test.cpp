@@ -21,6 +21,7 @@
 #include "reports/demo_reports.h"
 #include "reports/report_list.h"
 #include "support/impact_catalogs.h"
+#include "support/paradox_tables.h"
 #include "ui/catalog_update_dlg.h"
 #include "ui/report_list_dlg.h"
 #include "ui/report_preview_form.h"
@@ -425,6 +426,26 @@ TEST_F(CatalogUpdateTest, AFolderWithoutACatalogIsSaidAndNoWindowOpens) {
     const QStringList errors = messages_.texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("catalog.sqlite")) << errors[0].toStdString();
+}
+
+TEST_F(CatalogUpdateTest, ASuppliersParadoxTablesAreComparedAsTheCatalogTheyHold) {
+    // What the engine says of the new catalog itself.
+    TCatalogImpactRun expected(Paths().CatalogDir, chosen_, RegisteredImpactOrders(*OpenConfiguredRegistry()), 1);
+    ASSERT_TRUE(expected.Run());
+    const TOrderImpactSummary& first = *expected.Summaries()[static_cast<size_t>(expected.ChangedFirst()[0])];
+    // The same catalog as the supplier's Paradox tables.
+    chosen_ = dir("Paradox");
+    WriteCatalogAsParadox(dir("Catalog/NEW"), chosen_);
+    runCommand([&](TCatalogUpdateDlg& dialog) {
+        ASSERT_EQ(dialog.List()->topLevelItemCount(), 3);
+        const QTreeWidgetItem* row = dialog.List()->topLevelItem(0);
+        EXPECT_EQ(row->text(TCatalogUpdateDlg::ColNo), first.No);
+        EXPECT_EQ(row->text(TCatalogUpdateDlg::ColAfter), MoneyToDisplay(first.TotalAfter, 2));
+        EXPECT_NE(first.TotalAfter, first.TotalBefore);
+    });
+    EXPECT_TRUE(messages_.texts(MessageKind::Error).isEmpty())
+        << messages_.texts(MessageKind::Error).join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(chosen_ + "/catalog.sqlite"));
 }
 
 }  // namespace
