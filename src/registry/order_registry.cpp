@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -84,37 +85,109 @@ QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
-// The values of one row of kSelectColumns, as the database driver gives them.
+// The columns of kSelectColumns.
 constexpr int kSelectedColumns = 11;
-using TSelectedValues = std::array<QVariant, kSelectedColumns>;
+enum SelectedColumn { kRowIdColumn = 0, kRegDateColumn = 2, kCostColumn = 7, kCurrencyColumn = 8 };
+// The text field each column fills; nullptr for the columns read otherwise.
+QString TRegRow::*const kTextFields[kSelectedColumns] = {
+    nullptr,         &TRegRow::No, nullptr, &TRegRow::Customer,  &TRegRow::Object, &TRegRow::Address,
+    &TRegRow::Phone, nullptr,      nullptr, &TRegRow::OrderFile, &TRegRow::Note};
 
-TRegRow rowFromValues(const TSelectedValues& v) {
-    TRegRow row;
-    row.RowId = v[0].toLongLong();
-    row.No = textOf(v[1]);
-    row.RegDate = QDate::fromString(textOf(v[2]).left(10), Qt::ISODate);
-    row.Customer = textOf(v[3]);
-    row.Object = textOf(v[4]);
-    row.Address = textOf(v[5]);
-    row.Phone = textOf(v[6]);
-    row.Cost = v[7].isNull() ? Money() : RoundMoney(static_cast<long double>(v[7].toDouble()));
-    row.Currency = v[8].toInt();
-    row.OrderFile = textOf(v[9]);
-    row.Note = textOf(v[10]);
-    return row;
+// The date of a text that begins "YYYY-MM-DD" with digits and a year from 1, as the ISO reader
+// reads those ten characters; false for any other text.
+template <typename Char>
+bool plainIsoDate(const Char* text, qsizetype size, QDate& date) {
+    if (size < 10 || text[4] != '-' || text[7] != '-') return false;
+    int parts[3] = {0, 0, 0};
+    const int bounds[3][2] = {{0, 4}, {5, 7}, {8, 10}};
+    for (int p = 0; p < 3; ++p)
+        for (int i = bounds[p][0]; i < bounds[p][1]; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            parts[p] = parts[p] * 10 + int(text[i] - '0');
+        }
+    if (parts[0] == 0) return false;
+    date = QDate(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+// The registration date of a stored text: its first ten characters as an ISO date.
+QDate regDateOf(const QString& text) {
+    QDate date;
+    if (plainIsoDate(text.utf16(), text.size(), date)) return date;
+    return QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+}
+
+// One value of a row of kSelectColumns, as the database driver gives it, into its field.
+void setField(TRegRow& row, int column, const QVariant& v) {
+    if (QString TRegRow::*field = kTextFields[column]) {
+        row.*field = textOf(v);
+        return;
+    }
+    switch (column) {
+        case kRowIdColumn:
+            row.RowId = v.toLongLong();
+            break;
+        case kRegDateColumn:
+            // A server's DATE comes as a date, which its ISO text would give back.
+            if (v.typeId() == QMetaType::QDate && v.toDate().year() >= 1 && v.toDate().year() <= 9999)
+                row.RegDate = v.toDate();
+            else
+                row.RegDate = regDateOf(textOf(v));
+            break;
+        case kCostColumn:
+            row.Cost = v.isNull() ? Money() : RoundMoney(static_cast<long double>(v.toDouble()));
+            break;
+        case kCurrencyColumn:
+            row.Currency = v.toInt();
+            break;
+        default:
+            break;
+    }
 }
 
 TRegRow rowFromQuery(const QSqlQuery& q) {
-    TSelectedValues values;
-    for (int i = 0; i < kSelectedColumns; ++i)
-        values[size_t(i)] = q.value(i);
-    return rowFromValues(values);
+    TRegRow row;
+    for (int c = 0; c < kSelectedColumns; ++c)
+        setField(row, c, q.value(c));
+    return row;
+}
+
+// The value of a cell as Qt's SQLite driver makes it.
+QVariant sqliteDriverValue(sqlite3_stmt* statement, int c, QSql::NumericalPrecisionPolicy precision) {
+    const auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                 sqlite3_column_bytes(statement, c));
+    };
+    switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+        case SQLITE_FLOAT:
+            switch (precision) {
+                case QSql::LowPrecisionInt32:
+                    return QVariant(sqlite3_column_int(statement, c));
+                case QSql::LowPrecisionInt64:
+                    return QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+                case QSql::LowPrecisionDouble:
+                    return QVariant(sqlite3_column_double(statement, c));
+                default:  // the number as SQLite writes it
+                    return QVariant(text());
+            }
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
+                                       sqlite3_column_bytes(statement, c)));
+        default:
+            return QVariant(text());
+    }
 }
 
 // Reads every row of `select` (kSelectColumns and an order) through SQLite's own statement API,
-// each value made as Qt's SQLite driver makes it: a list of 100 000 rows skips the driver's
-// conversions to UTF-16 and its row cache. False when the connection is not SQLite or anything
-// failed (the caller then reads through the driver, which reports the failure).
+// each value as Qt's SQLite driver gives it: a list of 100 000 rows skips the driver's conversions
+// to UTF-16 and its row cache. The usual cells (a text into a text field or the date, a number
+// into the row id, the cost or the currency) go into their fields at once; any other goes through
+// the driver's value. False when the connection is not SQLite or anything failed (the caller then
+// reads through the driver, which reports the failure).
 bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::vector<TRegRow>& rows) {
     const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
     if (!database.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
@@ -132,48 +205,37 @@ bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::ve
     } finalizer{statement};
     if (sqlite3_column_count(statement) != kSelectedColumns) return false;
     const QSql::NumericalPrecisionPolicy precision = database.numericalPrecisionPolicy();
-    auto text = [&](int c) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                                 sqlite3_column_bytes(statement, c));
-    };
-    TSelectedValues values;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        TRegRow& row = rows.emplace_back();
         for (int c = 0; c < kSelectedColumns; ++c) {
-            QVariant& v = values[size_t(c)];
-            switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    switch (precision) {
-                        case QSql::LowPrecisionInt32:
-                            v = QVariant(sqlite3_column_int(statement, c));
-                            break;
-                        case QSql::LowPrecisionInt64:
-                            v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
-                            break;
-                        case QSql::LowPrecisionDouble:
-                            v = QVariant(sqlite3_column_double(statement, c));
-                            break;
-                        default:  // the number as SQLite writes it
-                            v = QVariant(text(c));
-                            break;
-                    }
-                    break;
-                case SQLITE_NULL:
-                    v = QVariant();
-                    break;
-                case SQLITE_BLOB:
-                    v = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
-                                            sqlite3_column_bytes(statement, c)));
-                    break;
-                default:
-                    v = QVariant(text(c));
-                    break;
+            const int type = sqlite3_column_type(statement, c);
+            if (type == SQLITE_TEXT && (kTextFields[c] || c == kRegDateColumn)) {
+                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                const int size = sqlite3_column_bytes(statement, c);
+                if (kTextFields[c])
+                    row.*kTextFields[c] = QString::fromUtf8(bytes, size);
+                else if (!plainIsoDate(bytes, size, row.RegDate))
+                    row.RegDate = regDateOf(QString::fromUtf8(bytes, size));
+                continue;
             }
+            if (type == SQLITE_INTEGER && c == kRowIdColumn) {
+                row.RowId = sqlite3_column_int64(statement, c);
+                continue;
+            }
+            if (type == SQLITE_INTEGER && c == kCurrencyColumn) {
+                const sqlite3_int64 value = sqlite3_column_int64(statement, c);
+                if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+                    row.Currency = int32_t(value);
+                    continue;
+                }
+            }
+            if (type == SQLITE_FLOAT && c == kCostColumn && precision == QSql::LowPrecisionDouble) {
+                row.Cost = RoundMoney(static_cast<long double>(sqlite3_column_double(statement, c)));
+                continue;
+            }
+            setField(row, c, sqliteDriverValue(statement, c, precision));
         }
-        rows.push_back(rowFromValues(values));
     }
     return rc == SQLITE_DONE;
 }

@@ -670,6 +670,36 @@ TEST_P(SQLiteRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt)
     }
 }
 
+// A stored date is its text's first ten characters read as an ISO date, however the text looks.
+TEST_P(SQLiteRegistryTest, TheListReadsEachStoredDateTextAsAnISODate) {
+    const QStringList texts{"2024-02-29",       "2023-02-29", "2024-02-30",       "0000-01-01",     "0001-01-01",
+                            "9999-12-31",       "2024-13-01", "2024-00-10",       "2024-01-00",     "2024-1-05",
+                            "2024/01/05",       "2024.01.05", "2024-01-05T10:00", "2024-01-050",    "2024-01-05x",
+                            "20240105",         "+024-01-05", " 2024-01-05",      S("2024-01-0５"), S("٢٠٢٤-01-05"),
+                            S("2024-01-05 г."), "",           "-2024-01-0"};
+    QSqlQuery q(registry_->Database());
+    ASSERT_TRUE(q.prepare("INSERT INTO OrderLst (No, RegDate, NoKey) VALUES (?, ?, ?)"));
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString no = QString("%1").arg(i, 2, 10, QChar('0'));
+        q.addBindValue(no);
+        q.addBindValue(texts[i]);
+        q.addBindValue(no);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    const std::vector<TRegRow> rows = registry_->List(TRegSortOrder::ByNo);
+    ASSERT_EQ(rows.size(), size_t(texts.size()));
+    int valid = 0;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QDate expected = QDate::fromString(texts[i].left(10), Qt::ISODate);
+        EXPECT_EQ(rows[size_t(i)].RegDate, expected) << texts[i].toStdString();
+        EXPECT_EQ(registry_->RowById(rows[size_t(i)].RowId)->RegDate, expected) << texts[i].toStdString();
+        valid += expected.isValid();
+    }
+    // Both kinds are in the table.
+    EXPECT_GT(valid, 0);
+    EXPECT_LT(valid, texts.size());
+}
+
 // --- Several processes at once ---
 
 constexpr int kSharedEvery = 10;  // every tenth order of each process has a number of the other's
