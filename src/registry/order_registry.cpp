@@ -15,6 +15,7 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -361,17 +362,35 @@ std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
 
 std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
     std::vector<TRegRow> rows = Rows();
-    // Texts compared ignoring letter case are folded once per row, not at every comparison; the
-    // rows are ordered by their places, then moved once.
-    std::vector<std::u32string> noKeys, textKeys;
-    noKeys.reserve(rows.size());
-    for (const TRegRow& row : rows)
-        noKeys.push_back(CaseInsensitiveKey(row.No));
-    if (order == TRegSortOrder::ByCustName || order == TRegSortOrder::ByObjName) {
-        textKeys.reserve(rows.size());
+    // Texts compared ignoring letter case are folded once per row, not at every comparison, into
+    // one buffer; the rows are ordered by their places, then moved once.
+    struct Keys {
+        std::u32string Text;
+        std::vector<std::pair<size_t, size_t>> Spans;  // start and length in Text, per row
+        void Add(const QString& text) {
+            const size_t start = Text.size();
+            AppendCaseInsensitiveKey(text, Text);
+            Spans.emplace_back(start, Text.size() - start);
+        }
+        std::u32string_view operator[](size_t i) const {
+            return std::u32string_view(Text).substr(Spans[i].first, Spans[i].second);
+        }
+    };
+    const auto keysOf = [&rows](QString TRegRow::*field) {
+        Keys keys;
+        keys.Spans.reserve(rows.size());
+        size_t size = 0;
         for (const TRegRow& row : rows)
-            textKeys.push_back(CaseInsensitiveKey(order == TRegSortOrder::ByCustName ? row.Customer : row.Object));
-    }
+            size += size_t((row.*field).size());
+        keys.Text.reserve(size);
+        for (const TRegRow& row : rows)
+            keys.Add(row.*field);
+        return keys;
+    };
+    const Keys noKeys = keysOf(&TRegRow::No);
+    const Keys textKeys = order == TRegSortOrder::ByCustName  ? keysOf(&TRegRow::Customer)
+                          : order == TRegSortOrder::ByObjName ? keysOf(&TRegRow::Object)
+                                                              : Keys();
     std::vector<size_t> places(rows.size());
     std::iota(places.begin(), places.end(), size_t(0));
     const auto byNo = [&](size_t a, size_t b) { return noKeys[a] < noKeys[b]; };
