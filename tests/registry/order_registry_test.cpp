@@ -634,6 +634,22 @@ TEST_P(SQLiteRegistryTest, AMissingRegistryDatabaseIsReportedWithItsFile) {
 
 // Rows written by other programs or by hand hold values of every storage kind: the list reads each
 // as the row read alone reads it.
+// Every field of a registry row, as texts to compare.
+QStringList rowFields(const TRegRow& r) {
+    return QStringList{r.No,
+                       r.RegDate.toString(Qt::ISODate),
+                       r.Customer,
+                       r.Object,
+                       r.Address,
+                       r.Phone,
+                       QString::number(r.Cost.Raw),
+                       QString::number(r.Currency),
+                       r.OrderFile,
+                       r.Note,
+                       QString::number(r.RegDate.isNull()),
+                       QString::number(r.RowId)};
+}
+
 TEST_P(SQLiteRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt) {
     QSqlQuery q(registry_->Database());
     ASSERT_TRUE(q.exec(S(R"(INSERT INTO OrderLst (No, RegDate, Customer, Object, Address, Phone, Cost, Currency,
@@ -653,20 +669,7 @@ TEST_P(SQLiteRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt)
     for (const TRegRow& row : rows) {
         const std::optional<TRegRow> alone = registry_->RowById(row.RowId);
         ASSERT_TRUE(alone) << row.No.toStdString();
-        const auto fields = [](const TRegRow& r) {
-            return QStringList{r.No,
-                               r.RegDate.toString(Qt::ISODate),
-                               r.Customer,
-                               r.Object,
-                               r.Address,
-                               r.Phone,
-                               QString::number(r.Cost.Raw),
-                               QString::number(r.Currency),
-                               r.OrderFile,
-                               r.Note,
-                               QString::number(r.RegDate.isNull())};
-        };
-        EXPECT_EQ(fields(row), fields(*alone));
+        EXPECT_EQ(rowFields(row), rowFields(*alone));
     }
 }
 
@@ -784,6 +787,35 @@ TEST_P(RegistryTest, TwoProcessesRegisteringTheSameNumbersInOtherLetterCaseKeepE
 
 class ServerRegistryTest : public RegistryTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, ServerRegistryTest, ::testing::Values(TestBackend::PostgreSQL), kBackendName);
+
+TEST_P(ServerRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt) {
+    QSqlQuery q(registry_->Database());
+    ASSERT_TRUE(q.exec(S(R"(INSERT INTO "OrderLst" ("No", "RegDate", "Customer", "Object", "Address", "Phone", "Cost",
+                                                     "Currency", "OrderFile", "Note", "NoKey") VALUES
+        ('Ж-1', '2024-02-29', 'Иванов', 'Дача', NULL, '', 1234.5679, 2, 'Ж-1.qfo370', 'примечание', 'ж-1'),
+        ('2', '0044-03-15 BC', 'emoji 😀 и таб	', E'две\nстроки', 'z', 'w', -0.0001, -2147483648, NULL, NULL, '2'),
+        ('3', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        ('4', '10000-01-01', 'a', 'b', 'c', 'd', 99999999999999.9999, 2147483647, 'f', 'n', '4'),
+        ('5', '0001-01-01', 'x', 'y', 'z', 'w', 0.00005, 0, 'f', 'n', '5'),
+        ('6', '9999-12-31', 'x', 'y', 'z', 'w', -12345.6789, 1, 'f', 'n', '6'))")))
+        << q.lastError().text().toStdString();
+    q.finish();
+    const std::vector<TRegRow> rows = registry_->List(TRegSortOrder::ByNo);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].Customer, S("emoji 😀 и таб\t"));
+    EXPECT_EQ(rows[0].Object, S("две\nстроки"));
+    EXPECT_EQ(rows[5].RegDate, QDate(2024, 2, 29));
+    EXPECT_EQ(rows[5].Cost.Raw, 12345679);
+    for (const TRegRow& row : rows) {
+        const std::optional<TRegRow> alone = registry_->RowById(row.RowId);
+        ASSERT_TRUE(alone) << row.No.toStdString();
+        EXPECT_EQ(rowFields(row), rowFields(*alone));
+    }
+    // Rows in order of addition read alike.
+    const std::vector<TRegRow> added = registry_->Rows();
+    ASSERT_EQ(added.size(), 6u);
+    EXPECT_EQ(rowFields(added[0]), rowFields(rows[5]));
+}
 
 TEST_P(ServerRegistryTest, AServerThatCannotBeReachedIsNamedWithItsDatabaseAndTheDriversText) {
     struct Case {
