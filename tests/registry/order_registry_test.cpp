@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -497,6 +498,49 @@ TEST_P(RegistryTest, TheFourDisplayOrdersAndTheSearchIgnoreLetterCase) {
     EXPECT_EQ(FindRegOrderPrompt(TRegFindField::Object), S("Объект"));
     EXPECT_EQ(FindRegOrderPrompt(TRegFindField::No), S("Номер заказа"));
     EXPECT_EQ(RegStatusText(3), S("Заказов: 3"));
+}
+
+// Each display order is the rows in order of addition sorted by the field, then the number, both
+// compared as QString::compare ignoring letter case: texts that share their first letters, a text
+// and its continuations, one name in several spellings, numbers and dates that tie.
+TEST_P(RegistryTest, EachDisplayOrderSortsAsTheComparisonIgnoringLetterCase) {
+    const QStringList names{S("Иванов"), S("иванов"), S("ИВАНОВА"), S("Иван"),  S("Ив"),  S("и"),
+                            "",          S("Ёлкин"),  S("ёлка"),    S("Елкин"), "Ivanov", "ivan",
+                            "IVANOV-2",  S("Iвано"),  "a\tb",       "a",        "A b",    S("Straße"),
+                            "STRASSE",   S("Ωмега"),  S("ωмега"),   S("𐐀x"),    S("𐐨y")};
+    std::vector<TRegRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        TRegRow row;
+        row.No = (i % 3 == 0 ? S("Зк-%1") : i % 3 == 1 ? S("зк-%1") : S("ЗК%1")).arg(i * 7 % 53);
+        if (i % 50 == 49) row.No += S("ё");  // numbers that differ only past their first characters
+        row.No += QString::number(i);        // numbers stay unique
+        row.Customer = names[i % names.size()];
+        row.Object = names[(i * 5 + 3) % names.size()] + (i % 4 == 0 ? S(" дом") : QString());
+        row.RegDate = i % 11 == 0 ? QDate() : QDate(2024, 1 + i % 3, 1 + i % 5);
+        rows.push_back(row);
+    }
+    registry_->InsertRows(rows);
+    const std::vector<TRegRow> added = registry_->Rows();
+    ASSERT_EQ(added.size(), rows.size());
+    const auto byText = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); };
+    for (const TRegSortOrder order :
+         {TRegSortOrder::ByNo, TRegSortOrder::ByDate, TRegSortOrder::ByCustName, TRegSortOrder::ByObjName}) {
+        std::vector<TRegRow> expected = added;
+        std::stable_sort(expected.begin(), expected.end(), [&](const TRegRow& a, const TRegRow& b) {
+            if (order == TRegSortOrder::ByDate && a.RegDate != b.RegDate) return a.RegDate < b.RegDate;
+            if (order == TRegSortOrder::ByCustName)
+                if (const int c = byText(a.Customer, b.Customer); c != 0) return c < 0;
+            if (order == TRegSortOrder::ByObjName)
+                if (const int c = byText(a.Object, b.Object); c != 0) return c < 0;
+            return byText(a.No, b.No) < 0;
+        });
+        QStringList listed, wanted;
+        for (const TRegRow& row : registry_->List(order))
+            listed << row.No;
+        for (const TRegRow& row : expected)
+            wanted << row.No;
+        EXPECT_EQ(listed, wanted) << int(order);
+    }
 }
 
 TEST_P(RegistryTest, AWindowedReadGivesTheDisplayOrdersOfTheListAndFindsPrefixesInAnyLetterCase) {
