@@ -154,16 +154,28 @@ bool BitIsSet(int64_t value, int n) {
     return (static_cast<uint64_t>(value) >> (n - 1)) & 1u;
 }
 
-std::u32string CaseInsensitiveKey(QStringView text) {
-    std::u32string key(size_t(text.size()), U'\0');
+void AppendCaseInsensitiveKey(QStringView text, std::u32string& keys) {
+    const size_t start = keys.size();
+    keys.resize(start + size_t(text.size()));
+    char32_t* key = keys.data() + start;
     char16_t last = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        char32_t code = unit;
-        if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) code = QChar::surrogateToUcs4(last, unit);
+        if (unit < 0x80) {
+            // Latin letters fold to their small letters, and nothing else below 0x80 folds.
+            key[i] = unit >= u'A' && unit <= u'Z' ? char32_t(unit + 0x20) : char32_t(unit);
+        } else {
+            char32_t code = unit;
+            if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) code = QChar::surrogateToUcs4(last, unit);
+            key[i] = QChar::toCaseFolded(code);
+        }
         last = unit;
-        key[size_t(i)] = QChar::toCaseFolded(code);
     }
+}
+
+std::u32string CaseInsensitiveKey(QStringView text) {
+    std::u32string key;
+    AppendCaseInsensitiveKey(text, key);
     return key;
 }
 

@@ -43,5 +43,7 @@ bool BitIsSet(int64_t value, int n);
 // comparison folds it (the low half of a surrogate pair as its whole character). Made once per
 // text, it sorts a long list without folding every text again at every comparison.
 std::u32string CaseInsensitiveKey(QStringView text);
+// CaseInsensitiveKey's characters appended to `keys`: the keys of a long list in one buffer.
+void AppendCaseInsensitiveKey(QStringView text, std::u32string& keys);
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 // order_registry.cpp — the registry table through short transactions, and the registry commands.
 #include "registry/order_registry.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -11,9 +12,13 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -84,37 +89,109 @@ QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
-// The values of one row of kSelectColumns, as the database driver gives them.
+// The columns of kSelectColumns.
 constexpr int kSelectedColumns = 11;
-using TSelectedValues = std::array<QVariant, kSelectedColumns>;
+enum SelectedColumn { kRowIdColumn = 0, kRegDateColumn = 2, kCostColumn = 7, kCurrencyColumn = 8 };
+// The text field each column fills; nullptr for the columns read otherwise.
+QString TRegRow::*const kTextFields[kSelectedColumns] = {
+    nullptr,         &TRegRow::No, nullptr, &TRegRow::Customer,  &TRegRow::Object, &TRegRow::Address,
+    &TRegRow::Phone, nullptr,      nullptr, &TRegRow::OrderFile, &TRegRow::Note};
 
-TRegRow rowFromValues(const TSelectedValues& v) {
-    TRegRow row;
-    row.RowId = v[0].toLongLong();
-    row.No = textOf(v[1]);
-    row.RegDate = QDate::fromString(textOf(v[2]).left(10), Qt::ISODate);
-    row.Customer = textOf(v[3]);
-    row.Object = textOf(v[4]);
-    row.Address = textOf(v[5]);
-    row.Phone = textOf(v[6]);
-    row.Cost = v[7].isNull() ? Money() : RoundMoney(static_cast<long double>(v[7].toDouble()));
-    row.Currency = v[8].toInt();
-    row.OrderFile = textOf(v[9]);
-    row.Note = textOf(v[10]);
-    return row;
+// The date of a text that begins "YYYY-MM-DD" with digits and a year from 1, as the ISO reader
+// reads those ten characters; false for any other text.
+template <typename Char>
+bool plainIsoDate(const Char* text, qsizetype size, QDate& date) {
+    if (size < 10 || text[4] != '-' || text[7] != '-') return false;
+    int parts[3] = {0, 0, 0};
+    const int bounds[3][2] = {{0, 4}, {5, 7}, {8, 10}};
+    for (int p = 0; p < 3; ++p)
+        for (int i = bounds[p][0]; i < bounds[p][1]; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            parts[p] = parts[p] * 10 + int(text[i] - '0');
+        }
+    if (parts[0] == 0) return false;
+    date = QDate(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+// The registration date of a stored text: its first ten characters as an ISO date.
+QDate regDateOf(const QString& text) {
+    QDate date;
+    if (plainIsoDate(text.utf16(), text.size(), date)) return date;
+    return QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+}
+
+// One value of a row of kSelectColumns, as the database driver gives it, into its field.
+void setField(TRegRow& row, int column, const QVariant& v) {
+    if (QString TRegRow::*field = kTextFields[column]) {
+        row.*field = textOf(v);
+        return;
+    }
+    switch (column) {
+        case kRowIdColumn:
+            row.RowId = v.toLongLong();
+            break;
+        case kRegDateColumn:
+            // A server's DATE comes as a date, which its ISO text would give back.
+            if (v.typeId() == QMetaType::QDate && v.toDate().year() >= 1 && v.toDate().year() <= 9999)
+                row.RegDate = v.toDate();
+            else
+                row.RegDate = regDateOf(textOf(v));
+            break;
+        case kCostColumn:
+            row.Cost = v.isNull() ? Money() : RoundMoney(static_cast<long double>(v.toDouble()));
+            break;
+        case kCurrencyColumn:
+            row.Currency = v.toInt();
+            break;
+        default:
+            break;
+    }
 }
 
 TRegRow rowFromQuery(const QSqlQuery& q) {
-    TSelectedValues values;
-    for (int i = 0; i < kSelectedColumns; ++i)
-        values[size_t(i)] = q.value(i);
-    return rowFromValues(values);
+    TRegRow row;
+    for (int c = 0; c < kSelectedColumns; ++c)
+        setField(row, c, q.value(c));
+    return row;
+}
+
+// The value of a cell as Qt's SQLite driver makes it.
+QVariant sqliteDriverValue(sqlite3_stmt* statement, int c, QSql::NumericalPrecisionPolicy precision) {
+    const auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                 sqlite3_column_bytes(statement, c));
+    };
+    switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+        case SQLITE_FLOAT:
+            switch (precision) {
+                case QSql::LowPrecisionInt32:
+                    return QVariant(sqlite3_column_int(statement, c));
+                case QSql::LowPrecisionInt64:
+                    return QVariant(qlonglong(sqlite3_column_int64(statement, c)));
+                case QSql::LowPrecisionDouble:
+                    return QVariant(sqlite3_column_double(statement, c));
+                default:  // the number as SQLite writes it
+                    return QVariant(text());
+            }
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
+                                       sqlite3_column_bytes(statement, c)));
+        default:
+            return QVariant(text());
+    }
 }
 
 // Reads every row of `select` (kSelectColumns and an order) through SQLite's own statement API,
-// each value made as Qt's SQLite driver makes it: a list of 100 000 rows skips the driver's
-// conversions to UTF-16 and its row cache. False when the connection is not SQLite or anything
-// failed (the caller then reads through the driver, which reports the failure).
+// each value as Qt's SQLite driver gives it: a list of 100 000 rows skips the driver's conversions
+// to UTF-16 and its row cache. The usual cells (a text into a text field or the date, a number
+// into the row id, the cost or the currency) go into their fields at once; any other goes through
+// the driver's value. False when the connection is not SQLite or anything failed (the caller then
+// reads through the driver, which reports the failure).
 bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::vector<TRegRow>& rows) {
     const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
     if (!database.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
@@ -132,50 +209,104 @@ bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::ve
     } finalizer{statement};
     if (sqlite3_column_count(statement) != kSelectedColumns) return false;
     const QSql::NumericalPrecisionPolicy precision = database.numericalPrecisionPolicy();
-    auto text = [&](int c) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                                 sqlite3_column_bytes(statement, c));
-    };
-    TSelectedValues values;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        TRegRow& row = rows.emplace_back();
         for (int c = 0; c < kSelectedColumns; ++c) {
-            QVariant& v = values[size_t(c)];
-            switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    switch (precision) {
-                        case QSql::LowPrecisionInt32:
-                            v = QVariant(sqlite3_column_int(statement, c));
-                            break;
-                        case QSql::LowPrecisionInt64:
-                            v = QVariant(qlonglong(sqlite3_column_int64(statement, c)));
-                            break;
-                        case QSql::LowPrecisionDouble:
-                            v = QVariant(sqlite3_column_double(statement, c));
-                            break;
-                        default:  // the number as SQLite writes it
-                            v = QVariant(text(c));
-                            break;
-                    }
-                    break;
-                case SQLITE_NULL:
-                    v = QVariant();
-                    break;
-                case SQLITE_BLOB:
-                    v = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
-                                            sqlite3_column_bytes(statement, c)));
-                    break;
-                default:
-                    v = QVariant(text(c));
-                    break;
+            const int type = sqlite3_column_type(statement, c);
+            if (type == SQLITE_TEXT && (kTextFields[c] || c == kRegDateColumn)) {
+                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                const int size = sqlite3_column_bytes(statement, c);
+                if (kTextFields[c])
+                    row.*kTextFields[c] = QString::fromUtf8(bytes, size);
+                else if (!plainIsoDate(bytes, size, row.RegDate))
+                    row.RegDate = regDateOf(QString::fromUtf8(bytes, size));
+                continue;
             }
+            if (type == SQLITE_INTEGER && c == kRowIdColumn) {
+                row.RowId = sqlite3_column_int64(statement, c);
+                continue;
+            }
+            if (type == SQLITE_INTEGER && c == kCurrencyColumn) {
+                const sqlite3_int64 value = sqlite3_column_int64(statement, c);
+                if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+                    row.Currency = int32_t(value);
+                    continue;
+                }
+            }
+            if (type == SQLITE_FLOAT && c == kCostColumn && precision == QSql::LowPrecisionDouble) {
+                row.Cost = RoundMoney(static_cast<long double>(sqlite3_column_double(statement, c)));
+                continue;
+            }
+            setField(row, c, sqliteDriverValue(statement, c, precision));
         }
-        rows.push_back(rowFromValues(values));
     }
     return rc == SQLITE_DONE;
+}
+
+// The server's types of kSelectColumns (pg_type's oids): BIGINT, TEXT, DATE, NUMERIC, INTEGER.
+constexpr Oid kInt8Oid = 20, kTextOid = 25, kDateOid = 1082, kNumericOid = 1700, kInt4Oid = 23;
+constexpr Oid kServerColumnTypes[kSelectedColumns] = {kInt8Oid, kTextOid,    kDateOid, kTextOid, kTextOid, kTextOid,
+                                                      kTextOid, kNumericOid, kInt4Oid, kTextOid, kTextOid};
+
+// Reads every row of `select` (kSelectColumns and an order) on the server's connection with libpq,
+// each value as the PostgreSQL driver gives it (texts decoded from UTF-8, the date as an ISO date,
+// numbers in C notation): a list of 100 000 rows skips the driver's result per row and its values
+// made one by one. False when a column has another type than the table's own or anything failed
+// (the caller then reads through the driver, which reports the failure).
+bool readServerRowsDirect(PGconn* connection, const QString& select, std::vector<TRegRow>& rows) {
+    if (qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") != 0) return false;
+    const QByteArray sql = select.toUtf8();
+    struct Result {
+        PGresult* r;
+        ~Result() { PQclear(r); }
+    } result{PQexec(connection, sql.constData())};
+    if (PQresultStatus(result.r) != PGRES_TUPLES_OK || PQnfields(result.r) != kSelectedColumns) return false;
+    for (int c = 0; c < kSelectedColumns; ++c)
+        if (PQftype(result.r, c) != kServerColumnTypes[c] || PQfformat(result.r, c) != 0) return false;
+    const int count = PQntuples(result.r);
+    rows.reserve(size_t(count));
+    const auto number = [](const char* text, auto& value) {
+        const char* end = text + std::strlen(text);
+        return std::from_chars(text, end, value).ptr == end;
+    };
+    for (int r = 0; r < count; ++r) {
+        TRegRow& row = rows.emplace_back();
+        for (int c = 0; c < kSelectedColumns; ++c) {
+            if (PQgetisnull(result.r, r, c)) {
+                setField(row, c, QVariant());
+                continue;
+            }
+            const char* value = PQgetvalue(result.r, r, c);
+            const int size = PQgetlength(result.r, r, c);
+            if (QString TRegRow::*field = kTextFields[c]) {
+                row.*field = QString::fromUtf8(value, size);
+                continue;
+            }
+            switch (c) {
+                case kRowIdColumn:
+                    if (!number(value, row.RowId)) return false;
+                    break;
+                case kRegDateColumn:
+                    // The server's ISO text; anything else (a year past 9999, BC) as the ISO reader reads it.
+                    if (size != 10 || !plainIsoDate(value, size, row.RegDate))
+                        setField(row, c, QDate::fromString(QString::fromLatin1(value, size), Qt::ISODate));
+                    break;
+                case kCostColumn: {
+                    double cost = 0;
+                    if (!number(value, cost)) return false;
+                    row.Cost = RoundMoney(static_cast<long double>(cost));
+                    break;
+                }
+                case kCurrencyColumn:
+                    if (!number(value, row.Currency)) return false;
+                    break;
+                default:
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 QVariant columnValue(const TRegRow& row, const QString& column) {
@@ -290,6 +421,9 @@ std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
     const QString select = QString::fromLatin1(kSelectColumns) + QStringLiteral(" ORDER BY rowid");
     if (connection_->Dialect() == SqlDialect::SQLite && readRowsDirect(connection_->Database(), select, rows))
         return rows;
+    if (connection_->Dialect() == SqlDialect::PostgreSQL &&
+        connection_->ReadServer([&](PGconn* server) { return readServerRowsDirect(server, select, rows); }))
+        return rows;
     rows.clear();
     QSqlQuery q = connection_->Run(select);
     while (q.next())
@@ -299,17 +433,35 @@ std::vector<TRegRow> TqxfOrderRegistry::Rows() const {
 
 std::vector<TRegRow> TqxfOrderRegistry::List(TRegSortOrder order) const {
     std::vector<TRegRow> rows = Rows();
-    // Texts compared ignoring letter case are folded once per row, not at every comparison; the
-    // rows are ordered by their places, then moved once.
-    std::vector<std::u32string> noKeys, textKeys;
-    noKeys.reserve(rows.size());
-    for (const TRegRow& row : rows)
-        noKeys.push_back(CaseInsensitiveKey(row.No));
-    if (order == TRegSortOrder::ByCustName || order == TRegSortOrder::ByObjName) {
-        textKeys.reserve(rows.size());
+    // Texts compared ignoring letter case are folded once per row, not at every comparison, into
+    // one buffer; the rows are ordered by their places, then moved once.
+    struct Keys {
+        std::u32string Text;
+        std::vector<std::pair<size_t, size_t>> Spans;  // start and length in Text, per row
+        void Add(const QString& text) {
+            const size_t start = Text.size();
+            AppendCaseInsensitiveKey(text, Text);
+            Spans.emplace_back(start, Text.size() - start);
+        }
+        std::u32string_view operator[](size_t i) const {
+            return std::u32string_view(Text).substr(Spans[i].first, Spans[i].second);
+        }
+    };
+    const auto keysOf = [&rows](QString TRegRow::*field) {
+        Keys keys;
+        keys.Spans.reserve(rows.size());
+        size_t size = 0;
         for (const TRegRow& row : rows)
-            textKeys.push_back(CaseInsensitiveKey(order == TRegSortOrder::ByCustName ? row.Customer : row.Object));
-    }
+            size += size_t((row.*field).size());
+        keys.Text.reserve(size);
+        for (const TRegRow& row : rows)
+            keys.Add(row.*field);
+        return keys;
+    };
+    const Keys noKeys = keysOf(&TRegRow::No);
+    const Keys textKeys = order == TRegSortOrder::ByCustName  ? keysOf(&TRegRow::Customer)
+                          : order == TRegSortOrder::ByObjName ? keysOf(&TRegRow::Object)
+                                                              : Keys();
     std::vector<size_t> places(rows.size());
     std::iota(places.begin(), places.end(), size_t(0));
     const auto byNo = [&](size_t a, size_t b) { return noKeys[a] < noKeys[b]; };

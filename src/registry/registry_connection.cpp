@@ -51,13 +51,18 @@ QString sqliteFileOf(const QString& registryDir) {
 }
 
 // The socket of a server connection; -1 when there is none.
-int serverSocket(const QSqlDatabase& db) {
+// The driver's handle of its libpq connection, named by the structure behind the type; nullptr
+// for another driver.
+PGconn* serverConnection(const QSqlDatabase& db) {
     const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
-    // The driver's handle of its libpq connection, named by the structure behind the type.
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return -1;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+int serverSocket(const QSqlDatabase& db) {
+    PGconn* connection = serverConnection(db);
     return connection ? PQsocket(connection) : -1;
 }
 
@@ -333,6 +338,19 @@ QSqlQuery TqxfRegistryConnection::Run(const QString& sql, const QVariantList& va
         throw TqxfError(failureText(driverText(q.lastError())));
     }
     return q;
+}
+
+bool TqxfRegistryConnection::ReadServer(const std::function<bool(pg_conn*)>& read) {
+    if (dialect_ != SqlDialect::PostgreSQL) return false;
+    if (!inTransaction_ && (suspect_ || !Database().isOpen())) revive();
+    PGconn* connection = Database().isOpen() ? serverConnection(Database()) : nullptr;
+    // A connection still busy with a statement of the driver's is left to the driver.
+    if (!connection || PQtransactionStatus(connection) == PQTRANS_ACTIVE) return false;
+    bool gaveUp = false;
+    const bool ok = watched([&] { return read(connection); }, &gaveUp);
+    if (gaveUp || PQstatus(connection) != CONNECTION_OK) suspect_ = true;
+    if (gaveUp) throw TqxfError(silentText());
+    return ok;
 }
 
 QStringList TqxfRegistryConnection::tableColumns() {

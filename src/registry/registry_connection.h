@@ -14,6 +14,9 @@
 #include "catalog/sql_connection.h"
 #include "registry/registry_url.h"
 
+// libpq's connection (its PGconn).
+struct pg_conn;
+
 namespace qx {
 
 // The key by which the registry finds an order number ignoring letter case: the number
@@ -57,6 +60,11 @@ public:
     // again before the next statement outside a transaction. A server that does not answer within
     // the answer timeout raises "Сервер реестра заказов … не отвечает …".
     QSqlQuery Run(const QString& sql, const QVariantList& values = {});
+    // Runs `read` on the server connection's own libpq connection, watched as a statement is (a
+    // server that does not answer raises as in Run): for reading many rows without the driver's
+    // work per value. False when the registry is not on a server, the connection is busy or lost,
+    // or `read` gave false; the caller then runs its statement through Run, which reports.
+    bool ReadServer(const std::function<bool(pg_conn*)>& read);
     // Ends a statement that waits for a server at once, as the answer timeout would; may be called
     // from any thread. Nothing happens when no statement runs.
     void Interrupt();

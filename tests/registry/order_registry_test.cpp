@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -499,6 +500,49 @@ TEST_P(RegistryTest, TheFourDisplayOrdersAndTheSearchIgnoreLetterCase) {
     EXPECT_EQ(RegStatusText(3), S("Заказов: 3"));
 }
 
+// Each display order is the rows in order of addition sorted by the field, then the number, both
+// compared as QString::compare ignoring letter case: texts that share their first letters, a text
+// and its continuations, one name in several spellings, numbers and dates that tie.
+TEST_P(RegistryTest, EachDisplayOrderSortsAsTheComparisonIgnoringLetterCase) {
+    const QStringList names{S("Иванов"), S("иванов"), S("ИВАНОВА"), S("Иван"),  S("Ив"),  S("и"),
+                            "",          S("Ёлкин"),  S("ёлка"),    S("Елкин"), "Ivanov", "ivan",
+                            "IVANOV-2",  S("Iвано"),  "a\tb",       "a",        "A b",    S("Straße"),
+                            "STRASSE",   S("Ωмега"),  S("ωмега"),   S("𐐀x"),    S("𐐨y")};
+    std::vector<TRegRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        TRegRow row;
+        row.No = (i % 3 == 0 ? S("Зк-%1") : i % 3 == 1 ? S("зк-%1") : S("ЗК%1")).arg(i * 7 % 53);
+        if (i % 50 == 49) row.No += S("ё");  // numbers that differ only past their first characters
+        row.No += QString::number(i);        // numbers stay unique
+        row.Customer = names[i % names.size()];
+        row.Object = names[(i * 5 + 3) % names.size()] + (i % 4 == 0 ? S(" дом") : QString());
+        row.RegDate = i % 11 == 0 ? QDate() : QDate(2024, 1 + i % 3, 1 + i % 5);
+        rows.push_back(row);
+    }
+    registry_->InsertRows(rows);
+    const std::vector<TRegRow> added = registry_->Rows();
+    ASSERT_EQ(added.size(), rows.size());
+    const auto byText = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); };
+    for (const TRegSortOrder order :
+         {TRegSortOrder::ByNo, TRegSortOrder::ByDate, TRegSortOrder::ByCustName, TRegSortOrder::ByObjName}) {
+        std::vector<TRegRow> expected = added;
+        std::stable_sort(expected.begin(), expected.end(), [&](const TRegRow& a, const TRegRow& b) {
+            if (order == TRegSortOrder::ByDate && a.RegDate != b.RegDate) return a.RegDate < b.RegDate;
+            if (order == TRegSortOrder::ByCustName)
+                if (const int c = byText(a.Customer, b.Customer); c != 0) return c < 0;
+            if (order == TRegSortOrder::ByObjName)
+                if (const int c = byText(a.Object, b.Object); c != 0) return c < 0;
+            return byText(a.No, b.No) < 0;
+        });
+        QStringList listed, wanted;
+        for (const TRegRow& row : registry_->List(order))
+            listed << row.No;
+        for (const TRegRow& row : expected)
+            wanted << row.No;
+        EXPECT_EQ(listed, wanted) << int(order);
+    }
+}
+
 TEST_P(RegistryTest, AWindowedReadGivesTheDisplayOrdersOfTheListAndFindsPrefixesInAnyLetterCase) {
     registerFile(orders("1.qfo370"), OrderSpec{S("б-2"), S("вавилов"), S("Склад"), QDate(2024, 3, 1)});
     registerFile(orders("2.qfo370"), OrderSpec{S("Б-1"), S("Борисов"), S("баня"), QDate(2024, 1, 1)});
@@ -634,6 +678,22 @@ TEST_P(SQLiteRegistryTest, AMissingRegistryDatabaseIsReportedWithItsFile) {
 
 // Rows written by other programs or by hand hold values of every storage kind: the list reads each
 // as the row read alone reads it.
+// Every field of a registry row, as texts to compare.
+QStringList rowFields(const TRegRow& r) {
+    return QStringList{r.No,
+                       r.RegDate.toString(Qt::ISODate),
+                       r.Customer,
+                       r.Object,
+                       r.Address,
+                       r.Phone,
+                       QString::number(r.Cost.Raw),
+                       QString::number(r.Currency),
+                       r.OrderFile,
+                       r.Note,
+                       QString::number(r.RegDate.isNull()),
+                       QString::number(r.RowId)};
+}
+
 TEST_P(SQLiteRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt) {
     QSqlQuery q(registry_->Database());
     ASSERT_TRUE(q.exec(S(R"(INSERT INTO OrderLst (No, RegDate, Customer, Object, Address, Phone, Cost, Currency,
@@ -653,21 +713,38 @@ TEST_P(SQLiteRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt)
     for (const TRegRow& row : rows) {
         const std::optional<TRegRow> alone = registry_->RowById(row.RowId);
         ASSERT_TRUE(alone) << row.No.toStdString();
-        const auto fields = [](const TRegRow& r) {
-            return QStringList{r.No,
-                               r.RegDate.toString(Qt::ISODate),
-                               r.Customer,
-                               r.Object,
-                               r.Address,
-                               r.Phone,
-                               QString::number(r.Cost.Raw),
-                               QString::number(r.Currency),
-                               r.OrderFile,
-                               r.Note,
-                               QString::number(r.RegDate.isNull())};
-        };
-        EXPECT_EQ(fields(row), fields(*alone));
+        EXPECT_EQ(rowFields(row), rowFields(*alone));
     }
+}
+
+// A stored date is its text's first ten characters read as an ISO date, however the text looks.
+TEST_P(SQLiteRegistryTest, TheListReadsEachStoredDateTextAsAnISODate) {
+    const QStringList texts{"2024-02-29",       "2023-02-29", "2024-02-30",       "0000-01-01",     "0001-01-01",
+                            "9999-12-31",       "2024-13-01", "2024-00-10",       "2024-01-00",     "2024-1-05",
+                            "2024/01/05",       "2024.01.05", "2024-01-05T10:00", "2024-01-050",    "2024-01-05x",
+                            "20240105",         "+024-01-05", " 2024-01-05",      S("2024-01-0５"), S("٢٠٢٤-01-05"),
+                            S("2024-01-05 г."), "",           "-2024-01-0"};
+    QSqlQuery q(registry_->Database());
+    ASSERT_TRUE(q.prepare("INSERT INTO OrderLst (No, RegDate, NoKey) VALUES (?, ?, ?)"));
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString no = QString("%1").arg(i, 2, 10, QChar('0'));
+        q.addBindValue(no);
+        q.addBindValue(texts[i]);
+        q.addBindValue(no);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    const std::vector<TRegRow> rows = registry_->List(TRegSortOrder::ByNo);
+    ASSERT_EQ(rows.size(), size_t(texts.size()));
+    int valid = 0;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QDate expected = QDate::fromString(texts[i].left(10), Qt::ISODate);
+        EXPECT_EQ(rows[size_t(i)].RegDate, expected) << texts[i].toStdString();
+        EXPECT_EQ(registry_->RowById(rows[size_t(i)].RowId)->RegDate, expected) << texts[i].toStdString();
+        valid += expected.isValid();
+    }
+    // Both kinds are in the table.
+    EXPECT_GT(valid, 0);
+    EXPECT_LT(valid, texts.size());
 }
 
 // --- Several processes at once ---
@@ -754,6 +831,35 @@ TEST_P(RegistryTest, TwoProcessesRegisteringTheSameNumbersInOtherLetterCaseKeepE
 
 class ServerRegistryTest : public RegistryTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, ServerRegistryTest, ::testing::Values(TestBackend::PostgreSQL), kBackendName);
+
+TEST_P(ServerRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt) {
+    QSqlQuery q(registry_->Database());
+    ASSERT_TRUE(q.exec(S(R"(INSERT INTO "OrderLst" ("No", "RegDate", "Customer", "Object", "Address", "Phone", "Cost",
+                                                     "Currency", "OrderFile", "Note", "NoKey") VALUES
+        ('Ж-1', '2024-02-29', 'Иванов', 'Дача', NULL, '', 1234.5679, 2, 'Ж-1.qfo370', 'примечание', 'ж-1'),
+        ('2', '0044-03-15 BC', 'emoji 😀 и таб	', E'две\nстроки', 'z', 'w', -0.0001, -2147483648, NULL, NULL, '2'),
+        ('3', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        ('4', '10000-01-01', 'a', 'b', 'c', 'd', 99999999999999.9999, 2147483647, 'f', 'n', '4'),
+        ('5', '0001-01-01', 'x', 'y', 'z', 'w', 0.00005, 0, 'f', 'n', '5'),
+        ('6', '9999-12-31', 'x', 'y', 'z', 'w', -12345.6789, 1, 'f', 'n', '6'))")))
+        << q.lastError().text().toStdString();
+    q.finish();
+    const std::vector<TRegRow> rows = registry_->List(TRegSortOrder::ByNo);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].Customer, S("emoji 😀 и таб\t"));
+    EXPECT_EQ(rows[0].Object, S("две\nстроки"));
+    EXPECT_EQ(rows[5].RegDate, QDate(2024, 2, 29));
+    EXPECT_EQ(rows[5].Cost.Raw, 12345679);
+    for (const TRegRow& row : rows) {
+        const std::optional<TRegRow> alone = registry_->RowById(row.RowId);
+        ASSERT_TRUE(alone) << row.No.toStdString();
+        EXPECT_EQ(rowFields(row), rowFields(*alone));
+    }
+    // Rows in order of addition read alike.
+    const std::vector<TRegRow> added = registry_->Rows();
+    ASSERT_EQ(added.size(), 6u);
+    EXPECT_EQ(rowFields(added[0]), rowFields(rows[5]));
+}
 
 TEST_P(ServerRegistryTest, AServerThatCannotBeReachedIsNamedWithItsDatabaseAndTheDriversText) {
     struct Case {
