@@ -26,6 +26,12 @@ enum class DataSetState { Browse, Edit, Insert };
 // Options of the scanning Locate: letter case ignored, texts matched by their beginning.
 enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
+// The columns of a row that carries its version: the number of its last change and who made it
+// when ('YYYY-MM-DD hh:mm:ss'). Added to a table by the first edit that needs them.
+inline constexpr const char* kRowVersionColumn = "RowVersion";
+inline constexpr const char* kChangedByColumn = "ChangedBy";
+inline constexpr const char* kChangedAtColumn = "ChangedAt";
+
 // A table object is used from one thread at a time (the user-interface thread); its indexes and
 // compiled filters are built lazily inside const operations.
 class CatalogTable {
@@ -71,6 +77,16 @@ public:
     ColumnType TypeOfColumn(int column) const;
     // Engine-numbered columns ("INTEGER AUTOINC"): filled on insert, never assigned from copies.
     bool IsAutoIncrement(int column) const;
+    // Columns the table fills itself (engine-numbered and version columns): copies never assign them.
+    bool IsMaintained(int column) const;
+
+    // Rows of a versioned table carry a version: an edit writes a row only while it still holds the
+    // version the table read, and counts the version up with who changed it and when. A row that
+    // another connection changed meanwhile is not written; the edit raises TqxfError naming who
+    // changed it and when, and the row in memory then holds the current values. The version columns
+    // are added to the stored table by the first edit (never by an open). Set before editing.
+    void SetVersioned(bool versioned);
+    bool IsVersioned() const;
 
     // Values of a row; an empty (NULL) column reads as 0 or the empty text.
     // An unknown column name raises TqxfError.
@@ -104,6 +120,7 @@ public:
     void SetCurrent(int row) const;
 
     // Edits, written through to the database and to the rows in memory; errors raise TqxfError.
+    // Each edit is one statement, its own short transaction.
     int AppendRow(const QVariantMap& values);  // returns the new row's index
     void UpdateRow(int row, const QVariantMap& values);
     void DeleteRow(int row);
@@ -118,7 +135,8 @@ public:
     // engine-numbered column); FieldValue() reads the pending row (the current row's value for
     // columns not set, empty for a new row; a null QVariant for an empty column); Post() writes the pending row through
     // (UpdateRow/AppendRow), makes it current and returns to Browse - on an error the state and the
-    // pending values stay; Cancel() drops the pending values. Close() cancels.
+    // pending values stay, except when another connection changed the row meanwhile: then the
+    // pending values are dropped and the row shows what is stored; Cancel() drops the pending values. Close() cancels.
     DataSetState State() const;
     void Edit();
     void Insert();

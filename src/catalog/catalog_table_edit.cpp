@@ -2,7 +2,10 @@
 // memory, and the grid-style edit buffer.
 #include "catalog/catalog_table.h"
 
+#include <QDateTime>
 #include <QSqlError>
+
+#include "common/user_identity.h"
 
 #include "catalog/catalog_table_impl.h"
 
@@ -16,9 +19,84 @@ std::vector<std::pair<int, QVariant>> CatalogTable::Impl::resolveValues(const QV
     std::map<int, QVariant> byColumn;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const int c = column(it.key());
+        if (isVersionColumn(c)) continue;  // the table keeps them itself
         byColumn[c] = toDbValue(c, it.value());
     }
     return {byColumn.begin(), byColumn.end()};
+}
+
+namespace {
+
+bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Who changes a row now, and when, as the version columns store them.
+QVariantList changeStamp() {
+    return {CurrentUserAndHost(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+}
+
+}  // namespace
+
+int CatalogTable::Impl::versionColumn() const {
+    return versioned ? columnIndex(QLatin1String(kRowVersionColumn)) : -1;
+}
+
+bool CatalogTable::Impl::isVersionColumn(int c) const {
+    return versioned && isOneOf(cols[size_t(c)].name, {kRowVersionColumn, kChangedByColumn, kChangedAtColumn});
+}
+
+int64_t CatalogTable::Impl::shownVersion(int r) const {
+    const int c = versionColumn();
+    if (c < 0) return 0;  // read before the table had versions: every row was at version 0
+    const ColumnData& col = cols[size_t(c)];
+    return col.type == ColumnType::Integer ? col.ints[size_t(r)] : static_cast<int64_t>(col.reals[size_t(r)]);
+}
+
+void CatalogTable::Impl::appendEmptyColumn(const QString& columnName, ColumnType type) {
+    ColumnData c;
+    c.name = columnName;
+    c.type = type;
+    const size_t n = rowids.size();
+    c.nulls.assign(n, 1);
+    if (type == ColumnType::Integer) c.ints.assign(n, 0);
+    if (type == ColumnType::Real) c.reals.assign(n, 0);
+    if (type == ColumnType::Text) c.texts.assign(n, QString());
+    colByLower.insert(columnName.toLower(), int(cols.size()));
+    colByName.insert(columnName, int(cols.size()));
+    cols.push_back(std::move(c));
+    invalidate();
+    compiled.clear();
+    columnLists.clear();
+}
+
+void CatalogTable::Impl::ensureVersionColumns() {
+    const std::pair<const char*, ColumnType> wanted[] = {{kRowVersionColumn, ColumnType::Integer},
+                                                         {kChangedByColumn, ColumnType::Text},
+                                                         {kChangedAtColumn, ColumnType::Text}};
+    QSqlDatabase database = db();
+    auto stored = [&](const QString& columnName) {
+        QSqlQuery probe(database);
+        // Qualified: SQLite reads an unknown quoted name alone as a text literal.
+        return probe.exec(
+            QStringLiteral("SELECT %2.%1 FROM %2 WHERE 1 = 0").arg(quoteIdent(columnName), quoteIdent(name)));
+    };
+    for (const auto& [columnName, type] : wanted) {
+        const QString column = QLatin1String(columnName);
+        if (columnIndex(column) >= 0) continue;
+        if (!stored(column)) {
+            QSqlQuery q(database);
+            const QString declared = type == ColumnType::Integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
+            // Another workstation may add it at the same moment: what counts is that it is there.
+            if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(quoteIdent(name), quoteIdent(column), declared)) &&
+                !stored(column))
+                fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, q.lastError().text()));
+        }
+        appendEmptyColumn(column, type);
+    }
 }
 
 int CatalogTable::AppendRow(const QVariantMap& values) {
@@ -51,19 +129,35 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
 
 void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     d->requireRow(row);
+    d->conflicted = false;
     const auto resolved = d->resolveValues(values);
     if (resolved.empty()) return;
+    const int64_t rowid = d->rowids[size_t(row)];
+    const int64_t shown = d->versioned ? d->shownVersion(row) : 0;
+    if (d->versioned) d->ensureVersionColumns();
     QStringList sets;
     for (const auto& [c, v] : resolved)
         sets << quoteIdent(d->cols[size_t(c)].name) + QStringLiteral(" = ?");
+    QString where = QStringLiteral("rowid = ?");
+    if (d->versioned) {
+        for (const char* column : {kRowVersionColumn, kChangedByColumn, kChangedAtColumn})
+            sets << quoteIdent(QLatin1String(column)) + QStringLiteral(" = ?");
+        where += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(quoteIdent(QLatin1String(kRowVersionColumn)));
+    }
     QSqlQuery q(d->db());
     q.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(d->name), sets.join(QStringLiteral(", "))));
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdent(d->name), sets.join(QStringLiteral(", ")), where));
     for (const auto& [c, v] : resolved)
         q.addBindValue(v);
-    const int64_t rowid = d->rowids[size_t(row)];
+    if (d->versioned) {
+        q.addBindValue(qlonglong(shown + 1));
+        for (const QVariant& v : changeStamp())
+            q.addBindValue(v);
+    }
     q.addBindValue(qlonglong(rowid));
+    if (d->versioned) q.addBindValue(qlonglong(shown));
     d->execWrite(q);
+    const bool written = q.numRowsAffected() != 0;
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     d->eraseRow(row);
     d->invalidate();
@@ -73,7 +167,17 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     } else if (currentRowid >= 0) {
         d->current = d->indexOfRowid(currentRowid);
     }
-    if (q.numRowsAffected() == 0) d->fail(Format("Запись таблицы [%s] удалена другим пользователем!", d->name));
+    if (written) return;
+    if (placed < 0 || !d->versioned) d->fail(Format("Запись таблицы [%s] удалена другим пользователем!", d->name));
+    d->conflicted = true;
+    const QString by = Text(placed, QLatin1String(kChangedByColumn));
+    const QDateTime at =
+        QDateTime::fromString(Text(placed, QLatin1String(kChangedAtColumn)), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    d->fail(
+        Format("Запись таблицы [%s] изменена другим пользователем: %s, %s.\r\nИзменения не записаны, показаны "
+               "текущие значения записи.",
+               d->name, by.isEmpty() ? QStringLiteral("?") : by,
+               at.isValid() ? at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QStringLiteral("?")));
 }
 
 void CatalogTable::DeleteRow(int row) {
@@ -190,7 +294,12 @@ int CatalogTable::Post() {
         values.insert(d->cols[size_t(c)].name, v);
     int row = d->current;
     if (d->state == DataSetState::Edit) {
-        UpdateRow(d->current, values);
+        try {
+            UpdateRow(d->current, values);
+        } catch (const TqxfError&) {
+            if (d->conflicted) Cancel();  // the user sees the row as it is stored now
+            throw;
+        }
         row = d->current;
     } else {
         row = AppendRow(values);
@@ -198,6 +307,14 @@ int CatalogTable::Post() {
     d->pending.clear();
     d->state = DataSetState::Browse;
     return row;
+}
+
+void CatalogTable::SetVersioned(bool versioned) {
+    d->versioned = versioned;
+}
+
+bool CatalogTable::IsVersioned() const {
+    return d->versioned;
 }
 
 void CatalogTable::Cancel() {

@@ -74,6 +74,9 @@ TDM::TDM() : d(std::make_unique<Impl>()) {
     T_FrnSchl.SetOrder(QStringLiteral("CatalogID"));
     T_FrnAbd.SetOrder(QStringLiteral("CatalogID"));
     T_FrnDop.SetOrder(QStringLiteral("CatalogID"));
+    // The reference windows edit articles and price groups while other workstations may edit them too.
+    T_Catalog.SetVersioned(true);
+    T_PriceGrp.SetVersioned(true);
 }
 
 TDM::~TDM() {
