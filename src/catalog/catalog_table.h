@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalog/row_version.h"
 #include "common/money.h"
 
 namespace qx {
@@ -25,12 +26,6 @@ enum class DataSetState { Browse, Edit, Insert };
 
 // Options of the scanning Locate: letter case ignored, texts matched by their beginning.
 enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
-
-// The columns of a row that carries its version: the number of its last change and who made it
-// when ('YYYY-MM-DD hh:mm:ss'). Added to a table by the first edit that needs them.
-inline constexpr const char* kRowVersionColumn = "RowVersion";
-inline constexpr const char* kChangedByColumn = "ChangedBy";
-inline constexpr const char* kChangedAtColumn = "ChangedAt";
 
 // A table object is used from one thread at a time (the user-interface thread); its indexes and
 // compiled filters are built lazily inside const operations.

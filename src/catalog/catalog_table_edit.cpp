@@ -2,17 +2,23 @@
 // memory, and the grid-style edit buffer.
 #include "catalog/catalog_table.h"
 
-#include <QDateTime>
 #include <QSqlError>
 
-#include "common/user_identity.h"
-
 #include "catalog/catalog_table_impl.h"
+#include "catalog/server_announcements.h"
 
 namespace qx {
 
 void CatalogTable::Impl::execWrite(QSqlQuery& q) const {
     if (!q.exec()) fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, q.lastError().text()));
+}
+
+void CatalogTable::Impl::announceChange() const {
+    // The edit is written whether or not the others hear of it: they reread at the next one.
+    try {
+        Announce(db(), QLatin1String(kCatalogChannel), name);
+    } catch (const TqxfError&) {
+    }
 }
 
 std::vector<std::pair<int, QVariant>> CatalogTable::Impl::resolveValues(const QVariantMap& values) const {
@@ -31,11 +37,6 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
     return false;
-}
-
-// Who changes a row now, and when, as the version columns store them.
-QVariantList changeStamp() {
-    return {CurrentUserAndHost(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
 }
 
 }  // namespace
@@ -76,27 +77,14 @@ void CatalogTable::Impl::ensureVersionColumns() {
     const std::pair<const char*, ColumnType> wanted[] = {{kRowVersionColumn, ColumnType::Integer},
                                                          {kChangedByColumn, ColumnType::Text},
                                                          {kChangedAtColumn, ColumnType::Text}};
-    QSqlDatabase database = db();
-    auto stored = [&](const QString& columnName) {
-        QSqlQuery probe(database);
-        // Qualified: SQLite reads an unknown quoted name alone as a text literal.
-        return probe.exec(
-            QStringLiteral("SELECT %2.%1 FROM %2 WHERE 1 = 0").arg(quoteIdent(columnName), quoteIdent(name)));
-    };
-    for (const auto& [columnName, type] : wanted) {
-        const QString column = QLatin1String(columnName);
-        if (columnIndex(column) >= 0) continue;
-        if (!stored(column)) {
-            QSqlQuery q(database);
-            const QString declared = type == ColumnType::Integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
-            // Another workstation may add it at the same moment: what counts is that it is there.
-            if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(quoteIdent(name), quoteIdent(column), declared)) &&
-                !stored(column))
-                fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, q.lastError().text()));
-        }
-        appendEmptyColumn(column, type);
-    }
+    bool missing = false;
+    for (const auto& [columnName, type] : wanted)
+        missing = missing || columnIndex(QLatin1String(columnName)) < 0;
+    if (!missing) return;
+    AddRowVersionColumns(db(), name);
+    // Rows read before the table had versions were all at version 0.
+    for (const auto& [columnName, type] : wanted)
+        if (columnIndex(QLatin1String(columnName)) < 0) appendEmptyColumn(QLatin1String(columnName), type);
 }
 
 int CatalogTable::AppendRow(const QVariantMap& values) {
@@ -117,6 +105,7 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
             q.addBindValue(v);
     }
     d->execWrite(q);
+    d->announceChange();
     const int64_t rowid = q.lastInsertId().toLongLong();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     const int row = d->fetchRow(rowid);
@@ -151,13 +140,14 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
         q.addBindValue(v);
     if (d->versioned) {
         q.addBindValue(qlonglong(shown + 1));
-        for (const QVariant& v : changeStamp())
-            q.addBindValue(v);
+        q.addBindValue(ChangedByNow());
+        q.addBindValue(ChangedAtNow());
     }
     q.addBindValue(qlonglong(rowid));
     if (d->versioned) q.addBindValue(qlonglong(shown));
     d->execWrite(q);
     const bool written = q.numRowsAffected() != 0;
+    if (written) d->announceChange();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     d->eraseRow(row);
     d->invalidate();
@@ -170,14 +160,8 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     if (written) return;
     if (placed < 0 || !d->versioned) d->fail(Format("Запись таблицы [%s] удалена другим пользователем!", d->name));
     d->conflicted = true;
-    const QString by = Text(placed, QLatin1String(kChangedByColumn));
-    const QDateTime at =
-        QDateTime::fromString(Text(placed, QLatin1String(kChangedAtColumn)), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    d->fail(
-        Format("Запись таблицы [%s] изменена другим пользователем: %s, %s.\r\nИзменения не записаны, показаны "
-               "текущие значения записи.",
-               d->name, by.isEmpty() ? QStringLiteral("?") : by,
-               at.isValid() ? at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QStringLiteral("?")));
+    d->fail(RowChangedElsewhereText(d->name, Text(placed, QLatin1String(kChangedByColumn)),
+                                    Text(placed, QLatin1String(kChangedAtColumn))));
 }
 
 void CatalogTable::DeleteRow(int row) {
@@ -186,6 +170,7 @@ void CatalogTable::DeleteRow(int row) {
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
     q.addBindValue(qlonglong(d->rowids[size_t(row)]));
     d->execWrite(q);
+    d->announceChange();
     d->eraseRow(row);
     d->invalidate();
     if (d->current > row)
@@ -221,6 +206,7 @@ void CatalogTable::DeleteAll() {
             d->fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", d->name, err));
         }
     }
+    d->announceChange();
     d->clearRows();
     d->invalidate();
     d->current = -1;

@@ -455,6 +455,8 @@ struct CatalogTable::Impl {
     int fetchRow(int64_t rowid);
 
     void execWrite(QSqlQuery& q) const;
+    // Tells the other workstations on a server that the table changed (nothing on a file).
+    void announceChange() const;
 
     std::vector<std::pair<int, QVariant>> resolveValues(const QVariantMap& values) const;
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -754,6 +755,29 @@ TEST_P(RegistryTest, TwoProcessesRegisteringTheSameNumbersInOtherLetterCaseKeepE
 
 class ServerRegistryTest : public RegistryTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, ServerRegistryTest, ::testing::Values(TestBackend::PostgreSQL), kBackendName);
+
+// Every committed write announces itself to the other workstations; a write given up does not.
+TEST_P(ServerRegistryTest, CommittedWritesAreAnnouncedToOtherConnections) {
+    const auto listener = ListenToRegistry(url_);
+    ASSERT_TRUE(listener && listener->IsListening()) << (listener ? listener->Error().toStdString() : "");
+    QSignalSpy heard(listener.get(), &TServerListener::Announced);
+    TRegRow row;
+    row.No = QStringLiteral("A-1");
+    registry_->WriteTransaction([&] {
+        registry_->InsertRow(row);
+        return false;  // given up: rolled back
+    });
+    row.No = QStringLiteral("A-2");
+    registry_->InsertRow(row);
+    for (int i = 0; i < 50 && heard.isEmpty(); ++i)
+        heard.wait(100);
+    heard.wait(300);  // time for one that should not come
+    ASSERT_EQ(heard.count(), 1);
+    EXPECT_EQ(heard.at(0).at(0).toString(), QLatin1String(kRegistryChannel));
+    EXPECT_TRUE(heard.at(0).at(2).toBool());  // this program's own write
+    // A registry file has nothing to listen to.
+    EXPECT_EQ(ListenToRegistry(QString()), nullptr);
+}
 
 TEST_P(ServerRegistryTest, AServerThatCannotBeReachedIsNamedWithItsDatabaseAndTheDriversText) {
     struct Case {
