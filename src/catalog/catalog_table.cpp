@@ -580,6 +580,11 @@ bool CatalogTable::IsAutoIncrement(int column) const {
     return d->cols[size_t(column)].autoInc;
 }
 
+bool CatalogTable::IsMaintained(int column) const {
+    d->requireColumn(column);
+    return d->cols[size_t(column)].autoInc || d->isVersionColumn(column);
+}
+
 QVariant CatalogTable::Value(int row, int column) const {
     d->requireRow(row);
     d->requireColumn(column);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalog/row_version.h"
 #include "common/money.h"
 
 namespace qx {
@@ -75,6 +76,16 @@ public:
     ColumnType TypeOfColumn(int column) const;
     // Engine-numbered columns ("INTEGER AUTOINC"): filled on insert, never assigned from copies.
     bool IsAutoIncrement(int column) const;
+    // Columns the table fills itself (engine-numbered and version columns): copies never assign them.
+    bool IsMaintained(int column) const;
+
+    // Rows of a versioned table carry a version: an edit writes a row only while it still holds the
+    // version the table read, and counts the version up with who changed it and when. A row that
+    // another connection changed meanwhile is not written; the edit raises TqxfError naming who
+    // changed it and when, and the row in memory then holds the current values. The version columns
+    // are added to the stored table by the first edit (never by an open). Set before editing.
+    void SetVersioned(bool versioned);
+    bool IsVersioned() const;
 
     // Values of a row; an empty (NULL) column reads as 0 or the empty text.
     // An unknown column name raises TqxfError.
@@ -108,6 +119,7 @@ public:
     void SetCurrent(int row) const;
 
     // Edits, written through to the database and to the rows in memory; errors raise TqxfError.
+    // Each edit is one statement, its own short transaction.
     int AppendRow(const QVariantMap& values);  // returns the new row's index
     void UpdateRow(int row, const QVariantMap& values);
     void DeleteRow(int row);
@@ -122,7 +134,8 @@ public:
     // engine-numbered column); FieldValue() reads the pending row (the current row's value for
     // columns not set, empty for a new row; a null QVariant for an empty column); Post() writes the pending row through
     // (UpdateRow/AppendRow), makes it current and returns to Browse - on an error the state and the
-    // pending values stay; Cancel() drops the pending values. Close() cancels.
+    // pending values stay, except when another connection changed the row meanwhile: then the
+    // pending values are dropped and the row shows what is stored; Cancel() drops the pending values. Close() cancels.
     DataSetState State() const;
     void Edit();
     void Insert();

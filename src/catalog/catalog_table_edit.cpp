@@ -5,6 +5,7 @@
 #include <QSqlError>
 
 #include "catalog/catalog_table_impl.h"
+#include "catalog/server_announcements.h"
 
 namespace qx {
 
@@ -12,13 +13,78 @@ void CatalogTable::Impl::execWrite(QSqlQuery& q) const {
     if (!q.exec()) fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, q.lastError().text()));
 }
 
+void CatalogTable::Impl::announceChange() const {
+    // The edit is written whether or not the others hear of it: they reread at the next one.
+    try {
+        Announce(db(), QLatin1String(kCatalogChannel), name);
+    } catch (const TqxfError&) {
+    }
+}
+
 std::vector<std::pair<int, QVariant>> CatalogTable::Impl::resolveValues(const QVariantMap& values) const {
     std::map<int, QVariant> byColumn;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const int c = column(it.key());
+        if (isVersionColumn(c)) continue;  // the table keeps them itself
         byColumn[c] = toDbValue(c, it.value());
     }
     return {byColumn.begin(), byColumn.end()};
+}
+
+namespace {
+
+bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int CatalogTable::Impl::versionColumn() const {
+    return versioned ? columnIndex(QLatin1String(kRowVersionColumn)) : -1;
+}
+
+bool CatalogTable::Impl::isVersionColumn(int c) const {
+    return versioned && isOneOf(cols[size_t(c)].name, {kRowVersionColumn, kChangedByColumn, kChangedAtColumn});
+}
+
+int64_t CatalogTable::Impl::shownVersion(int r) const {
+    const int c = versionColumn();
+    if (c < 0) return 0;  // read before the table had versions: every row was at version 0
+    const ColumnData& col = cols[size_t(c)];
+    return col.type == ColumnType::Integer ? col.ints[size_t(r)] : static_cast<int64_t>(col.reals[size_t(r)]);
+}
+
+void CatalogTable::Impl::appendEmptyColumn(const QString& columnName, ColumnType type) {
+    ColumnData c;
+    c.name = columnName;
+    c.type = type;
+    const size_t n = rowids.size();
+    c.nulls.assign(n, 1);
+    if (type == ColumnType::Integer) c.ints.assign(n, 0);
+    if (type == ColumnType::Real) c.reals.assign(n, 0);
+    if (type == ColumnType::Text) c.texts.assign(n, QString());
+    colByLower.insert(columnName.toLower(), int(cols.size()));
+    colByName.insert(columnName, int(cols.size()));
+    cols.push_back(std::move(c));
+    invalidate();
+    compiled.clear();
+    columnLists.clear();
+}
+
+void CatalogTable::Impl::ensureVersionColumns() {
+    const std::pair<const char*, ColumnType> wanted[] = {{kRowVersionColumn, ColumnType::Integer},
+                                                         {kChangedByColumn, ColumnType::Text},
+                                                         {kChangedAtColumn, ColumnType::Text}};
+    bool missing = false;
+    for (const auto& [columnName, type] : wanted)
+        missing = missing || columnIndex(QLatin1String(columnName)) < 0;
+    if (!missing) return;
+    AddRowVersionColumns(db(), name);
+    // Rows read before the table had versions were all at version 0.
+    for (const auto& [columnName, type] : wanted)
+        if (columnIndex(QLatin1String(columnName)) < 0) appendEmptyColumn(QLatin1String(columnName), type);
 }
 
 int CatalogTable::AppendRow(const QVariantMap& values) {
@@ -40,6 +106,7 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
     }
     d->execWrite(q);
     d->noteWritten();
+    d->announceChange();
     const int64_t rowid = q.lastInsertId().toLongLong();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     const int row = d->fetchRow(rowid);
@@ -52,20 +119,37 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
 
 void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     d->requireRow(row);
+    d->conflicted = false;
     const auto resolved = d->resolveValues(values);
     if (resolved.empty()) return;
+    const int64_t rowid = d->rowids[size_t(row)];
+    const int64_t shown = d->versioned ? d->shownVersion(row) : 0;
+    if (d->versioned) d->ensureVersionColumns();
     QStringList sets;
     for (const auto& [c, v] : resolved)
         sets << quoteIdent(d->cols[size_t(c)].name) + QStringLiteral(" = ?");
+    QString where = QStringLiteral("rowid = ?");
+    if (d->versioned) {
+        for (const char* column : {kRowVersionColumn, kChangedByColumn, kChangedAtColumn})
+            sets << quoteIdent(QLatin1String(column)) + QStringLiteral(" = ?");
+        where += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(quoteIdent(QLatin1String(kRowVersionColumn)));
+    }
     QSqlQuery q(d->db());
     q.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(d->name), sets.join(QStringLiteral(", "))));
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdent(d->name), sets.join(QStringLiteral(", ")), where));
     for (const auto& [c, v] : resolved)
         q.addBindValue(v);
-    const int64_t rowid = d->rowids[size_t(row)];
+    if (d->versioned) {
+        q.addBindValue(qlonglong(shown + 1));
+        q.addBindValue(ChangedByNow());
+        q.addBindValue(ChangedAtNow());
+    }
     q.addBindValue(qlonglong(rowid));
+    if (d->versioned) q.addBindValue(qlonglong(shown));
     d->execWrite(q);
     d->noteWritten();
+    const bool written = q.numRowsAffected() != 0;
+    if (written) d->announceChange();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     d->eraseRow(row);
     d->invalidate();
@@ -75,7 +159,11 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     } else if (currentRowid >= 0) {
         d->current = d->indexOfRowid(currentRowid);
     }
-    if (q.numRowsAffected() == 0) d->fail(Format("Запись таблицы [%s] удалена другим пользователем!", d->name));
+    if (written) return;
+    if (placed < 0 || !d->versioned) d->fail(Format("Запись таблицы [%s] удалена другим пользователем!", d->name));
+    d->conflicted = true;
+    d->fail(RowChangedElsewhereText(d->name, Text(placed, QLatin1String(kChangedByColumn)),
+                                    Text(placed, QLatin1String(kChangedAtColumn))));
 }
 
 void CatalogTable::DeleteRow(int row) {
@@ -85,6 +173,7 @@ void CatalogTable::DeleteRow(int row) {
     q.addBindValue(qlonglong(d->rowids[size_t(row)]));
     d->execWrite(q);
     d->noteWritten();
+    d->announceChange();
     d->eraseRow(row);
     d->invalidate();
     if (d->current > row)
@@ -121,6 +210,7 @@ void CatalogTable::DeleteAll() {
         }
     }
     d->noteWritten();
+    d->announceChange();
     d->clearRows();
     d->invalidate();
     d->current = -1;
@@ -194,7 +284,12 @@ int CatalogTable::Post() {
         values.insert(d->cols[size_t(c)].name, v);
     int row = d->current;
     if (d->state == DataSetState::Edit) {
-        UpdateRow(d->current, values);
+        try {
+            UpdateRow(d->current, values);
+        } catch (const TqxfError&) {
+            if (d->conflicted) Cancel();  // the user sees the row as it is stored now
+            throw;
+        }
         row = d->current;
     } else {
         row = AppendRow(values);
@@ -202,6 +297,14 @@ int CatalogTable::Post() {
     d->pending.clear();
     d->state = DataSetState::Browse;
     return row;
+}
+
+void CatalogTable::SetVersioned(bool versioned) {
+    d->versioned = versioned;
+}
+
+bool CatalogTable::IsVersioned() const {
+    return d->versioned;
 }
 
 void CatalogTable::Cancel() {

@@ -289,6 +289,19 @@ struct CatalogTable::Impl {
         if (written) written();
     }
 
+    bool versioned = false;
+    bool conflicted = false;  // the last UpdateRow found the row changed by another connection
+
+    // The version column's index, -1 while the table in memory has none.
+    int versionColumn() const;
+    bool isVersionColumn(int c) const;
+    // The version a row was read with (0: never edited with versions).
+    int64_t shownVersion(int r) const;
+    // Adds the version columns to the stored table where they are missing, and to the rows in
+    // memory (empty: version 0).
+    void ensureVersionColumns();
+    void appendEmptyColumn(const QString& columnName, ColumnType type);
+
     int rows() const { return int(rowids.size()); }
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
@@ -448,6 +461,8 @@ struct CatalogTable::Impl {
     int fetchRow(int64_t rowid);
 
     void execWrite(QSqlQuery& q) const;
+    // Tells the other workstations on a server that the table changed (nothing on a file).
+    void announceChange() const;
 
     std::vector<std::pair<int, QVariant>> resolveValues(const QVariantMap& values) const;
 };

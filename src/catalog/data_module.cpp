@@ -84,6 +84,9 @@ TDM::TDM() : d(std::make_unique<Impl>()) {
             d->catalogVersion.Size = now.Size;
             d->catalogVersion.Modified = now.Modified;
         });
+    // The reference windows edit articles and price groups while other workstations may edit them too.
+    T_Catalog.SetVersioned(true);
+    T_PriceGrp.SetVersioned(true);
 }
 
 TDM::~TDM() {

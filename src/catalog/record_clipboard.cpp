@@ -30,7 +30,7 @@ bool TRec::AssignToDataSet(CatalogTable* dataSet) const {
     if (!dataSet || dataSet != dataSet_) return false;
     for (const TRecField& f : fields_) {
         const int c = dataSet->ColumnIndex(f.FieldName);
-        if (c < 0 || dataSet->IsAutoIncrement(c)) continue;
+        if (c < 0 || dataSet->IsMaintained(c)) continue;
         dataSet->SetFieldValue(f.FieldName, f.Value);
     }
     return true;

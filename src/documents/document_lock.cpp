@@ -18,12 +18,12 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/user_identity.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -57,17 +57,6 @@ const KindTexts& textsOf(TDocumentKind kind) {
 // boot identities), which QLockFile does not read.
 const QByteArray kUserLine = "user=";
 const QByteArray kSinceLine = "since=";
-
-QString currentUserName() {
-    for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty()) return name;
-    }
-#ifndef Q_OS_WIN
-    if (const passwd* entry = getpwuid(geteuid())) return QString::fromLocal8Bit(entry->pw_name);
-#endif
-    return QString();
-}
 
 // Sets the file's modification time to now; the file stays as it is.
 void touch(const QString& path) {
@@ -173,7 +162,7 @@ struct TqxfDocumentLock::Held {
     void Start() {
         QFile file(Path);
         if (file.open(QIODevice::Append))
-            file.write(kUserLine + currentUserName().toUtf8() + '\n' + kSinceLine +
+            file.write(kUserLine + CurrentUserName().toUtf8() + '\n' + kSinceLine +
                        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\n');
         file.close();
         if (file.open(QIODevice::ReadOnly)) Content = file.readAll();

@@ -201,24 +201,42 @@ void TqxfRegistryConnection::openSQLite() {
     }
 }
 
-void TqxfRegistryConnection::openServer() {
-    const QString driver = QStringLiteral("QPSQL");
-    if (!QSqlDatabase::isDriverAvailable(driver))
-        throw TqxfError(Format(kServerUnreachableText, server_.ServerText(), server_.DatabaseName,
-                               "драйвер PostgreSQL (QPSQL) не установлен"));
+QString serverConnectOptions(const TRegistryURL& server, const TRegistryTimeouts& timeouts) {
     // A server that goes silent in the middle of a statement (a workstation's network gone) is
     // given up after about a minute instead of the system's hours.
-    QStringList options{QStringLiteral("connect_timeout=%1").arg(timeouts_.ConnectSeconds),
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(timeouts.ConnectSeconds),
                         QStringLiteral("application_name=quarnix"),
                         QStringLiteral("keepalives=1"),
                         QStringLiteral("keepalives_idle=30"),
                         QStringLiteral("keepalives_interval=10"),
                         QStringLiteral("keepalives_count=3")};
-    if (!server_.SslMode.isEmpty()) options << QStringLiteral("sslmode=") + server_.SslMode;
+    if (!server.SslMode.isEmpty()) options << QStringLiteral("sslmode=") + server.SslMode;
+    return options.join(QLatin1Char(';'));
+}
+
+std::unique_ptr<TServerListener> ListenToRegistry(const QString& registryURL, QObject* parent) {
+    if (registryURL.trimmed().isEmpty()) return nullptr;
+    TRegistryURL server;
+    try {
+        server = TRegistryURL::Parse(registryURL);
+    } catch (const TqxfError&) {
+        return nullptr;  // the registry itself says what is wrong with its address
+    }
+    return std::make_unique<TServerListener>(QStringLiteral("QPSQL"), server.DatabaseName,
+                                             TSqlServer{server.Host, server.Port, server.User, server.Password},
+                                             serverConnectOptions(server, {}),
+                                             QStringList{QLatin1String(kRegistryChannel)}, parent);
+}
+
+void TqxfRegistryConnection::openServer() {
+    const QString driver = QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw TqxfError(Format(kServerUnreachableText, server_.ServerText(), server_.DatabaseName,
+                               "драйвер PostgreSQL (QPSQL) не установлен"));
     watchdog_ = std::make_unique<Watchdog>();
-    connection_ =
-        std::make_unique<SqlConnection>(kConnectionPrefix, server_.DatabaseName, options.join(QLatin1Char(';')), driver,
-                                        TSqlServer{server_.Host, server_.Port, server_.User, server_.Password});
+    connection_ = std::make_unique<SqlConnection>(
+        kConnectionPrefix, server_.DatabaseName, serverConnectOptions(server_, timeouts_), driver,
+        TSqlServer{server_.Host, server_.Port, server_.User, server_.Password});
     if (!connection_->IsOpen()) {
         const QString error = shownText(connection_->Error());
         close();
@@ -428,6 +446,9 @@ void TqxfRegistryConnection::BeginWrite() {
 }
 
 void TqxfRegistryConnection::Commit() {
+    // The other workstations hear of the rows written when, and only if, they are committed.
+    if (dialect_ == SqlDialect::PostgreSQL)
+        Run(QLatin1String(kAnnounceSql), {QLatin1String(kRegistryChannel), AnnouncementPayload(QString())});
     Run(QStringLiteral("COMMIT"));
     inTransaction_ = false;
 }

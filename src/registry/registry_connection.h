@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/server_announcements.h"
 #include "catalog/sql_connection.h"
 #include "registry/registry_url.h"
 
@@ -32,6 +33,13 @@ struct TRegistryTimeouts {
     int StatementMs = 30000;
     int AnswerMs = 40000;
 };
+
+// The driver's options of a connection to the registry's server: its time limits and keep-alives.
+QString serverConnectOptions(const TRegistryURL& server, const TRegistryTimeouts& timeouts);
+
+// A listener to the announcements of rows written into the registry on its server (every commit of
+// a write transaction announces); none for a registry file or an address that does not parse.
+std::unique_ptr<TServerListener> ListenToRegistry(const QString& registryURL, QObject* parent = nullptr);
 
 class TqxfRegistryConnection {
 public:
@@ -72,6 +80,7 @@ public:
     // A write transaction that holds the registry's write lock from its start: another writer
     // waits up to 10 s for it, readers never wait.
     void BeginWrite();
+    // On a server the commit announces the write to the other workstations (kRegistryChannel).
     void Commit();
     // Never raises: the transaction is gone either way.
     void Rollback() noexcept;

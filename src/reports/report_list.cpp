@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "catalog/data_module.h"
+#include "catalog/row_version.h"
+#include "catalog/server_announcements.h"
 #include "common/error.h"
 #include "common/file_utils.h"
 #include "common/format.h"
@@ -25,6 +27,8 @@
 namespace qx {
 
 namespace {
+
+const QString kReportTable = QStringLiteral("Report");
 
 const char* const kMissingTemplateText = "Невозможно найти файл отчета!\r\nФайл: %s.";
 const char* const kMissingGroupTemplateText = "Невозможно найти файл отчета!\r\n";
@@ -68,18 +72,80 @@ void StoreReportRow(QSqlDatabase& db, const TReportListRow& row) {
     run();
 }
 
+std::optional<TReportListRow> FindReportRow(const QSqlDatabase& db, const QString& fileName) {
+    const bool versioned = StoredTableHasColumn(db, kReportTable, QLatin1String(kRowVersionColumn));
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT \"Name\", \"FileName\", \"Default\", \"Copies\", \"Group\", \"USE\", %1 "
+                                 "FROM \"Report\" WHERE \"FileName\" = ? ORDER BY 7 DESC")
+                      .arg(versioned ? QStringLiteral("COALESCE(\"RowVersion\", 0)") : QStringLiteral("0")));
+    query.addBindValue(fileName);
+    if (!query.exec())
+        throw TqxfError(
+            Format("Ошибка чтения базы отчетов [%s]!\r\n(%s)", db.databaseName(), query.lastError().text()));
+    if (!query.next()) return std::nullopt;
+    TReportListRow row;
+    row.Name = query.value(0).toString();
+    row.FileName = query.value(1).toString();
+    row.Default = query.value(2).toInt();
+    row.Copies = query.value(3).toInt();
+    row.Group = query.value(4).toInt();
+    row.Use = query.value(5).toInt();
+    row.Version = query.value(6).toLongLong();
+    return row;
+}
+
 void RegisterReport(const TReportListRow& row) {
     QSqlDatabase db = DM().ReportDb();
-    if (!db.transaction())
-        throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", db.databaseName(), db.lastError().text()));
+    auto writeError = [&](const QString& text) {
+        return TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", db.databaseName(), text));
+    };
     try {
-        StoreReportRow(db, row);
+        AddRowVersionColumns(db, kReportTable);
+    } catch (const TqxfError& e) {
+        throw writeError(e.message());
+    }
+    if (!db.transaction()) throw writeError(db.lastError().text());
+    try {
+        QSqlQuery query(db);
+        auto run = [&] {
+            if (!query.exec()) throw writeError(query.lastError().text());
+        };
+        // The registration read is replaced: deleted only while it holds the version read, and
+        // written anew (at the end of the list, as a new registration is).
+        query.prepare(
+            QStringLiteral("DELETE FROM \"Report\" WHERE \"FileName\" = ? AND COALESCE(\"RowVersion\", 0) = ?"));
+        query.addBindValue(row.FileName);
+        query.addBindValue(QVariant::fromValue<qlonglong>(row.Version));
+        run();
+        query.prepare(
+            QStringLiteral("SELECT \"ChangedBy\", \"ChangedAt\" FROM \"Report\" WHERE \"FileName\" = ? "
+                           "ORDER BY COALESCE(\"RowVersion\", 0) DESC"));
+        query.addBindValue(row.FileName);
+        run();
+        if (query.next())
+            throw TqxfError(
+                RowChangedElsewhereText(kReportTable, query.value(0).toString(), query.value(1).toString()));
+        query.prepare(
+            QStringLiteral("INSERT INTO \"Report\" (\"Name\", \"FileName\", \"Default\", \"Copies\", "
+                           "\"Group\", \"USE\", \"RowVersion\", \"ChangedBy\", \"ChangedAt\") "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant& value :
+             {QVariant(row.Name), QVariant(row.FileName), QVariant(row.Default), QVariant(row.Copies),
+              QVariant(row.Group), QVariant(row.Use), QVariant::fromValue<qlonglong>(row.Version + 1),
+              QVariant(ChangedByNow()), QVariant(ChangedAtNow())})
+            query.addBindValue(value);
+        run();
+        query = QSqlQuery();
+        Announce(db, QLatin1String(kCatalogChannel), kReportTable);
     } catch (...) {
         db.rollback();
         throw;
     }
-    if (!db.commit())
-        throw TqxfError(Format("Ошибка записи в базу отчетов [%s]!\r\n(%s)", db.databaseName(), db.lastError().text()));
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw writeError(error);
+    }
 }
 
 QStringList ReportPrinterNames() {

@@ -4,6 +4,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class QSqlDatabase;
@@ -31,6 +33,9 @@ struct TReportListRow {
     int Copies = 1;
     int Group = 0;
     int Use = 0;  // the "USE" column
+    // The version of the stored registration the row was read with (0: none, or one registered
+    // before registrations had versions).
+    int64_t Version = 0;
 };
 
 // Where a prepared report goes.
@@ -65,7 +70,16 @@ void PrintReportOnPrinter(TqxfReport& report, const QString& printerName, int co
 // Writes a template's row into the report table of db, replacing the rows of the same FileName
 // (compared as written). Raises TqxfError "Ошибка записи в базу отчетов [%s]!\r\n(%s)".
 void StoreReportRow(QSqlDatabase& db, const TReportListRow& row);
-// Registers a template in the run's report table (in one transaction): StoreReportRow.
+// The stored registration of a template file (compared as written) with its version; none when the
+// file is not registered. Raises "Ошибка чтения базы отчетов [%s]!\r\n(%s)".
+std::optional<TReportListRow> FindReportRow(const QSqlDatabase& db, const QString& fileName);
+// Registers a template in the run's report table, in one short transaction: the stored registration
+// of its file is replaced (deleted, and the row written at the end of the table) only while it still
+// holds the row's Version (a file not registered gets a new row); the new row carries the next
+// version with who registered it and when. A registration
+// another workstation changed since the row was read is not overwritten: TqxfError naming who
+// changed it and when (FindReportRow then gives the current one). Other failures raise
+// "Ошибка записи в базу отчетов [%s]!\r\n(%s)".
 void RegisterReport(const TReportListRow& row);
 
 // The report list of one document, as the print dialog holds it.

@@ -312,9 +312,12 @@ void TCatalogUpdateDlg::InstallNewCatalog() {
     backup_ = done.BackupFile;
     install_->setEnabled(false);
     // The program works on with the catalog just installed.
-    DM().ConnectCatalog(Paths().CatalogDir);
-    DM().OpenCatalogTables();
-    if (auto* frame = qobject_cast<TMainForm*>(parentWidget())) frame->UpdateMenuItems();
+    if (auto* frame = qobject_cast<TMainForm*>(parentWidget())) {
+        frame->ReopenCatalog();
+    } else {
+        DM().ConnectCatalog(Paths().CatalogDir);
+        DM().OpenCatalogTables();
+    }
     ShowInfo(
         backup_.isEmpty()
             ? QStringLiteral("Новый каталог установлен.")

@@ -58,6 +58,8 @@ auto guard(Command command) {
 }
 
 constexpr int kPanelWidths[4] = {290, 135, 135, 50};
+// How soon after an announcement the catalog is read again, and how often it looks for an idle moment.
+constexpr int kCatalogRereadMs = 500;
 
 // A child window's sub-window: the size it opens at and the size the area allowed it.
 constexpr const char* kWantedSize = "qxWantedSize";
@@ -492,6 +494,47 @@ void TMainForm::buildStatusBar() {
     }
 }
 
+void TMainForm::ReopenCatalog() {
+    TDM& dm = DM();
+    catalogOpen_ = false;
+    try {
+        dm.ConnectCatalog(Paths().CatalogDir);
+        catalogOpen_ = dm.OpenCatalogTables() == 0;
+    } catch (...) {
+        UpdateMenuItems();
+        throw;
+    }
+    if (catalogOpen_) CheckSettingsCurrency();
+    UpdateMenuItems();
+    if (TMdiChildForm* active = ActiveChild()) active->ActivateContext();
+}
+
+void TMainForm::CatalogChangedElsewhere() {
+    if (!catalogRereadTimer_) {
+        catalogRereadTimer_ = new QTimer(this);
+        catalogRereadTimer_->setObjectName(QStringLiteral("CatalogRereadTimer"));
+        catalogRereadTimer_->setSingleShot(true);
+        catalogRereadTimer_->setInterval(kCatalogRereadMs);
+        connect(catalogRereadTimer_, &QTimer::timeout, this, &TMainForm::rereadCatalogWhenIdle);
+    }
+    catalogRereadTimer_->start();
+}
+
+void TMainForm::rereadCatalogWhenIdle() {
+    // A dialog or progress window finishes with the catalog it started with.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || deferredRunning_) {
+        catalogRereadTimer_->start();
+        return;
+    }
+    try {
+        ReopenCatalog();
+    } catch (const TqxfError& e) {
+        ShowError(e.message());
+        return;
+    }
+    SetStatusText(0, QStringLiteral("Каталог изменен на другом рабочем месте и прочитан заново"));
+}
+
 void TMainForm::Startup() {
     const TqxfPaths& paths = Paths();
     TDM& dm = DM();
@@ -523,6 +566,17 @@ void TMainForm::Startup() {
         ApplyWindowState(*this, TWindowState::wsMaximized);
     }
     repaint();
+
+    // A catalog on a server tells when another workstation changed it.
+    catalogListener_ = std::make_unique<TServerListener>(dm.CatalogDb(), QStringList{QLatin1String(kCatalogChannel)});
+    if (catalogListener_->IsListening()) {
+        connect(catalogListener_.get(), &TServerListener::Announced, this,
+                [this](const QString&, const QString&, bool own) {
+                    if (!own) CatalogChangedElsewhere();
+                });
+    } else {
+        catalogListener_.reset();
+    }
 
     if (settings_->AutoOpenReg && catalogOpen_) post(&TMainForm::OpenRegistryWindow);
     if (paths.ShowPresentations) post(&TMainForm::ShowPresentation);
@@ -564,12 +618,8 @@ bool TMainForm::FollowCatalogChange() {
     refusedCatalog_.reset();
     {
         WaitCursorGuard wait;
-        dm.ConnectCatalog(dir);
-        catalogOpen_ = dm.OpenCatalogTables() == 0;
+        ReopenCatalog();
     }
-    if (catalogOpen_) CheckSettingsCurrency();
-    UpdateMenuItems();
-    if (TMdiChildForm* active = ActiveChild()) active->ActivateContext();
     SetStatusText(0, QStringLiteral("Каталог обновлен на другом рабочем месте"));
     ShowInfo(
         QStringLiteral("Каталог обновлен на другом рабочем месте и открыт заново.\r\nПозиции открытых заказов "

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "catalog/data_module.h"
+#include "catalog/server_announcements.h"
 #include "shell/setup.h"
 #include "ui/mdi_child_form.h"
 
@@ -96,7 +98,17 @@ public:
     // ShutdownSettings (the one place they are saved).
     void Shutdown();
 
-    // --- Command states and tool bars ---
+    // --- The catalog changed elsewhere ---
+    // Reads the catalog again from where the configuration keeps it (connection and tables), checks
+    // the settings' currency against it, sets the commands that need it and the active window's
+    // context: the one way the run goes over to another catalog (an install here, one noticed from
+    // elsewhere, an announcement of a server).
+    void ReopenCatalog();
+    // Another workstation announced a change of the catalog: it is read again at the next moment
+    // no dialog or progress window of the program is open (a dialog finishes with the catalog it
+    // started with), and the status bar says so.
+    void CatalogChangedElsewhere();
+
     void UpdateMenuItems();
     void ShowOrderToolBar();
     void ShowRegistryToolBar();
@@ -219,6 +231,7 @@ private:
     // before it have ended (a modal dialog of one does not start the next).
     void post(void (TMainForm::*command)());
     void runDeferred();
+    void rereadCatalogWhenIdle();
 
     TMainFormContext context_;
     std::unique_ptr<TqxfSetup> settings_;
@@ -245,6 +258,8 @@ private:
     FileDialogRunner fileDialogRunner_;
     QPointer<QWidget> lastFocus_;  // the frame's control that had the keyboard last
     bool focusReturnPosted_ = false;
+    std::unique_ptr<TServerListener> catalogListener_;  // a catalog on a server: its announcements
+    QTimer* catalogRereadTimer_ = nullptr;
 };
 
 }  // namespace qx

@@ -89,9 +89,16 @@ TOrderListForm::TOrderListForm(TMainForm& frame)
                                            [this](const TRegistryWatcher::TAnswer& answer) { changeAnswered(answer); });
     watcher_->Ask();
     refreshTimer_ = new QTimer(this);
+    refreshTimer_->setObjectName(QStringLiteral("AutoRefreshTimer"));
     refreshTimer_->setInterval(kAutoRefreshMs);
     connect(refreshTimer_, &QTimer::timeout, this, &TOrderListForm::autoRefresh);
-    refreshTimer_->start();
+    // A registry on a server announces what is written into it; a registry file is asked.
+    listener_ = ListenToRegistry(Paths().RegistryURL);
+    if (listener_ && listener_->IsListening())
+        connect(listener_.get(), &TServerListener::Announced, this, &TOrderListForm::LookForChanges);
+    else
+        listener_.reset();
+    if (!listener_) refreshTimer_->start();
     connect(model_, &TRegistryModel::SelectionChanged, this, [this] {
         // The frame's "Выборка" asks about the selected rows only while there are some.
         if (Frame().ActiveChild() == this) UpdateRegCommands();
@@ -510,6 +517,16 @@ void TOrderListForm::RefreshView(bool force) {
 }
 
 void TOrderListForm::autoRefresh() {
+    if (listener_) {
+        // Announcements tell of changes; the timer only watches an open question for a server that
+        // does not answer.
+        if (watcher_->WaitingMs() == 0) {
+            refreshTimer_->stop();
+        } else if (watcher_->WaitingMs() > kSlowServerMs) {
+            setServerNote(QStringLiteral("сервер реестра не отвечает"));
+        }
+        return;
+    }
     // Only the window the user works in.
     if (Frame().ActiveChild() != this) return;
     LookForChanges();
@@ -518,9 +535,11 @@ void TOrderListForm::autoRefresh() {
 void TOrderListForm::LookForChanges() {
     if (watcher_->WaitingMs() > kSlowServerMs) setServerNote(QStringLiteral("сервер реестра не отвечает"));
     watcher_->Ask();
+    if (listener_ && !refreshTimer_->isActive()) refreshTimer_->start();
 }
 
 void TOrderListForm::changeAnswered(const TRegistryWatcher::TAnswer& answer) {
+    if (listener_) refreshTimer_->stop();  // the question it watched is answered
     if (!answer.Fault.isEmpty()) {
         setServerNote(QStringLiteral("реестр недоступен"));
         return;
@@ -530,8 +549,13 @@ void TOrderListForm::changeAnswered(const TRegistryWatcher::TAnswer& answer) {
         watchStamp_ = answer.Stamp;
         return;
     }
-    // Never under an edit or a dialog of its own: the next answer tells again.
-    if (Frame().ActiveChild() != this || editing_ || QApplication::activeModalWidget()) return;
+    // Never under an edit or a dialog of its own: the next answer tells again (activating the
+    // window asks; with announcements, the window asks again itself a little later).
+    if (Frame().ActiveChild() != this || editing_ || QApplication::activeModalWidget()) {
+        if (listener_ && Frame().ActiveChild() == this)
+            QTimer::singleShot(kAutoRefreshMs, this, &TOrderListForm::LookForChanges);
+        return;
+    }
     watchStamp_ = answer.Stamp;
     RefreshView(true);
     UpdateRegCommands();

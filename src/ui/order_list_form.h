@@ -133,6 +133,8 @@ private:
     QTimer* refreshTimer_ = nullptr;
     QString changeStamp_;
     std::unique_ptr<TRegistryWatcher> watcher_;
+    // On a server: announcements of rows written elsewhere, instead of asking every few seconds.
+    std::unique_ptr<TServerListener> listener_;
     QString watchStamp_;  // the watcher's last answer
     QString serverNote_;
     AskText askText_;

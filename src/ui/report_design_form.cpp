@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "catalog/data_module.h"
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/file_utils.h"
@@ -540,13 +541,30 @@ bool TReportDesignForm::RegisterTemplate() {
     row.Default = 0;
     row.Copies = 1;
     row.Use = 1;
-    TReportRegisterDlg dialog(this);
-    if (!dialog.Execute(row)) return false;
     try {
-        RegisterReport(row);
+        // Registered already: the registration is replaced only while it stays as it was read.
+        if (const auto stored = FindReportRow(DM().ReportDb(), row.FileName)) row.Version = stored->Version;
     } catch (const std::exception& e) {
         ShowError(ExceptionText(e));
         return false;
+    }
+    for (;;) {
+        TReportRegisterDlg dialog(this);
+        if (!dialog.Execute(row)) return false;
+        try {
+            RegisterReport(row);
+            break;
+        } catch (const std::exception& e) {
+            ShowError(ExceptionText(e));
+            // Registered meanwhile on another workstation: the dialog shows that registration.
+            std::optional<TReportListRow> stored;
+            try {
+                stored = FindReportRow(DM().ReportDb(), row.FileName);
+            } catch (const std::exception&) {
+            }
+            if (!stored || stored->Version == row.Version) return false;
+            row = *stored;
+        }
     }
     statusBar()->showMessage(QStringLiteral("Шаблон зарегистрирован в списке отчетов: %1").arg(row.Name), 5000);
     return true;

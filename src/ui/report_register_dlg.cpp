@@ -73,6 +73,7 @@ TReportRegisterDlg::TReportRegisterDlg(QWidget* owner) : QDialog(owner) {
 
 void TReportRegisterDlg::Fill(const TReportListRow& row) {
     fileName_ = row.FileName;
+    version_ = row.Version;
     fileLab_->setText(row.FileName);
     nameEdit_->setText(row.Name);
     groupCombo_->setCurrentIndex(std::max(0, groupCombo_->findData(row.Group)));
@@ -85,6 +86,7 @@ TReportListRow TReportRegisterDlg::Row() const {
     TReportListRow row;
     row.Name = nameEdit_->text().trimmed();
     row.FileName = fileName_;
+    row.Version = version_;
     row.Default = defaultCheck_->isChecked() ? 1 : 0;
     row.Copies = copiesEdit_->value();
     row.Group = groupCombo_->currentData().toInt();

@@ -33,6 +33,7 @@ public:
 
 private:
     QString fileName_;
+    int64_t version_ = 0;  // the version of the registration the dialog was filled from
     QLabel* fileLab_;
     QLineEdit* nameEdit_;
     QComboBox* groupCombo_;

@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "catalog/catalog_table.h"
+#include "catalog/record_clipboard.h"
 #include "common/error.h"
+#include "common/user_identity.h"
 #include "support/catalog_fixture.h"
 
 using namespace qx;
@@ -436,4 +438,101 @@ TEST(TableEditState, EditInsertPostAndCancelAsAGridDoes) {
     EXPECT_EQ(messageOf([&] { set.SetFieldValue("Key", 5); }),
               QStringLiteral("Поле [Key] таблицы [FrnSet] не может быть изменено!"));
     set.Cancel();
+}
+
+namespace {
+
+// The stored row of an article: price, version and who changed it, as another program reads them.
+struct StoredArticle {
+    double Price = 0;
+    QVariant Version, ChangedBy;
+};
+
+StoredArticle storedArticle(const QString& catalogDir, const QString& id) {
+    TDM reader;
+    reader.Connect(catalogDir, QString(), QString());
+    QSqlQuery q(reader.CatalogDb());
+    StoredArticle a;
+    const bool versioned = q.exec(R"(SELECT "Catalog"."RowVersion" FROM "Catalog" WHERE 1 = 0)");
+    q.prepare(versioned ? R"(SELECT "Price", "RowVersion", "ChangedBy" FROM "Catalog" WHERE "ID" = ?)"
+                        : R"(SELECT "Price", NULL, NULL FROM "Catalog" WHERE "ID" = ?)");
+    q.addBindValue(id);
+    if (q.exec() && q.next()) a = {q.value(0).toDouble(), q.value(1), q.value(2)};
+    return a;
+}
+
+void editPrice(CatalogTable& t, const QString& id, double price) {
+    t.SetCurrent(t.Locate("ID", {id}));
+    t.Edit();
+    t.SetFieldValue("Price", price);
+    t.Post();
+}
+
+}  // namespace
+
+// Two workstations on one catalog file: each edit writes a row only while it holds the version the
+// workstation was shown; the later one is refused, told who changed the row, and shown its values.
+TEST(TableVersions, AnEditOfARowChangedElsewhereIsRefusedAndShowsTheCurrentValues) {
+    CatalogFixture cat(R"(INSERT INTO Catalog (ID, Article, Price) VALUES ('A-1', 'A-1', 10), ('A-2', 'A-2', 20);)");
+    CatalogTable& first = cat.dm().T_Catalog;
+    TDM secondModule;
+    secondModule.Connect(cat.CatalogDir(), QString(), QString());
+    CatalogTable& second = secondModule.T_Catalog;
+    second.Open();
+    // Opening and reading write nothing: the version columns come with the first edit.
+    EXPECT_FALSE(first.HasColumn(kRowVersionColumn));
+    EXPECT_TRUE(storedArticle(cat.CatalogDir(), "A-1").Version.isNull());
+
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "ivanov");
+    editPrice(first, "A-1", 12);
+    const QString ivanov = CurrentUserAndHost();
+    StoredArticle stored = storedArticle(cat.CatalogDir(), "A-1");
+    EXPECT_EQ(stored.Price, 12);
+    EXPECT_EQ(stored.Version.toLongLong(), 1);
+    EXPECT_EQ(stored.ChangedBy.toString(), ivanov);
+
+    // The second workstation still shows 10: its edit is refused, names who changed the row, drops
+    // what it typed and shows the stored row.
+    qputenv("USER", "petrov");
+    const QString refusal = messageOf([&] { editPrice(second, "A-1", 15); });
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("Запись таблицы [Catalog] изменена другим пользователем: ") + ivanov + ", "))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("Изменения не записаны, показаны текущие значения записи.")))
+        << refusal.toStdString();
+    EXPECT_EQ(second.State(), DataSetState::Browse);
+    const int row = second.Locate("ID", {"A-1"});
+    EXPECT_EQ(second.Real(row, "Price"), 12);
+    EXPECT_EQ(second.Text(row, kChangedByColumn), ivanov);
+    EXPECT_EQ(storedArticle(cat.CatalogDir(), "A-1").Price, 12);
+
+    // Having seen the current row, the second workstation's next edit is written; now the first
+    // one holds the old version and is refused in its turn.
+    editPrice(second, "A-1", 15);
+    stored = storedArticle(cat.CatalogDir(), "A-1");
+    EXPECT_EQ(stored.Price, 15);
+    EXPECT_EQ(stored.Version.toLongLong(), 2);
+    EXPECT_EQ(stored.ChangedBy.toString(), CurrentUserAndHost());
+    EXPECT_NE(messageOf([&] { editPrice(first, "A-1", 11); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(first.Real(first.Locate("ID", {"A-1"}), "Price"), 15);
+    EXPECT_EQ(storedArticle(cat.CatalogDir(), "A-1").Price, 15);
+    // Rows nobody else changed are written by both, whichever read the table first.
+    editPrice(second, "A-2", 21);
+    EXPECT_EQ(storedArticle(cat.CatalogDir(), "A-2").Price, 21);
+
+    // A copied row does not carry the version or the author of its source.
+    first.SetCurrent(first.Locate("ID", {"A-1"}));
+    const TRec copy(&first, false, std::nullopt);
+    first.Insert();
+    copy.AssignToDataSet(&first);
+    first.SetFieldValue("ID", "A-3");
+    first.Post();
+    EXPECT_EQ(storedArticle(cat.CatalogDir(), "A-3").Price, 15);
+    EXPECT_TRUE(storedArticle(cat.CatalogDir(), "A-3").Version.isNull());
+    EXPECT_TRUE(storedArticle(cat.CatalogDir(), "A-3").ChangedBy.isNull());
+    if (user.isNull())
+        qunsetenv("USER");
+    else
+        qputenv("USER", user);
 }

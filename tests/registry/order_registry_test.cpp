@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -859,6 +860,29 @@ TEST_P(ServerRegistryTest, TheListReadsEveryStoredValueAsTheRowReadAloneReadsIt)
     const std::vector<TRegRow> added = registry_->Rows();
     ASSERT_EQ(added.size(), 6u);
     EXPECT_EQ(rowFields(added[0]), rowFields(rows[5]));
+}
+
+// Every committed write announces itself to the other workstations; a write given up does not.
+TEST_P(ServerRegistryTest, CommittedWritesAreAnnouncedToOtherConnections) {
+    const auto listener = ListenToRegistry(url_);
+    ASSERT_TRUE(listener && listener->IsListening()) << (listener ? listener->Error().toStdString() : "");
+    QSignalSpy heard(listener.get(), &TServerListener::Announced);
+    TRegRow row;
+    row.No = QStringLiteral("A-1");
+    registry_->WriteTransaction([&] {
+        registry_->InsertRow(row);
+        return false;  // given up: rolled back
+    });
+    row.No = QStringLiteral("A-2");
+    registry_->InsertRow(row);
+    for (int i = 0; i < 50 && heard.isEmpty(); ++i)
+        heard.wait(100);
+    heard.wait(300);  // time for one that should not come
+    ASSERT_EQ(heard.count(), 1);
+    EXPECT_EQ(heard.at(0).at(0).toString(), QLatin1String(kRegistryChannel));
+    EXPECT_TRUE(heard.at(0).at(2).toBool());  // this program's own write
+    // A registry file has nothing to listen to.
+    EXPECT_EQ(ListenToRegistry(QString()), nullptr);
 }
 
 TEST_P(ServerRegistryTest, AServerThatCannotBeReachedIsNamedWithItsDatabaseAndTheDriversText) {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include "catalog/data_module.h"
 #include "common/error.h"
+#include "common/user_identity.h"
 #include "pdf_tools.h"
 #include "report_fixture.h"
 #include "reports/template_engine.h"
@@ -211,6 +213,51 @@ TEST_F(ReportListTest, ARegisteredTemplateReplacesTheRowOfItsFile) {
     list.SetShowAll(true);
     list.Execute(*fixture.SelectionOf(fixture.SaveOrder(*order, "z.qfo370")));
     EXPECT_EQ(names(), QStringList({"Выборка", "Бланк выборки"}));
+}
+
+// Two workstations register the same template: a registration changed since it was read is not
+// overwritten; the refusal names who changed it, and the current registration can be read again.
+TEST_F(ReportListTest, ARegistrationChangedOnAnotherWorkstationIsNotOverwritten) {
+    TReportListRow mine = FindReportRow(DM().ReportDb(), "%\\a.html").value();
+    EXPECT_EQ(mine.Name, "Предложение");
+    EXPECT_EQ(mine.Version, 0) << "registered before registrations had versions";
+    TReportListRow theirs = mine;
+    theirs.Name = "Их предложение";
+    {
+        TDM other;  // another workstation's connection to the same report list
+        other.Connect(QString(), QString(), DM().ReportDir());
+        const ScopedDM installed(other);
+        RegisterReport(theirs);
+    }
+    mine.Name = "Моё предложение";
+    QString refusal;
+    try {
+        RegisterReport(mine);
+    } catch (const TqxfError& e) {
+        refusal = e.Message;
+    }
+    EXPECT_TRUE(
+        refusal.startsWith("Запись таблицы [Report] изменена другим пользователем: " + CurrentUserAndHost() + ", "))
+        << refusal.toStdString();
+    TReportListRow stored = FindReportRow(DM().ReportDb(), "%\\a.html").value();
+    EXPECT_EQ(stored.Name, "Их предложение");
+    EXPECT_EQ(stored.Version, 1);
+
+    // Registered again from the current registration, it is written.
+    mine.Version = stored.Version;
+    RegisterReport(mine);
+    stored = FindReportRow(DM().ReportDb(), "%\\a.html").value();
+    EXPECT_EQ(stored.Name, "Моё предложение");
+    EXPECT_EQ(stored.Version, 2);
+
+    // A file nobody registered gets its first version; registering it as new a second time means
+    // someone registered it meanwhile.
+    const TReportListRow fresh{"Бланк", "%\\new.html", 0, 1, 11, 1};
+    EXPECT_FALSE(FindReportRow(DM().ReportDb(), fresh.FileName).has_value());
+    RegisterReport(fresh);
+    EXPECT_EQ(FindReportRow(DM().ReportDb(), fresh.FileName).value().Version, 1);
+    EXPECT_THROW(RegisterReport(fresh), TqxfError);
+    EXPECT_EQ(FindReportRow(DM().ReportDb(), fresh.FileName).value().Version, 1);
 }
 
 TEST(ReportPrinter, AnUnknownPrinterIsNamed) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <algorithm>
 
 #include "banner/banner_thread.h"
+#include "catalog/data_module.h"
 #include "common/format.h"
 #include "desktop_fixture.h"
 #include "shell/rate_date.h"
@@ -367,6 +370,54 @@ TEST_F(MainFormTest, TheRegistryWindowOpensAtStartWhenTheSettingAsksForIt) {
     frame.RegistryCommand();
     Pump();
     EXPECT_EQ(frame.Children().size(), 1) << "the registry command shows the window that exists";
+}
+
+// Another workstation changed the catalog: a dialog open at that moment finishes with the catalog
+// it started with; once it is gone the program reads the catalog again and says so.
+TEST_F(MainFormTest, ACatalogChangedElsewhereIsReadAgainWhenNoDialogIsOpen) {
+    AddConfig("DUV");
+    LoadConfig();
+    TMainForm& frame = StartFrame();
+    Pump();
+    ASSERT_TRUE(frame.CatalogOpen());
+    const QString id = QStringLiteral("T-1");
+    const double price = 5;
+    auto storePrice = [&](const char* sql, double value) {
+        TDM other;  // another workstation's connection to the catalog
+        other.Connect(Paths().CatalogDir, QString(), QString());
+        QSqlQuery q(other.CatalogDb());
+        q.prepare(QString::fromLatin1(sql));
+        q.addBindValue(value);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec());
+    };
+    storePrice(R"(INSERT INTO "Catalog" ("Price", "ID") VALUES (?, ?))", price);
+    frame.ReopenCatalog();
+    ASSERT_GE(DM().T_Catalog.Locate("ID", {id}), 0);
+    storePrice(R"(UPDATE "Catalog" SET "Price" = ? WHERE "ID" = ?)", price + 7);
+    auto priceShown = [&] { return DM().T_Catalog.Real(DM().T_Catalog.Locate("ID", {id}), "Price"); };
+    auto runEvents = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+
+    QDialog dialog(&frame);
+    dialog.setModal(true);
+    dialog.show();
+    Pump();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    frame.CatalogChangedElsewhere();
+    runEvents(1500);
+    EXPECT_EQ(priceShown(), price) << "not under an open dialog";
+    EXPECT_NE(frame.StatusText(0), "Каталог изменен на другом рабочем месте и прочитан заново");
+
+    dialog.close();
+    runEvents(1500);
+    EXPECT_EQ(priceShown(), price + 7);
+    EXPECT_EQ(frame.StatusText(0), "Каталог изменен на другом рабочем месте и прочитан заново");
+    EXPECT_TRUE(frame.CatalogOpen());
 }
 
 TEST_F(MainFormTest, ClosingTheFrameClosesChildrenFromTheLastAndStopsAtARefusal) {

@@ -453,6 +453,32 @@ protected:
     TOrderListForm* form_ = nullptr;
 };
 
+// On a server the window does not ask every few seconds: the announcement of a row registered
+// elsewhere brings it.
+TEST_F(ServerRegistryWindowTest, ARowRegisteredElsewhereShowsOnItsAnnouncementWithoutTheTimer) {
+    const auto* timer = form_->findChild<QTimer*>("AutoRefreshTimer");
+    ASSERT_NE(timer, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (timer->isActive() && clock.elapsed() < 5000)
+        runEvents(50);  // the first answers: the timer only watched the open question
+    EXPECT_FALSE(timer->isActive()) << "no question asked on a timer";
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 0");
+    {
+        TqxfOrderRegistry other(Paths().RegistryDir, Paths().RegistryURL);
+        TRegRow row;
+        row.No = QStringLiteral("S-1");
+        row.Customer = QStringLiteral("Сидоров");
+        other.InsertRow(row);
+    }
+    clock.restart();
+    while (form_->Model().rowCount() == 0 && clock.elapsed() < 5000)
+        runEvents(50);
+    ASSERT_EQ(form_->Model().rowCount(), 1);
+    EXPECT_EQ(form_->Model().RowAt(0)->No, "S-1");
+    EXPECT_EQ(frame_->StatusText(0), "Заказов: 1");
+}
+
 TEST_F(ServerRegistryWindowTest, ASlowServerIsSaidOnceInTheStatusBarAndNeverBlocksTheWindow) {
     runEvents(500);  // the first answer, the mark later ones are compared with
     EXPECT_EQ(frame_->StatusText(0), "Заказов: 0");

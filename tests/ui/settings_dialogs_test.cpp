@@ -21,6 +21,7 @@
 #include "common/codec.h"
 #include "common/datetime.h"
 #include "common/format.h"
+#include "common/user_identity.h"
 #include "common/version.h"
 #include "desktop_fixture.h"
 #include "set_furn_fixture.h"
@@ -320,6 +321,36 @@ TEST_F(ReferenceGridTest, APriceGroupIsPastedAsANewRowThroughTheRecordClipboard)
     EXPECT_EQ(stored(dm_.T_PriceGrp, "GroupID", 3, "Name"), S("Опт"));
     EXPECT_EQ(stored(dm_.T_PriceGrp, "GroupID", 3, "Reduce_1"), "-5");
     EXPECT_EQ(dm_.T_PriceGrp.RowCount(), 3);
+}
+
+// Another workstation changed an article while this one showed it: the edit is refused naming who
+// changed it, the grid shows the stored price, and an edit made on that is written.
+TEST_F(ReferenceGridTest, AnArticleChangedOnAnotherWorkstationIsNotOverwrittenAndShowsWhatIsStored) {
+    TCatalogDlg dialog(dm_.T_Catalog, dm_.T_Currency, dm_.T_PriceGrp);
+    dialog.show();
+    TCatalogGrid& grid = *dialog.Grid();
+    TCatalogGridModel& model = *dialog.Model();
+    {
+        TDM other;
+        other.Connect(catalog_.CatalogDir(), QString(), QString());
+        other.T_Catalog.Open();
+        other.T_Catalog.UpdateRow(other.T_Catalog.Locate("ID", {"A-1"}), {{"Price", 20}});
+    }
+    catalog_.Messages.clear();
+    typeInto(grid, 0, "Price", "14,75");
+    EXPECT_FALSE(grid.PostEdits());
+    const QString refusal = catalog_.Messages.texts(MessageKind::Error).value(0);
+    EXPECT_TRUE(
+        refusal.startsWith(S("Запись таблицы [Catalog] изменена другим пользователем: ") + CurrentUserAndHost()))
+        << refusal.toStdString();
+    EXPECT_EQ(model.State(), DataSetState::Browse);
+    EXPECT_TRUE(model.data(model.index(0, model.FieldIndex("Price"))).toString().startsWith("20"))
+        << model.data(model.index(0, model.FieldIndex("Price"))).toString().toStdString();
+    EXPECT_EQ(stored(dm_.T_Catalog, "ID", "A-1", "Price"), "20");
+
+    typeInto(grid, 0, "Price", "14,75");
+    ASSERT_TRUE(grid.PostEdits());
+    EXPECT_EQ(stored(dm_.T_Catalog, "ID", "A-1", "Price"), "14,75");
 }
 
 TEST_F(ReferenceGridTest, AnArticlePriceIsEditedABadOneRefusedWithTheRowKeptAndACancelWritesNothing) {

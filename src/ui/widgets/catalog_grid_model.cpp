@@ -438,6 +438,14 @@ bool TCatalogGridModel::Post() {
         written = table_.Post();
     } catch (const TqxfError& e) {
         ShowError(e.Message);
+        if (table_.State() == DataSetState::Browse) {
+            // Another workstation changed the row meanwhile: the table dropped the edit and holds
+            // the row as it is stored now, which the view shows.
+            editTableRow_ = -1;
+            refusal_ = Refusal();
+            Refresh();
+            emit StateChanged();
+        }
         return false;
     }
     editTableRow_ = -1;
