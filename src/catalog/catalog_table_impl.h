@@ -278,6 +278,9 @@ struct CatalogTable::Impl {
     };
     mutable RecentLocate recentLocates[4];
     mutable unsigned nextRecentLocate = 0;
+    uint64_t revision = newRevision();
+    // What readers prepared from the rows, by the tags of their types (see CatalogTable::Prepared).
+    mutable std::vector<std::pair<const void*, std::shared_ptr<void>>> prepared;
     std::shared_ptr<const CompiledFilter> permanent;
 
     DataSetState state = DataSetState::Browse;
@@ -315,11 +318,17 @@ struct CatalogTable::Impl {
     [[noreturn, gnu::cold, gnu::noinline]] void failRow(int row) const;
     [[noreturn, gnu::cold, gnu::noinline]] void failColumn(int c) const;
 
-    // Drops the hash indexes (and Locate's memory of them); they are built again on next use.
+    // A revision no table of the run has had.
+    static uint64_t newRevision();
+
+    // Drops the hash indexes (and Locate's memory of them), which are built again on next use, and
+    // what readers prepared from the rows; the table has a new revision.
     void invalidate() {
         indexes.clear();
         for (RecentLocate& recent : recentLocates)
             recent = RecentLocate();
+        revision = newRevision();
+        prepared.clear();
     }
 
     // ---- storage ----
