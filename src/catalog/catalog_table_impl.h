@@ -245,6 +245,8 @@ struct HashIndex {
 };
 
 inline constexpr int kCompiledCacheLimit = 1024;
+inline constexpr size_t kFilteredAnswerLimit = 256;
+inline constexpr size_t kFilteredRowsLimit = 65536;
 
 }  // namespace catalog_table_internal
 
@@ -268,6 +270,11 @@ struct CatalogTable::Impl {
     mutable int current = -1;
     mutable std::map<std::vector<int>, HashIndex> indexes;
     mutable QHash<QString, std::shared_ptr<const CompiledFilter>> compiled;
+    // The rows of the filters asked for since the last change, by their texts: a selection asks
+    // for the same few filters sash after sash. Small answers only, up to kFilteredRowsLimit rows
+    // in all.
+    mutable QHash<QString, std::vector<int>> filtered;
+    mutable size_t filteredRows = 0;
     mutable QHash<QString, std::vector<int>> columnLists;
     // The last few column lists Locate was asked for, with their resolved columns and index: a
     // lookup repeated in a loop costs neither a hash of the list's text nor a search of the indexes.
@@ -329,6 +336,8 @@ struct CatalogTable::Impl {
             recent = RecentLocate();
         revision = newRevision();
         prepared.clear();
+        filtered.clear();
+        filteredRows = 0;
     }
 
     // ---- storage ----
