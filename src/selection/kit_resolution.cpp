@@ -309,7 +309,7 @@ TPreparedSelection& PreparedOf(const TSelectionContext& context) {
 bool AdmitsKitProperties(const TSelectionContext& context, int32_t propKey, int slot) {
     for (const TSelectionContext::TPropertyMatch& m : context.PropertyMatches)
         if (m.PropKey == propKey && m.Slot == slot) return m.Admits;
-    const bool admits = MatchProperties(propKey, context.Kit->Props, slot);
+    const bool admits = PreparedOf(context).AdmitsProperties(propKey, context.Kit->Props, slot);
     context.PropertyMatches.push_back({propKey, slot, admits});
     return admits;
 }

@@ -7,6 +7,7 @@
 #include "catalog/catalog_table.h"
 #include "catalog/data_module.h"
 #include "catalog/filter_expression.h"
+#include "catalog/lookups.h"
 
 namespace qx {
 
@@ -62,19 +63,30 @@ const std::vector<int>& TPreparedSelection::PartRows(TPreparedElement& element, 
     return element.PartRows;
 }
 
+bool TPreparedSelection::AdmitsProperties(int32_t propKey, const QStringList& lines, int slot) {
+    std::vector<PropertyAnswer>& answers = propertyAnswers_[(uint64_t(uint32_t(propKey)) << 32) | uint32_t(slot)];
+    for (const PropertyAnswer& a : answers)
+        if (a.Lines == lines) return a.Admits;
+    const bool admits = MatchProperties(propKey, lines, slot);
+    answers.push_back({lines, admits});
+    return admits;
+}
+
 std::shared_ptr<TPreparedSelection> PreparedSelection(TDM& dm) {
     // Kept with FrnSet, it goes with every change of the rules; the other tables are compared by
     // revision.
     const std::shared_ptr<KeptSelection> kept = dm.T_FrnSet.Prepared<KeptSelection>();
     const std::shared_ptr<TPreparedSelection>& s = kept->Selection;
     if (s && s->dm_ == &dm && s->itemsRevision_ == dm.T_FrnItem.Revision() &&
-        s->articlesRevision_ == dm.T_FrnArt.Revision() && s->partsRevision_ == dm.T_FrnItoI.Revision())
+        s->articlesRevision_ == dm.T_FrnArt.Revision() && s->partsRevision_ == dm.T_FrnItoI.Revision() &&
+        s->propertiesRevision_ == dm.T_FrnProp.Revision())
         return s;
     auto fresh = std::make_shared<TPreparedSelection>();
     fresh->dm_ = &dm;
     fresh->itemsRevision_ = dm.T_FrnItem.Revision();
     fresh->articlesRevision_ = dm.T_FrnArt.Revision();
     fresh->partsRevision_ = dm.T_FrnItoI.Revision();
+    fresh->propertiesRevision_ = dm.T_FrnProp.Revision();
     kept->Selection = fresh;
     return fresh;
 }

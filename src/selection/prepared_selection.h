@@ -3,6 +3,7 @@
 // change, so that selecting one sash after another does not look up and parse the same rows again.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -53,19 +54,28 @@ public:
     int PartRow(TPreparedElement& element, const QString& code) const;
     // The rows of the element's parts in FrnItoI, in table order.
     const std::vector<int>& PartRows(TPreparedElement& element, const QString& code) const;
+    // MatchProperties of property set `propKey`, a kit's property lines and a slot, asked once
+    // per answer (an answer that fails is asked again).
+    bool AdmitsProperties(int32_t propKey, const QStringList& lines, int slot);
 
 private:
     friend std::shared_ptr<TPreparedSelection> PreparedSelection(TDM& dm);
     TDM* dm_ = nullptr;
-    // The revisions of the tables other than FrnSet the elements come from.
-    uint64_t itemsRevision_ = 0, articlesRevision_ = 0, partsRevision_ = 0;
+    // The revisions of the tables other than FrnSet the elements and answers come from.
+    uint64_t itemsRevision_ = 0, articlesRevision_ = 0, partsRevision_ = 0, propertiesRevision_ = 0;
+    struct PropertyAnswer {
+        QStringList Lines;
+        bool Admits;
+    };
+    // By property set and slot.
+    std::unordered_map<uint64_t, std::vector<PropertyAnswer>> propertyAnswers_;
     std::unordered_map<QString, std::vector<TPreparedRule>> kits_;
     // Node-based: an element stays where it is while others are added.
     std::unordered_map<QString, TPreparedElement> elements_;
 };
 
-// The prepared selection of a data module; a new one when FrnSet, FrnItem, FrnArt or FrnItoI has
-// changed since the kept one was made. The caller's pointer keeps it whole for a selection run.
+// The prepared selection of a data module; a new one when FrnSet, FrnItem, FrnArt, FrnItoI or
+// FrnProp has changed since the kept one was made. The caller's pointer keeps it whole for a selection run.
 std::shared_ptr<TPreparedSelection> PreparedSelection(TDM& dm);
 
 }  // namespace qx

@@ -307,6 +307,10 @@ TEST(KitResolution, PropertyLinesApplyToTheirSlot) {
     EXPECT_EQ(SelectionFixture::ItemDetails(f.Select(sash)), QStringList{"A-1 x1 kit=H1 side=0 len=0 note= origin="});
     kit.Props = QStringList{"0=101", "1=103"};
     EXPECT_EQ(SelectionFixture::ItemDetails(f.Select(sash)), QStringList{"A-1 x10 kit=D1 side=0 len=0 note= origin="});
+    // The property set edited: the next selection answers by the set as it is now.
+    f.dm().T_FrnProp.AppendRow({{"PropKey", 7}, {"ID", 103}});
+    EXPECT_EQ(SelectionFixture::ItemDetails(f.Select(sash)),
+              (QStringList{"A-1 x1 kit=H1 side=0 len=0 note= origin=", "A-1 x10 kit=D1 side=0 len=0 note= origin="}));
 }
 
 // Elements take the outer, inner, opening-dependent or hardware colour.
