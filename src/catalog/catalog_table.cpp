@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 
@@ -433,6 +434,11 @@ int CatalogTable::Impl::fetchRow(int64_t rowid) {
     return lo;
 }
 
+uint64_t CatalogTable::Impl::newRevision() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 CatalogTable::CatalogTable(QString name, QString objectName) : d(std::make_unique<Impl>()) {
     d->name = std::move(name);
     d->objectName = std::move(objectName);
@@ -497,6 +503,25 @@ void CatalogTable::Close() {
     d->current = -1;
     d->state = DataSetState::Browse;
     d->pending.clear();
+}
+
+uint64_t CatalogTable::Revision() const {
+    return d->revision;
+}
+
+std::shared_ptr<void> CatalogTable::preparedData(const void* tag) const {
+    for (const auto& [t, data] : d->prepared)
+        if (t == tag) return data;
+    return {};
+}
+
+void CatalogTable::setPreparedData(const void* tag, std::shared_ptr<void> data) const {
+    for (auto& [t, kept] : d->prepared)
+        if (t == tag) {
+            kept = std::move(data);
+            return;
+        }
+    d->prepared.emplace_back(tag, std::move(data));
 }
 
 bool CatalogTable::IsOpen() const {

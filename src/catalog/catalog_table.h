@@ -114,6 +114,24 @@ public:
     std::vector<int> Filter(const QString& expression) const;
     int FilterCount(const QString& expression) const;
 
+    // A number that changes with every change of the rows, their order or the columns (open,
+    // refresh, edit, re-sort, close); no two states of any tables of the run share one.
+    uint64_t Revision() const;
+    // What a reader prepares from the rows (parsed rules, say), kept with the table, one object of
+    // each type T, made empty on first use and dropped by every change that moves Revision(): a
+    // reader never sees what it prepared from rows that have changed since. The holder of the
+    // pointer keeps the object alive across a change.
+    template <class T>
+    std::shared_ptr<T> Prepared() const {
+        static const char tag = 0;
+        std::shared_ptr<T> data = std::static_pointer_cast<T>(preparedData(&tag));
+        if (!data) {
+            data = std::make_shared<T>();
+            setPreparedData(&tag, data);
+        }
+        return data;
+    }
+
     // The shared cursor that lookups leave on the row they found (-1: none).
     int Current() const;
     void SetCurrent(int row) const;
@@ -145,6 +163,9 @@ public:
     void Cancel();
 
 private:
+    std::shared_ptr<void> preparedData(const void* tag) const;
+    void setPreparedData(const void* tag, std::shared_ptr<void> data) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

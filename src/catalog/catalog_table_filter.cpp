@@ -336,7 +336,18 @@ int CatalogTable::Locate(const QString& columns, const QVariantList& values, int
 
 std::vector<int> CatalogTable::Filter(const QString& expression) const {
     d->requireOpen();
-    return d->filter(*d->compile(expression));
+    const auto kept = d->filtered.constFind(expression);
+    if (kept != d->filtered.constEnd()) return kept.value();
+    std::vector<int> rows = d->filter(*d->compile(expression));
+    if (rows.size() <= kFilteredAnswerLimit) {
+        if (d->filteredRows + rows.size() > kFilteredRowsLimit || d->filtered.size() >= kCompiledCacheLimit) {
+            d->filtered.clear();
+            d->filteredRows = 0;
+        }
+        d->filteredRows += rows.size();
+        d->filtered.insert(expression, rows);
+    }
+    return rows;
 }
 
 int CatalogTable::FilterCount(const QString& expression) const {

@@ -246,6 +246,8 @@ struct HashIndex {
 };
 
 inline constexpr int kCompiledCacheLimit = 1024;
+inline constexpr size_t kFilteredAnswerLimit = 256;
+inline constexpr size_t kFilteredRowsLimit = 65536;
 
 }  // namespace catalog_table_internal
 
@@ -269,6 +271,11 @@ struct CatalogTable::Impl {
     mutable int current = -1;
     mutable std::map<std::vector<int>, HashIndex> indexes;
     mutable QHash<QString, std::shared_ptr<const CompiledFilter>> compiled;
+    // The rows of the filters asked for since the last change, by their texts: a selection asks
+    // for the same few filters sash after sash. Small answers only, up to kFilteredRowsLimit rows
+    // in all.
+    mutable QHash<QString, std::vector<int>> filtered;
+    mutable size_t filteredRows = 0;
     mutable QHash<QString, std::vector<int>> columnLists;
     // The last few column lists Locate was asked for, with their resolved columns and index: a
     // lookup repeated in a loop costs neither a hash of the list's text nor a search of the indexes.
@@ -279,6 +286,9 @@ struct CatalogTable::Impl {
     };
     mutable RecentLocate recentLocates[4];
     mutable unsigned nextRecentLocate = 0;
+    uint64_t revision = newRevision();
+    // What readers prepared from the rows, by the tags of their types (see CatalogTable::Prepared).
+    mutable std::vector<std::pair<const void*, std::shared_ptr<void>>> prepared;
     std::shared_ptr<const CompiledFilter> permanent;
 
     DataSetState state = DataSetState::Browse;
@@ -334,11 +344,19 @@ struct CatalogTable::Impl {
     [[noreturn, gnu::cold, gnu::noinline]] void failRow(int row) const;
     [[noreturn, gnu::cold, gnu::noinline]] void failColumn(int c) const;
 
-    // Drops the hash indexes (and Locate's memory of them); they are built again on next use.
+    // A revision no table of the run has had.
+    static uint64_t newRevision();
+
+    // Drops the hash indexes (and Locate's memory of them), which are built again on next use, and
+    // what readers prepared from the rows; the table has a new revision.
     void invalidate() {
         indexes.clear();
         for (RecentLocate& recent : recentLocates)
             recent = RecentLocate();
+        revision = newRevision();
+        prepared.clear();
+        filtered.clear();
+        filteredRows = 0;
     }
 
     // ---- storage ----

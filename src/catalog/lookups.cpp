@@ -1,6 +1,7 @@
 // lookups.cpp — single questions to the catalog tables; each leaves its table on the row it found.
 #include "catalog/lookups.h"
 
+#include <QHash>
 #include <QStringBuilder>
 
 #include "catalog/data_module.h"
@@ -107,10 +108,33 @@ QVariant GetCatalogValue(const QString& code, const QString& column, bool silent
     return t.Value(row, column);
 }
 
+namespace {
+
+// The answers of IsVirtualArticle, kept with the catalog table until it changes: the selection asks
+// for every article it adds.
+struct VirtualArticles {
+    struct Answer {
+        int Row;  // -1: the catalog lacks the article
+        bool Virtual;
+    };
+    QHash<QString, Answer> Answers;
+};
+
+}  // namespace
+
 bool IsVirtualArticle(const QString& code) {
     if (code.isEmpty()) return false;
+    const CatalogTable& t = DM().T_Catalog;
+    const std::shared_ptr<VirtualArticles> kept = t.Prepared<VirtualArticles>();
+    const auto found = kept->Answers.constFind(code);
+    if (found != kept->Answers.constEnd()) {
+        if (found->Row >= 0) t.SetCurrent(found->Row);  // as the look-up would
+        return found->Virtual;
+    }
     const int row = findArticleRow(code);
-    return row >= 0 && DM().T_Catalog.Int(row, QStringLiteral("Virtual")) == 1;
+    const bool isVirtual = row >= 0 && t.Int(row, QStringLiteral("Virtual")) == 1;
+    kept->Answers.insert(code, {row, isVirtual});
+    return isVirtual;
 }
 
 // --- Kits ---

@@ -67,6 +67,9 @@ struct ArticlePriceMemo::Impl {
     const TqxfCurrencyList* Rates = nullptr;
     int32_t Currency = 0;
     bool Bound = false;  // Rates and Currency are those of the prices below
+    // The catalog and price groups the prices were found in, at the revisions they had then.
+    const CatalogTable* Catalog = nullptr;
+    uint64_t CatalogRevision = 0, GroupRevision = 0;
     QHash<QString, Found> Prices;
 };
 
@@ -85,18 +88,26 @@ ArticlePriceMemo::~ArticlePriceMemo() {
 Money ArticlePrice(const TqxfCurrencyList* rates, int32_t currency, const QString& code, bool silent) {
     ArticlePriceMemo::Impl* memo = activeMemo;
     if (memo && memo->Bound && (memo->Rates != rates || memo->Currency != currency)) memo = nullptr;
+    // Prices found in a catalog that has changed since (or in another one) are forgotten.
+    TDM& dm = DM();
+    if (memo && memo->Bound &&
+        (memo->Catalog != &dm.T_Catalog || memo->CatalogRevision != dm.T_Catalog.Revision() ||
+         memo->GroupRevision != dm.T_PriceGrp.Revision())) {
+        memo->Prices.clear();
+        memo->Bound = false;
+    }
     if (memo) {
         const auto found = memo->Prices.constFind(code);
         if (found != memo->Prices.constEnd()) {
-            DM().T_Catalog.SetCurrent(found->CatalogRow);
-            if (found->GroupRow >= 0) DM().T_PriceGrp.SetCurrent(found->GroupRow);
+            dm.T_Catalog.SetCurrent(found->CatalogRow);
+            if (found->GroupRow >= 0) dm.T_PriceGrp.SetCurrent(found->GroupRow);
             return found->Price;
         }
     }
 
     const float activeRate = FindRate(rates, currency);
     const Money target = RoundMoney(activeRate);
-    const CatalogTable& catalog = DM().T_Catalog;
+    const CatalogTable& catalog = dm.T_Catalog;
     const int row = catalog.Locate(QStringLiteral("ID"), {code});
     if (row < 0) {
         if (silent) return Money{};
@@ -113,8 +124,11 @@ Money ArticlePrice(const TqxfCurrencyList* rates, int32_t currency, const QStrin
     if (memo) {
         memo->Rates = rates;
         memo->Currency = currency;
+        memo->Catalog = &catalog;
+        memo->CatalogRevision = catalog.Revision();
+        memo->GroupRevision = dm.T_PriceGrp.Revision();
         memo->Bound = true;
-        memo->Prices.insert(code, {result, row, group != 0 ? DM().T_PriceGrp.Current() : -1});
+        memo->Prices.insert(code, {result, row, group != 0 ? dm.T_PriceGrp.Current() : -1});
     }
     return result;
 }

@@ -48,8 +48,9 @@ private:
 // While it lives, ArticlePrice remembers the prices it found, by rates, currency and article, and
 // gives them again (leaving the catalog's cursors where the first lookup left them): a reprice
 // asks for the same articles position after position, and nothing in the catalog, the rates or
-// the price groups changes meanwhile. Failures are never remembered. Scopes nest; the innermost
-// one remembers.
+// the price groups changes meanwhile (a change of the catalog's or the price groups' table, or
+// another data module, makes it forget what it found). Failures are never remembered. Scopes
+// nest; the innermost one remembers.
 class ArticlePriceMemo {
 public:
     ArticlePriceMemo();

@@ -1,6 +1,7 @@
 // flugel.cpp — sash geometry, catalog formulas, side limits of kits, kit choices and the sash image.
 #include "construction/flugel.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -296,8 +297,18 @@ TqxfFlugel* TqxfFlugel::Partner() const {
 }
 
 long double TqxfFlugel::EvalFormula(const QString& text) const {
+    // Each formula text is parsed once per thread: the rules of a catalog evaluate the same few
+    // texts on every sash. A parsed expression never changes; one that does not parse is not kept.
+    thread_local QHash<QString, Expression> parsed;
+    auto it = parsed.constFind(text);
+    if (it == parsed.constEnd()) {
+        if (parsed.size() >= 1024) parsed.clear();
+        it = parsed.insert(text, Expression::Parse(text));
+    }
+    // A copy shares the tree and stays whole if evaluating parses another formula meanwhile.
+    const Expression expression = it.value();
     FlugelFormulaContext context(*this);
-    return EvaluateExpression(text, context).toNumber();
+    return expression.Evaluate(context).toNumber();
 }
 
 bool TqxfFlugel::KitFits(const QString& kitID) const {

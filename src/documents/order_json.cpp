@@ -445,6 +445,8 @@ void BuildOrderFromSpec(TqxfOrder& order, const QJsonObject& json) {
     if (header.Has("Currencies")) readRates(order, header.Array("Currencies"), QStringLiteral("header.Currencies"));
 
     PricingContextScope context(order);
+    // The positions of an order ask for the prices of the same articles again and again.
+    ArticlePriceMemo prices;
     const QJsonArray positions = spec.Array("positions");
     // An order with neither a number nor a position is no order: nothing would tell it apart.
     if (order.No.trimmed().isEmpty() && positions.isEmpty())

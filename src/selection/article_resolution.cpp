@@ -14,6 +14,7 @@
 #include "common/messages.h"
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
+#include "selection/prepared_selection.h"
 
 namespace qx {
 
@@ -218,22 +219,33 @@ TArticleFilter BuildArticleFilter(const TArticleRequest& r, const TElementFlags&
     return out;
 }
 
-TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns) {
+TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns, TPreparedSelection* prepared,
+                              TPreparedElement* element) {
     TColumnCache ownColumns;
     if (!columns) columns = &ownColumns;
+    if (prepared && !element) element = &prepared->Element(r.Element);
     TDM& dm = DM();
     TArticleResult result;
 
     // An element without any article is left out silently, even when it is required.
-    const QVariantList key{r.Element};
-    if (dm.T_FrnArt.Locate(kIdColumn, key) < 0) return result;
+    if ((prepared ? prepared->ArticleRow(*element, r.Element) : dm.T_FrnArt.Locate(kIdColumn, {r.Element})) < 0)
+        return result;
 
     const CatalogTable& items = dm.T_FrnItem;
-    const int itemRow = items.Locate(kIdColumn, key);
+    const int itemRow = prepared ? prepared->ItemRow(*element, r.Element) : items.Locate(kIdColumn, {r.Element});
     if (itemRow < 0) throw TqxfError(Format("Элемент фурнитуры [%s] не найден в документации!", r.Element));
     const int* ic = columns->Resolve(items, kItemColumns, kItemColumnCount);
     const QString elementName = items.Text(itemRow, ic[kItemName]);
-    const TElementFlags flags = ReadElementFlags(items, itemRow, *columns);
+    TElementFlags flags;
+    if (!prepared) {
+        flags = ReadElementFlags(items, itemRow, *columns);
+    } else {
+        if (!element->FlagsRead) {
+            element->Flags = ReadElementFlags(items, itemRow, *columns);
+            element->FlagsRead = true;
+        }
+        flags = element->Flags;
+    }
 
     const TArticleFilter filter = BuildArticleFilter(r, flags);
     const CatalogTable& articles = dm.T_FrnArt;
@@ -287,18 +299,20 @@ TArticleResult ResolveArticle(const TArticleRequest& r, TColumnCache* columns) {
 void ExpandComposite(const TSelectionContext& context, const QString& element, const QString& kitCode, int32_t count,
                      int slot, int32_t sideNo) {
     TDM& dm = DM();
+    TPreparedSelection& prepared = PreparedOf(context);
+    TPreparedElement& composite = prepared.Element(element);
     const CatalogTable& parts = dm.T_FrnItoI;
-    const QVariantList key{element};
-    if (parts.Locate(kIdColumn, key) < 0) return;  // not a composite element
+    if (prepared.PartRow(composite, element) < 0) return;  // not a composite element
 
     const CatalogTable& items = dm.T_FrnItem;
-    const int itemRow = items.Locate(kIdColumn, key);
+    const int itemRow = prepared.ItemRow(composite, element);
     if (itemRow < 0) throw TqxfError(Format("Элемент фурнитуры [%s] не найден в документации!", element));
     const QString name = items.Text(itemRow, context.Columns.Resolve(items, kItemColumns, kItemColumnCount)[kItemName]);
 
     const int* pc = context.Columns.Resolve(parts, kPartColumns, kPartColumnCount);
     TqxfFurnComp& kit = *context.Kit;
-    const std::vector<int> rows = parts.Filter(QLatin1String("ID = ") % FilterText(element));
+    // The rows stay where they are while other elements are prepared.
+    const std::vector<int>& rows = prepared.PartRows(composite, element);
     for (int row : rows) {
         const QString part = parts.Text(row, pc[kPartItem]);
         if (part.isEmpty())
@@ -320,7 +334,7 @@ void ExpandComposite(const TSelectionContext& context, const QString& element, c
         request.Color = ElementColor(context, ToColorCondition(parts.Int(row, pc[kPartColorCondition])));
         request.Weight = context.Weight;
         request.Params = context.Params;
-        const TArticleResult found = ResolveArticle(request, &context.Columns);
+        const TArticleResult found = ResolveArticle(request, &context.Columns, &prepared);
         if (!found.Found) continue;
 
         const QString note = parts.Text(row, pc[kPartNote]);

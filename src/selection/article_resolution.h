@@ -8,6 +8,8 @@
 
 namespace qx {
 
+struct TPreparedElement;
+
 // The inputs of one article resolution, in the order the rules hand them over.
 struct TArticleRequest {
     QString Element;       // element code (FrnItem.ID, FrnArt.ID)
@@ -76,8 +78,11 @@ TArticleFilter BuildArticleFilter(const TArticleRequest& request, const TElement
 // Picks the article of an element; when several fit the user chooses among them. An element
 // without any article is not found, silently. A required element that has articles none of which
 // fits raises TqxfError quoting the filter (or the rule's alert text). `columns` may be shared by
-// the calls of one selection run; without it the call finds its columns itself.
-TArticleResult ResolveArticle(const TArticleRequest& request, TColumnCache* columns = nullptr);
+// the calls of one selection run; without it the call finds its columns itself. With `prepared`
+// the element's rows and flags are taken from it (`element`, when given, is the request's element
+// there).
+TArticleResult ResolveArticle(const TArticleRequest& request, TColumnCache* columns = nullptr,
+                              TPreparedSelection* prepared = nullptr, TPreparedElement* element = nullptr);
 
 // Fits the parts of a composite element (none when the element is not composite) into the
 // context's kit record: each part that the properties and mullion type admit is resolved and added

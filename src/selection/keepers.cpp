@@ -11,6 +11,7 @@
 #include "common/format.h"
 #include "construction/furn_comp.h"
 #include "selection/article_resolution.h"
+#include "selection/prepared_selection.h"
 
 namespace qx {
 
@@ -67,8 +68,9 @@ void AddKeepers(const TSelectionContext& context) {
 
     // Whether a keeper element belongs to the kit's hardware system: a group that is a multiple of
     // 100 is a whole family, any other group one system; elements without a group serve every system.
+    TPreparedSelection& prepared = PreparedOf(context);
     auto systemAdmits = [&](const QString& element) {
-        const int row = elements.Locate(QStringLiteral("ID"), QVariantList{element});
+        const int row = prepared.ItemRow(prepared.Element(element), element);
         if (row < 0) return true;
         const int64_t group = elements.Int(row, context.Columns.Resolve(elements, kElementColumns, 1)[0]);
         if (group == 0) return true;
@@ -96,7 +98,7 @@ void AddKeepers(const TSelectionContext& context) {
             request.Direct = context.Direct;
             request.StulpType = context.StulpType;
             request.Params = context.Params;
-            const TArticleResult found = ResolveArticle(request, &context.Columns);
+            const TArticleResult found = ResolveArticle(request, &context.Columns, &prepared);
             if (!found.Found) continue;
             const QString origin = context.KeepSeparate
                                        ? Format("%s -> Элемент:%s -> Артикул:%s", item.Origin, element, found.Article)

@@ -16,6 +16,7 @@
 #include "construction/flugel.h"
 #include "construction/furn_comp.h"
 #include "selection/article_resolution.h"
+#include "selection/prepared_selection.h"
 
 namespace qx {
 
@@ -72,13 +73,19 @@ public:
           userHandleHeight_(userHandleHeight),
           multiplier_(multiplier),
           dm_(DM()),
+          prepared_(PreparedOf(context)),
           reader_(dm_.T_FrnSet, &context.Columns) {}
 
-    void Resolve(int row);
+    void Resolve(TPreparedRule& rule);
 
 private:
     // The element's name (its FrnItem Name, empty when the catalog lacks the element).
     const QString& elementName();
+    // The rule's element, as prepared.
+    TPreparedElement& element() {
+        if (!rule_->Element) rule_->Element = &prepared_.Element(rule_->Rule.Item);
+        return *rule_->Element;
+    }
     [[noreturn]] void fail(const char* message) {
         throw TqxfError(Format(QString::fromUtf8(message), name_, elementName()));
     }
@@ -101,9 +108,10 @@ private:
     const bool userHandleHeight_;
     const int32_t multiplier_;
     TDM& dm_;
+    TPreparedSelection& prepared_;
     const SetRuleReader reader_;
 
-    TSetRule rule_;
+    TPreparedRule* rule_ = nullptr;
     QString elementName_;
     bool elementNameRead_ = false;
 };
@@ -119,7 +127,7 @@ const QString& KitRules::elementName() {
     if (!elementNameRead_) {
         elementNameRead_ = true;
         const CatalogTable& items = dm_.T_FrnItem;
-        const int row = items.Locate(kIdColumn, QVariantList{rule_.Item});
+        const int row = prepared_.ItemRow(element(), rule_->Rule.Item);
         elementName_ =
             row < 0
                 ? QString()
@@ -132,7 +140,7 @@ const QString& KitRules::elementName() {
 // names a side or corner the sash lacks.
 bool KitRules::conditionsHold() {
     const TqxfFlugel& sash = *context_.Sash;
-    const TSetRule& r = rule_;
+    const TSetRule& r = rule_->Rule;
 
     if (!AdmitsKitProperties(context_, r.PropKey, slot_)) return false;
 
@@ -174,7 +182,7 @@ bool KitRules::conditionsHold() {
 // The quantity S by the rule's scaling.
 int32_t KitRules::quantity() {
     const TqxfFlugel& sash = *context_.Sash;
-    const TSetRule& r = rule_;
+    const TSetRule& r = rule_->Rule;
     long double value = 0;
     switch (r.ScaleCondition) {
         case TScaleCondition::Width:
@@ -198,15 +206,22 @@ int32_t KitRules::quantity() {
                           name_, zeroStep ? elementName() : QString());
 }
 
-void KitRules::Resolve(int row) {
+void KitRules::Resolve(TPreparedRule& rule) {
     // The rest of a rule is read only when its conditions hold.
-    reader_.ReadConditions(row, rule_);
-    const TSetRule& r = rule_;
+    rule_ = &rule;
+    if (!rule.ConditionsRead) {
+        reader_.ReadConditions(rule.Row, rule.Rule);
+        rule.ConditionsRead = true;
+    }
+    const TSetRule& r = rule.Rule;
     elementNameRead_ = false;
     if (r.Item.isEmpty())
         throw TqxfError(Format("В БД наборов фурнитуры в комплекте\r\n[%s] содержится пустой элемент!", name_));
     if (!conditionsHold()) return;
-    reader_.ReadRest(row, rule_);
+    if (!rule.RestRead) {
+        reader_.ReadRest(rule.Row, rule.Rule);
+        rule.RestRead = true;
+    }
 
     TqxfFlugel& sash = *context_.Sash;
     TqxfFurnComp& kit = *context_.Kit;
@@ -236,7 +251,7 @@ void KitRules::Resolve(int row) {
     }
 
     const CatalogTable& items = dm_.T_FrnItem;
-    const int elementRow = items.Locate(kIdColumn, QVariantList{r.Item});
+    const int elementRow = prepared_.ItemRow(element(), r.Item);
     const bool isVirtual =
         elementRow >= 0 && items.Int(elementRow, context_.Columns.Resolve(items, kElementColumns,
                                                                           kElementColumnCount)[kElementVirtual]) == 1;
@@ -264,7 +279,7 @@ void KitRules::Resolve(int row) {
         request.Condition = r.Condition;
         request.WidthMm = context_.WidthMm;
         request.HeightMm = context_.HeightMm;
-        const TArticleResult found = ResolveArticle(request, &context_.Columns);
+        const TArticleResult found = ResolveArticle(request, &context_.Columns, &prepared_, &element());
         if (found.Found) {
             if (!userHandleHeight_ && found.HandleHeight != 0) {
                 int64_t handleSide = r.HandleSideNo - 1;
@@ -286,10 +301,15 @@ void KitRules::Resolve(int row) {
 
 }  // namespace
 
+TPreparedSelection& PreparedOf(const TSelectionContext& context) {
+    if (!context.Prepared) context.Prepared = PreparedSelection(DM());
+    return *context.Prepared;
+}
+
 bool AdmitsKitProperties(const TSelectionContext& context, int32_t propKey, int slot) {
     for (const TSelectionContext::TPropertyMatch& m : context.PropertyMatches)
         if (m.PropKey == propKey && m.Slot == slot) return m.Admits;
-    const bool admits = MatchProperties(propKey, context.Kit->Props, slot);
+    const bool admits = PreparedOf(context).AdmitsProperties(propKey, context.Kit->Props, slot);
     context.PropertyMatches.push_back({propKey, slot, admits});
     return admits;
 }
@@ -317,11 +337,11 @@ void ResolveKit(const QString& kitCode, int slot, const TSelectionContext& conte
     if (context.Params.OpenType == 2 && kits.Int(kitRow, kc[kKitTFlugelAvailable]) == 0)
         throw TqxfError(Format("Не допускается установка комплекта [%s] на T-образную створку!", kitCode));
 
-    // Each walk has its own row list: nested lookups on the same tables cannot disturb it.
-    const std::vector<int> rows = dm.T_FrnSet.Filter(QLatin1String("ID = ") % FilterText(kitCode));
+    // The kit's rules stay where they are while other kits and elements are prepared.
+    std::vector<TPreparedRule>& prepared = PreparedOf(context).KitRules(kitCode);
     KitRules rules(kitCode, kitName, slot, context, userHandleHeight, multiplier);
-    for (int row : rows)
-        rules.Resolve(row);
+    for (TPreparedRule& rule : prepared)
+        rules.Resolve(rule);
 }
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "selection/set_rule.h"
@@ -10,6 +11,7 @@ namespace qx {
 
 class TqxfFlugel;
 class TqxfFurnComp;
+class TPreparedSelection;
 
 // Parameters of the sash, looked up once per selection run.
 struct TSashParams {
@@ -54,7 +56,13 @@ struct TSelectionContext {
         bool Admits;
     };
     mutable std::vector<TPropertyMatch> PropertyMatches;
+    // The kits' rules and elements as the catalog's tables hold them, taken on first need and held
+    // for the run.
+    mutable std::shared_ptr<TPreparedSelection> Prepared;
 };
+
+// The context's prepared selection (of the run's data module).
+TPreparedSelection& PreparedOf(const TSelectionContext& context);
 
 // Whether property set `propKey` admits the kit's property lines of `slot` (MatchProperties,
 // asked once per set and slot in a selection run: the kit's lines do not change during it).

@@ -116,22 +116,26 @@ const int* TColumnCache::Resolve(const CatalogTable& table, const char* const* n
     }
     const std::vector<QString>& text = it->second;
     // The positions found by an earlier run on the same table object serve again while the table
-    // has the same columns there (reading a column's name is cheaper than finding it by name).
+    // has the same columns there (reading a column's name is cheaper than finding it by name); an
+    // unchanged table has them without looking.
     thread_local std::vector<Entry> earlier;
-    auto same = std::find_if(earlier.begin(), earlier.end(), [&](const Entry& e) {
+    const uint64_t revision = table.Revision();
+    auto same = std::find_if(earlier.begin(), earlier.end(), [&](Entry& e) {
         if (e.Table != &table || e.Names != names) return false;
+        if (e.Revision == revision) return true;
         for (int i = 0; i < count; ++i) {
             if (e.Columns[i] >= table.ColumnCount()) return false;
             const QString name = table.ColumnName(e.Columns[i]);
             if (name != text[i] && name.compare(text[i], Qt::CaseInsensitive) != 0) return false;
         }
+        e.Revision = revision;
         return true;
     });
     if (same != earlier.end()) {
         entries_.push_back(*same);
         return entries_.back().Columns.data();
     }
-    Entry entry{&table, names, std::vector<int>(count)};
+    Entry entry{&table, names, std::vector<int>(count), revision};
     for (int i = 0; i < count; ++i) {
         const int column = table.ColumnIndex(text[i]);
         if (column < 0)

@@ -117,6 +117,7 @@ private:
         const CatalogTable* Table;
         const char* const* Names;
         std::vector<int> Columns;
+        uint64_t Revision;  // the table's when the positions were last seen to hold
     };
     std::vector<Entry> entries_;
 };

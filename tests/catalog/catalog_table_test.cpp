@@ -128,6 +128,53 @@ TEST(TableFilterIndex, KeyedFiltersAgreeWithAFullScanAfterEdits) {
     EXPECT_EQ(articlesOf(t, t.Filter("Color = 'RAL9016' and 1 = 1")), QStringLiteral("A-0,B-1,B-2"));
 }
 
+// The same filter texts asked again after every kind of change: each answer equals the rows a
+// scan of the table finds then (an answer kept from before a change would not).
+TEST(TableFilterIndex, RepeatedFiltersFollowEveryChangeOfTheRows) {
+    CatalogFixture cat(QString::fromUtf8(kArticles));
+    CatalogTable& t = cat.dm().T_FrnArt;
+    struct Probe {
+        const char* Filter;
+        std::function<bool(int row)> Passes;
+    };
+    const std::vector<Probe> probes = {
+        {"ID = 'E1'", [&](int r) { return t.Text(r, "ID") == "E1"; }},
+        {"ID = 'E1' and Color = 'RAL9016'",
+         [&](int r) { return t.Text(r, "ID") == "E1" && t.Text(r, "Color") == "RAL9016"; }},
+        {"FalzLuft = 12 or Direct = 3", [&](int r) { return t.Int(r, "FalzLuft") == 12 || t.Int(r, "Direct") == 3; }},
+        {"CatalogID = 'Z-9'", [&](int r) { return t.Text(r, "CatalogID") == "Z-9"; }},
+    };
+    auto check = [&](const char* when) {
+        for (const Probe& p : probes) {
+            QStringList scanned;
+            for (int r = 0; r < t.RowCount(); ++r)
+                if (p.Passes(r)) scanned << t.Text(r, "CatalogID");
+            for (int round = 0; round < 2; ++round)
+                EXPECT_EQ(articlesOf(t, t.Filter(p.Filter)), scanned.join(',')) << when << ": " << p.Filter;
+        }
+    };
+    check("as loaded");
+    t.UpdateRow(t.Locate("CatalogID", {"B-1"}), {{"ID", "E1"}, {"Color", "RAL9016"}});
+    check("after an update");
+    t.AppendRow({{"ID", "E1"}, {"CatalogID", "Z-9"}, {"FalzLuft", 12}});
+    check("after an append");
+    t.DeleteRow(t.Locate("CatalogID", {"A-1"}));
+    check("after a delete");
+    t.SetCurrent(t.Locate("CatalogID", {"A-2"}));
+    t.Edit();
+    t.SetFieldValue("Direct", 3);
+    t.Post();
+    check("after a grid edit");
+    t.SetOrder("Direct;CatalogID");
+    check("sorted by hand");
+    QSqlQuery q(cat.dm().CatalogDb());
+    ASSERT_TRUE(q.exec("UPDATE FrnArt SET ID = 'E2' WHERE CatalogID = 'Z-9'"));
+    t.Refresh();
+    check("read again");
+    t.DeleteAll();
+    check("emptied");
+}
+
 TEST(TableOrder, KeyedTablesReadInKeyOrderOthersInInsertionOrder) {
     CatalogFixture cat(R"(
         INSERT INTO FrnSet (ID, Item, "Key") VALUES ('K2', 'I1', 7), ('K1', 'I2', 1), ('K1', 'I1', 9), ('K1', 'I1', 3);

@@ -161,6 +161,24 @@ TEST_F(Lookups, ArticlesAreFoundByTheirExactCodeAndBecomeCurrent) {
     EXPECT_EQ(t.Text(t.Current(), "ID"), QStringLiteral("A-2"));
 }
 
+// Asked again, a virtual flag follows edits of the catalog and leaves the table on the article's row.
+TEST_F(Lookups, VirtualArticlesFollowEditsOfTheCatalog) {
+    CatalogTable& t = DM().T_Catalog;
+    EXPECT_TRUE(IsVirtualArticle("A-2"));
+    EXPECT_FALSE(IsVirtualArticle("A-1"));
+    t.SetCurrent(-1);
+    EXPECT_TRUE(IsVirtualArticle("A-2"));
+    EXPECT_EQ(t.Text(t.Current(), "ID"), QStringLiteral("A-2"));
+    t.UpdateRow(t.Locate("ID", {"A-2"}), {{"Virtual", 0}});
+    t.UpdateRow(t.Locate("ID", {"A-1"}), {{"Virtual", 1}});
+    EXPECT_FALSE(IsVirtualArticle("A-2"));
+    EXPECT_TRUE(IsVirtualArticle("A-1"));
+    t.DeleteRow(t.Locate("ID", {"A-1"}));
+    EXPECT_FALSE(IsVirtualArticle("A-1"));
+    t.AppendRow({{"ID", "A-9"}, {"Virtual", 1}});
+    EXPECT_TRUE(IsVirtualArticle("A-9"));
+}
+
 TEST_F(Lookups, KitsSystemsColoursAndKeeperSystems) {
     EXPECT_TRUE(KitExists("K1"));
     EXPECT_EQ(GetKitName("K1"), QStringLiteral("Комплект 1"));

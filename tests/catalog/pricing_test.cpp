@@ -168,5 +168,23 @@ TEST_F(ArticlePricing, AMemoGivesThePriceOfTheCurrencyAskedForAndRemembersNoFail
     }
 }
 
+// A memo that outlives an edit of the catalog or the price groups gives the prices as they are now.
+TEST_F(ArticlePricing, AMemoForgetsThePricesOfACatalogThatChanged) {
+    PricingContext context(&rates, 2);
+    TDM& dm = DM();
+    ArticlePriceMemo memo;
+    EXPECT_EQ(ArticlePrice("A", false), Money::FromInt(18));
+    EXPECT_EQ(ArticlePrice("B", false), Money::FromInt(20));
+    dm.T_Catalog.UpdateRow(dm.T_Catalog.Locate("ID", {"B"}), {{"Price", 20}});
+    EXPECT_EQ(ArticlePrice("B", false), Money::FromInt(40));
+    dm.T_PriceGrp.UpdateRow(0, {{"Reduce_1", -50}});
+    EXPECT_EQ(ArticlePrice("A", false), Money::FromInt(10));
+    // Removed: no price remembered from before is given.
+    dm.T_Catalog.DeleteRow(dm.T_Catalog.Locate("ID", {"A"}));
+    EXPECT_EQ(ErrorOf("A"),
+              QStringLiteral("В каталоге отсутствуют данные для [A]!\r\n(Поиск [Наименование] через [Код])"));
+    EXPECT_EQ(ArticlePrice("B", false), Money::FromInt(40));
+}
+
 }  // namespace
 }  // namespace qx

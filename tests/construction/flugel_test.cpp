@@ -254,14 +254,27 @@ INSTANTIATE_TEST_SUITE_P(SideFunctions, SashFormula,
                                            FormulaCase{"FGA(7)", 0}, FormulaCase{"XYZ(1) + 3", 3},
                                            FormulaCase{"Max(FL(1), FL(2)) + Round(2.5)", 1203}));
 
+// One formula text evaluated again, on the same sash and on others, reads the sash it is asked on.
+TEST_F(SashFormula, OneTextReadsEachSashItIsEvaluatedOn) {
+    const QString text = QStringLiteral("FFB / 2 - 10 + FG(3) + FG(1)");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(pos.Flugel1->EvalFormula(text), 290 + 450);
+        EXPECT_EQ(pos.Flugel2->EvalFormula(text), 390 + 1050);
+    }
+    pos.Flugel1->Line(2).HandleHeight = 500;
+    EXPECT_EQ(pos.Flugel1->EvalFormula(text), 290 + 500);
+}
+
 TEST(SashFormulaErrors, AFormulaThatDoesNotParseNamesTheFormula) {
     TqxfConstruction pos;
     pos.BuildGeometry(TSizeRec{700, 1400, 0, 0, 0, 0, 0}, 0);
-    try {
-        pos.Flugel1->EvalFormula(QStringLiteral("FFB * (2"));
-        FAIL() << "no error";
-    } catch (const TqxfError& e) {
-        EXPECT_TRUE(e.Message.contains(QStringLiteral("FFB * (2"))) << e.Message.toStdString();
+    for (int round = 0; round < 2; ++round) {  // asked again, it fails again
+        try {
+            pos.Flugel1->EvalFormula(QStringLiteral("FFB * (2"));
+            FAIL() << "no error";
+        } catch (const TqxfError& e) {
+            EXPECT_TRUE(e.Message.contains(QStringLiteral("FFB * (2"))) << e.Message.toStdString();
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 // kit_resolution_test.cpp — set rules of kits: their conditions and bounds, messages, quantities and lengths.
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
+#include "catalog/data_module.h"
 #include "common/error.h"
 #include "selection/kit_resolution.h"
 #include "selection/selection_fixture.h"
@@ -304,6 +307,10 @@ TEST(KitResolution, PropertyLinesApplyToTheirSlot) {
     EXPECT_EQ(SelectionFixture::ItemDetails(f.Select(sash)), QStringList{"A-1 x1 kit=H1 side=0 len=0 note= origin="});
     kit.Props = QStringList{"0=101", "1=103"};
     EXPECT_EQ(SelectionFixture::ItemDetails(f.Select(sash)), QStringList{"A-1 x10 kit=D1 side=0 len=0 note= origin="});
+    // The property set edited: the next selection answers by the set as it is now.
+    f.dm().T_FrnProp.AppendRow({{"PropKey", 7}, {"ID", 103}});
+    EXPECT_EQ(SelectionFixture::ItemDetails(f.Select(sash)),
+              (QStringList{"A-1 x1 kit=H1 side=0 len=0 note= origin=", "A-1 x10 kit=D1 side=0 len=0 note= origin="}));
 }
 
 // Elements take the outer, inner, opening-dependent or hardware colour.
@@ -361,6 +368,55 @@ TEST(KitResolution, ArticlesPlaceTheHandleUnlessTheUserGaveItsHeight) {
     kit.HandleID = QStringLiteral("H1");
     f.Select(sash);
     EXPECT_EQ(sash.Line(2).HandleHeight, 900);
+}
+
+// What one selection read of the rules, elements, articles and parts serves the next only while
+// the tables are unchanged: every edit through a table object, and a reopen, reaches the next one.
+TEST(KitResolution, EveryEditOfTheCatalogReachesTheNextSelection) {
+    SelectionFixture f(QString::fromUtf8(kOneElement) + R"(
+        INSERT INTO FrnItem (ID, Name) VALUES ('E2', 'Элемент 2'), ('P', 'Часть');
+        INSERT INTO FrnArt (ID, CatalogID) VALUES ('E2', 'B-1'), ('P', 'P-1');)");
+    TDM& dm = f.dm();
+    TqxfFlugel& sash = f.Window(800, 1400);
+    auto select = [&] { return SelectionFixture::Items(f.Select(sash)); };
+    auto rowOf = [](const CatalogTable& t, const char* id) { return t.Locate("ID", {QString::fromUtf8(id)}); };
+    ASSERT_EQ(select(), QStringList{"A-1 x1"});
+
+    // A rule's count (read only once its conditions hold) and a condition of it.
+    dm.T_FrnSet.UpdateRow(0, {{"Number", 4}});
+    EXPECT_EQ(select(), QStringList{"A-1 x4"});
+    dm.T_FrnSet.UpdateRow(0, {{"FFBMin", 100}});  // the sash's FFB is 80
+    EXPECT_EQ(select(), QStringList{});
+    // Through the edit buffer of a grid, as the catalog window edits.
+    dm.T_FrnSet.SetCurrent(0);
+    dm.T_FrnSet.Edit();
+    dm.T_FrnSet.SetFieldValue("FFBMin", 0);
+    dm.T_FrnSet.Post();
+    EXPECT_EQ(select(), QStringList{"A-1 x4"});
+
+    // A new rule of the kit, then the element made composite and its part.
+    dm.T_FrnSet.AppendRow({{"ID", "K1"}, {"Item", "E2"}, {"Number", 1}});
+    EXPECT_EQ(select(), (QStringList{"A-1 x4", "B-1 x1"}));
+    dm.T_FrnItoI.AppendRow({{"ID", "E2"}, {"Item", "P"}, {"Number", 2}});
+    EXPECT_EQ(select(), (QStringList{"A-1 x4", "B-1 x1", "P-1 x2"}));
+
+    // The element turned virtual: its article goes, its part stays.
+    dm.T_FrnItem.UpdateRow(rowOf(dm.T_FrnItem, "E2"), {{"Virtual", 1}});
+    EXPECT_EQ(select(), (QStringList{"A-1 x4", "P-1 x2"}));
+    // The first element loses its only article and is left out; the part loses its composite.
+    dm.T_FrnArt.DeleteRow(rowOf(dm.T_FrnArt, "E1"));
+    dm.T_FrnItoI.DeleteAll();
+    EXPECT_EQ(select(), QStringList{});
+
+    // Changed in the database behind the table objects: seen once they are read again.
+    QSqlQuery q(dm.CatalogDb());
+    ASSERT_TRUE(q.exec("UPDATE FrnSet SET Number = 5 WHERE Item = 'E1'"));
+    ASSERT_TRUE(q.exec("INSERT INTO FrnArt (ID, CatalogID) VALUES ('E1', 'A-2')"));
+    EXPECT_EQ(select(), QStringList{});
+    dm.T_FrnSet.Refresh();
+    dm.T_FrnArt.Close();
+    dm.T_FrnArt.Open();
+    EXPECT_EQ(select(), QStringList{"A-2 x5"});
 }
 
 }  // namespace
