@@ -18,6 +18,7 @@
 #include "documents/order_json.h"
 #include "registry/catalog_impact.h"
 #include "registry/order_registry.h"
+#include "registry/registry_url.h"
 #include "shell/paths.h"
 #include "workstation/catalog_install.h"
 
@@ -214,18 +215,22 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
 
 QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--json]",
                "устанавливает справочник NEW вместо справочника конфигурации, если он прошел проверку; прежний "
-               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite; код 2 — не установлен") {
+               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite (на сервере — в схеме catalog_ГГГГММДД_ЧЧММ, "
+               "одной транзакцией); код 2 — не установлен") {
     const CliArgs args(ctx.Args, {});
     args.ExpectPositional(1, QString::fromUtf8("каталог нового справочника"));
     TCatalogCheckReport report;
     try {
         CommandSession session(ctx, CommandSession::Catalog::None);
         const QString catalogDir = Paths().CatalogDir;
-        if (catalogDir.isEmpty())
+        const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+        if (catalogDir.isEmpty() && !server.IsSet())
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
         const QString newDir = newCatalogDir(args.Positional().front(), scratch);
-        const TCatalogInstall done = InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
+        const TCatalogInstall done = server.IsSet()
+                                         ? InstallCatalogOnServer(newDir, server, QDateTime::currentDateTime(), &report)
+                                         : InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
         if (ctx.Options.Json) {
             ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
                                       {"BackupFile", native(done.BackupFile)},
@@ -259,11 +264,17 @@ QX_CLI_COMMAND(CatalogRestore, "catalog restore", "[BACKUP] [--json]",
         throw CliUsageError(QString::fromUtf8("Лишний аргумент %1").arg(args.Positional()[1]));
     CommandSession session(ctx, CommandSession::Catalog::None);
     const QString catalogDir = Paths().CatalogDir;
-    if (catalogDir.isEmpty())
+    const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+    if (catalogDir.isEmpty() && !server.IsSet())
         throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
     const QString chosen = args.Positional().value(0);
-    const QString restored = chosen.isEmpty() ? CatalogBackups(catalogDir).value(0) : QFileInfo(chosen).fileName();
-    const TCatalogInstall done = RestoreCatalog(catalogDir, chosen);
+    QString restored;
+    if (server.IsSet())
+        restored = chosen.isEmpty() ? CatalogBackupSchemas(server).value(0) : chosen;
+    else
+        restored = chosen.isEmpty() ? CatalogBackups(catalogDir).value(0) : QFileInfo(chosen).fileName();
+    const TCatalogInstall done =
+        server.IsSet() ? RestoreCatalogOnServer(server, chosen) : RestoreCatalog(catalogDir, chosen);
     if (ctx.Options.Json) {
         ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
                                   {"RestoredFrom", restored},

@@ -19,6 +19,7 @@
 #include "common/messages.h"
 #include "common/money.h"
 #include "registry/order_registry.h"
+#include "registry/registry_url.h"
 #include "shell/paths.h"
 #include "ui/frame_commands.h"
 #include "ui/main_form.h"
@@ -262,7 +263,11 @@ void TCatalogUpdateDlg::InstallNewCatalog() {
     TCatalogCheckReport report;
     TCatalogInstall done;
     try {
-        done = InstallCatalog(newCatalogDir_, Paths().CatalogDir, QDateTime::currentDateTime(), &report);
+        // A catalog on a server is replaced there; the folder's file is not what the firm reads.
+        const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+        done = server.IsSet()
+                   ? InstallCatalogOnServer(newCatalogDir_, server, QDateTime::currentDateTime(), &report)
+                   : InstallCatalog(newCatalogDir_, Paths().CatalogDir, QDateTime::currentDateTime(), &report);
     } catch (const TqxfError& e) {
         if (report.Refused()) {
             ShowErrorDetail(QStringLiteral("Новый каталог не прошел проверку и не установлен."),
@@ -275,7 +280,7 @@ void TCatalogUpdateDlg::InstallNewCatalog() {
     backup_ = done.BackupFile;
     install_->setEnabled(false);
     // The program works on with the catalog just installed.
-    DM().ConnectCatalog(Paths().CatalogDir);
+    DM().ConnectCatalog(Paths().CatalogDir, CatalogServerOf(Paths().CatalogURL));
     DM().OpenCatalogTables();
     if (auto* frame = qobject_cast<TMainForm*>(parentWidget())) frame->UpdateMenuItems();
     ShowInfo(
