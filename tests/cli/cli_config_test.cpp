@@ -222,7 +222,6 @@ TEST_F(CliTest, CommandsThatWriteIntoAMissingSharedFolderAreRefusedAndNeverMakeI
     EXPECT_FALSE(QFileInfo::exists(dir("local/s.qfs370")));
 }
 
-
 // The catalog and the report list on a server: their addresses are stored like the registry's, the
 // one password option serves every address, nothing shows it, and a wrong address is named for
 // what it addresses.
