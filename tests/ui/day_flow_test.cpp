@@ -353,9 +353,6 @@ TEST_P(BrokenCatalogStart, EveryEnabledCommandRunsWithoutAnEscapingError) {
 
 INSTANTIATE_TEST_SUITE_P(MissingOrDamaged, BrokenCatalogStart, ::testing::Bool());
 
-}  // namespace
-}  // namespace qx
-
 // A configuration whose catalog lives on a server that does not answer: the start names the
 // server, its port and the database (never the password), and the frame comes up with the commands
 // that need the catalog disabled.
@@ -387,3 +384,6 @@ TEST_F(DesktopTest, ACatalogServerThatCannotBeReachedIsNamedAndTheCatalogCommand
         EXPECT_FALSE(frame_->Action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(frame_->Action("AboutItem")->isEnabled());
 }
+
+}  // namespace
+}  // namespace qx
