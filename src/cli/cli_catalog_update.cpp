@@ -167,7 +167,8 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
     try {
         CommandSession session(ctx, CommandSession::Catalog::None);
         const QString currentDir = Paths().CatalogDir;
-        if (currentDir.isEmpty())
+        const TServerDatabase currentServer = CatalogServerOf(Paths().CatalogURL);
+        if (currentDir.isEmpty() && !currentServer.IsSet())
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
         const QString newDir = newCatalogDir(args.Positional().front(), scratch);
@@ -180,6 +181,7 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
             orders = RegisteredImpactOrders(*registry, from);
         }
         TCatalogImpactRun run(currentDir, newDir, std::move(orders), jobs, ctx.Options.Json);
+        run.SetCurrentServer(currentServer);
         run.Run();
 
         int changed = 0;

@@ -301,6 +301,7 @@ void RunCatalogUpdate(TMainForm& frame) {
 
     std::vector<TImpactOrder> orders = RegisteredImpactOrders(*OpenConfiguredRegistry());
     auto run = std::make_unique<TCatalogImpactRun>(Paths().CatalogDir, newDir, std::move(orders));
+    run->SetCurrentServer(CatalogServerOf(Paths().CatalogURL));
     {
         QProgressDialog progress(QStringLiteral("Сравнение заказов под новым каталогом..."), QStringLiteral("Отмена"),
                                  0, std::max(1, run->Count()), &frame);

@@ -96,6 +96,15 @@ TEST_F(CliTest, CatalogMigrateMovesTheCatalogAndReportListToAServerAndBack) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Err.contains(S("уже находится там, куда его нужно перенести"))) << r.Err.toStdString();
 
+    // The impact of a new catalog is measured against the catalog the configuration reads: the
+    // server's, not the folder's file left behind (here made dearer, and then offered as the new one).
+    QProcess dearer;
+    dearer.start("sqlite3", {catalogFile, "UPDATE Catalog SET Price = Price * 2 + 1"});
+    ASSERT_TRUE(dearer.waitForFinished(60000));
+    ASSERT_EQ(dearer.exitCode(), 0);
+    r = run({"catalog", "impact", QFileInfo(catalogFile).path()});
+    EXPECT_EQ(r.ExitCode, 1) << "the orders change under the dearer catalog\n" << r.Out.toStdString();
+
     // On the server a catalog is installed in one transaction, the old tables kept in a dated
     // schema, after the check refuses a damaged one; restore brings the old tables back.
     writeFile(dir("bad/catalog.sqlite"), QByteArray(4096, 'Z'));
