@@ -28,6 +28,66 @@ QString quoteIdent(const QString& name) {
 
 }  // namespace
 
+SqlDialect DialectOf(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QPSQL") ? SqlDialect::PostgreSQL : SqlDialect::SQLite;
+}
+
+QStringList TableNames(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool server = DialectOf(db) == SqlDialect::PostgreSQL;
+    const QString sql =
+        server ? QStringLiteral(
+                     "SELECT c.relname FROM pg_class c WHERE c.relnamespace = (SELECT "
+                     "n.oid FROM pg_namespace n WHERE n.nspname = current_schema()) AND c.relkind IN ('r', 'v', 'p') "
+                     "ORDER BY c.oid")
+               : QStringLiteral(
+                     "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                     "name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    if (!q.exec(sql)) throw TqxfError(q.lastError().text().trimmed());
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+std::vector<TColumnInfo> TableColumns(const QSqlDatabase& db, const QString& table) {
+    std::vector<TColumnInfo> columns;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (DialectOf(db) == SqlDialect::SQLite) {
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table))))
+            throw TqxfError(q.lastError().text().trimmed());
+        while (q.next())
+            columns.push_back({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt()});
+        return columns;
+    }
+    // The key is the table's UNIQUE constraint "<table>_PK" (the primary key is the row number).
+    q.prepare(QStringLiteral(
+        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), COALESCE(col_description(a.attrelid, a.attnum), ''), "
+        "COALESCE((SELECT array_position(k.conkey, a.attnum) FROM pg_constraint k WHERE k.conrelid = a.attrelid AND "
+        "k.contype = 'u' AND k.conname = ?), 0) FROM pg_attribute a WHERE a.attrelid = "
+        "to_regclass(quote_ident(current_schema()) || '.' || quote_ident(?)) AND a.attnum > 0 AND NOT "
+        "a.attisdropped AND a.attname <> 'rowid' ORDER BY a.attnum"));
+    q.addBindValue(table + QStringLiteral("_PK"));
+    q.addBindValue(table);
+    if (!q.exec()) throw TqxfError(q.lastError().text().trimmed());
+    while (q.next()) {
+        const QString type = q.value(1).toString();
+        QString declared =
+            type == QLatin1String("bigint") || type == QLatin1String("integer") || type == QLatin1String("smallint")
+                ? QStringLiteral("INTEGER")
+            : type == QLatin1String("double precision") || type == QLatin1String("real") ||
+                    type.startsWith(QLatin1String("numeric"))
+                ? QStringLiteral("REAL")
+            : type == QLatin1String("text") || type.startsWith(QLatin1String("character")) ? QStringLiteral("TEXT")
+                                                                                           : type.toUpper();
+        if (q.value(2).toString() == QLatin1String("AUTOINC")) declared += QStringLiteral(" AUTOINC");
+        columns.push_back({q.value(0).toString(), declared, q.value(3).toInt()});
+    }
+    return columns;
+}
+
 QString DatabaseFileName(DatabaseKind kind) {
     switch (kind) {
         case DatabaseKind::Catalog:
@@ -68,12 +128,14 @@ QStringList SplitSqlScript(const QString& script) {
     QString lastWord;  // the last complete identifier of the statement (upper case)
     int wordsInStatement = 0;
     bool trigger = false;  // CREATE [TEMP] TRIGGER … BEGIN … END: semicolons inside do not end it
+    bool body = false;     // the trigger's BEGIN was read (a server's trigger that calls a function has none)
     const int n = int(script.size());
 
     auto endWord = [&]() {
         if (word.isEmpty()) return;
         lastWord = word.toUpper();
         if (++wordsInStatement <= 4 && lastWord == QLatin1String("TRIGGER")) trigger = true;
+        if (trigger && lastWord == QLatin1String("BEGIN")) body = true;
         word.clear();
     };
     auto finish = [&]() {
@@ -83,6 +145,7 @@ QStringList SplitSqlScript(const QString& script) {
         lastWord.clear();
         wordsInStatement = 0;
         trigger = false;
+        body = false;
     };
 
     for (int i = 0; i < n; ++i) {
@@ -100,6 +163,15 @@ QStringList SplitSqlScript(const QString& script) {
             const int close = int(script.indexOf(QLatin1String("*/"), i + 2));
             i = close < 0 ? n : close + 1;
             current += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('$') && next == QLatin1Char('$')) {
+            // A server's function body between $$ and $$ keeps its semicolons.
+            endWord();
+            const int close = int(script.indexOf(QLatin1String("$$"), i + 2));
+            const int end = close < 0 ? n : close + 2;
+            current += script.mid(i, end - i);
+            i = end - 1;
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
@@ -126,7 +198,7 @@ QStringList SplitSqlScript(const QString& script) {
             continue;
         }
         endWord();
-        if (c == QLatin1Char(';') && (!trigger || lastWord == QLatin1String("END"))) {
+        if (c == QLatin1Char(';') && (!trigger || !body || lastWord == QLatin1String("END"))) {
             finish();
             continue;
         }

@@ -78,29 +78,28 @@ const std::vector<ExpectedTable>& expectedTables() {
 
 QStringList CheckCatalogSchema(const QSqlDatabase& db) {
     QStringList faults;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"))) {
-        faults << Format("файл не является базой данных SQLite (%s)", q.lastError().text().trimmed());
+    QStringList present;
+    try {
+        present = TableNames(db);
+    } catch (const TqxfError& e) {
+        faults << (DialectOf(db) == SqlDialect::SQLite
+                       ? Format("файл не является базой данных SQLite (%s)", e.message())
+                       : Format("база данных не читается (%s)", e.message()));
         return faults;
     }
-    QStringList present;
-    while (q.next())
-        present << q.value(0).toString();
     for (const ExpectedTable& table : expectedTables()) {
         if (!present.contains(table.Name, Qt::CaseInsensitive)) {
             faults << Format("нет таблицы [%s]", table.Name);
             continue;
         }
-        QSqlQuery info(db);
-        info.setForwardOnly(true);
-        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table.Name)))) {
-            faults << Format("[%s]: %s", table.Name, info.lastError().text().trimmed());
+        QHash<QString, QString> declared;  // lower-case name → declared type
+        try {
+            for (const TColumnInfo& column : TableColumns(db, table.Name))
+                declared.insert(column.Name.toLower(), column.Declared);
+        } catch (const TqxfError& e) {
+            faults << Format("[%s]: %s", table.Name, e.message());
             continue;
         }
-        QHash<QString, QString> declared;  // lower-case name → declared type
-        while (info.next())
-            declared.insert(info.value(1).toString().toLower(), info.value(2).toString());
         for (const ExpectedColumn& column : table.Columns) {
             const auto found = declared.constFind(column.Name.toLower());
             if (found == declared.constEnd())
@@ -115,6 +114,8 @@ QStringList CheckCatalogSchema(const QSqlDatabase& db) {
 
 QStringList CheckCatalogValues(const QSqlDatabase& db, int maxFaults) {
     QStringList faults;
+    // A server's number columns hold numbers only.
+    if (DialectOf(db) != SqlDialect::SQLite) return faults;
     // The values of the tables that are there (a missing one is the schema check's to name).
     QStringList present;
     QSqlQuery names(db);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "catalog/catalog_admin.h"
 #include "catalog/catalog_table_impl.h"
 
 namespace qx {
@@ -246,17 +247,15 @@ void CatalogTable::Impl::load() {
     columnLists.clear();
     permanent.reset();
 
-    QSqlQuery info(database);
-    info.setForwardOnly(true);
-    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(name)))) fail(info.lastError().text());
+    const std::vector<TColumnInfo> columns = TableColumns(database, name);
     std::vector<std::pair<int, int>> keyParts;  // (position in key, column)
-    while (info.next()) {
+    for (const TColumnInfo& info : columns) {
         ColumnData c;
-        c.name = info.value(1).toString();
-        const QString declared = info.value(2).toString();
+        c.name = info.Name;
+        const QString& declared = info.Declared;
         c.type = typeFromDeclared(declared);
         c.autoInc = c.type == ColumnType::Integer && declared.toUpper().contains(QLatin1String("AUTOINC"));
-        const int pk = info.value(5).toInt();
+        const int pk = info.KeyPosition;
         if (pk > 0) keyParts.emplace_back(pk, int(cols.size()));
         colByLower.insert(c.name.toLower(), int(cols.size()));
         colByName.insert(c.name, int(cols.size()));

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 
+#include "catalog/catalog_admin.h"
 #include "catalog/catalog_table_impl.h"
 #include "catalog/server_announcements.h"
 
@@ -91,8 +92,11 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
     d->requireOpen();
     const auto resolved = d->resolveValues(values);
     QSqlQuery q(d->db());
+    // A server gives no row number of its own: the statement returns it.
+    const bool server = DialectOf(d->db()) == SqlDialect::PostgreSQL;
+    const QString returning = server ? QStringLiteral(" RETURNING rowid") : QString();
     if (resolved.empty()) {
-        q.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(d->name)));
+        q.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(d->name)) + returning);
     } else {
         QStringList names, marks;
         for (const auto& [c, v] : resolved) {
@@ -100,14 +104,15 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
             marks << QStringLiteral("?");
         }
         q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdent(d->name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                      .arg(quoteIdent(d->name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
+                  returning);
         for (const auto& [c, v] : resolved)
             q.addBindValue(v);
     }
     d->execWrite(q);
     d->noteWritten();
     d->announceChange();
-    const int64_t rowid = q.lastInsertId().toLongLong();
+    const int64_t rowid = server ? (q.next() ? q.value(0).toLongLong() : -1) : q.lastInsertId().toLongLong();
     const int64_t currentRowid = d->current >= 0 ? d->rowids[size_t(d->current)] : -1;
     const int row = d->fetchRow(rowid);
     if (row >= 0)

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
 
+#include "catalog/catalog_admin.h"
 #include "catalog/catalog_schema.h"
+#include "catalog/database_copy.h"
 #include "catalog/dataset_helpers.h"
 #include "common/error.h"
 #include "common/format.h"
@@ -30,6 +33,7 @@ struct TDM::Impl {
     int instance = 0;
     QString catalogDir, registryDir, reportDir;
     TCatalogVersion catalogVersion;
+    TServerDatabase catalogServer;
 
     QString connectionName(const char* alias) const {
         return QStringLiteral("%1#%2").arg(QLatin1String(alias)).arg(instance);
@@ -61,6 +65,34 @@ struct TDM::Impl {
             QSqlDatabase::removeDatabase(name);
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", QDir::toNativeSeparators(path), err));
         }
+    }
+
+    // Opens connection `name` to a database on a server; `what` names it in the message of a
+    // server that cannot be reached ("справочника", "списка отчетов").
+    static void openServerConnection(const QString& name, const TServerDatabase& server, const char* what) {
+        closeConnection(name);
+        const auto unreachable = [&](const QString& why) {
+            return TqxfError(Format("Нет связи с сервером %s %s (база данных %s)!\r\n(%s)", what, server.ServerText(),
+                                    server.DatabaseName, why));
+        };
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            throw unreachable(QStringLiteral("драйвер PostgreSQL (QPSQL) не установлен"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setDatabaseName(server.DatabaseName);
+        if (!server.Server.Host.isEmpty()) db.setHostName(server.Server.Host);
+        if (server.Server.Port >= 0) db.setPort(server.Server.Port);
+        if (!server.Server.User.isEmpty()) db.setUserName(server.Server.User);
+        if (!server.Server.Password.isEmpty()) db.setPassword(server.Server.Password);
+        if (!server.ConnectOptions.isEmpty()) db.setConnectOptions(server.ConnectOptions);
+        if (!db.open()) {
+            QString err = db.lastError().text().trimmed();
+            if (err.isEmpty()) err = QStringLiteral("база данных не открыта");
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw unreachable(err);
+        }
+        // The server's own notices are no messages of ours.
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
     }
 };
 
@@ -100,12 +132,17 @@ void TDM::Connect(const QString& catalogDir, const QString& registryDir, const Q
     ConnectReport(reportDir);
 }
 
-void TDM::ConnectCatalog(const QString& catalogDir) {
+void TDM::ConnectCatalog(const QString& catalogDir, const TServerDatabase& server) {
     for (CatalogTable* t : CatalogTables())
         t->Close();
     d->catalogDir = catalogDir;
-    d->catalogVersion = catalogDir.isEmpty() ? TCatalogVersion() : ReadCatalogVersion(catalogDir);
-    d->openConnection(d->connectionName("KVDB_Catalog"), catalogDir, kCatalogFile);
+    d->catalogServer = server;
+    // A catalog on a server tells of its changes itself; a file is watched through its stamp.
+    d->catalogVersion = catalogDir.isEmpty() || server.IsSet() ? TCatalogVersion() : ReadCatalogVersion(catalogDir);
+    if (server.IsSet())
+        d->openServerConnection(d->connectionName("KVDB_Catalog"), server, "справочника");
+    else
+        d->openConnection(d->connectionName("KVDB_Catalog"), catalogDir, kCatalogFile);
     const QSqlDatabase db = CatalogDb();
     for (CatalogTable* t : CatalogTables())
         t->SetDatabase(db);
@@ -118,15 +155,43 @@ void TDM::ConnectRegistry(const QString& registryDir) {
     T_OrderList.SetDatabase(RegistryDb());
 }
 
-void TDM::ConnectReport(const QString& reportDir) {
+void TDM::ConnectReport(const QString& reportDir, const TServerDatabase& server) {
     d->reportDir = reportDir;
-    d->openConnection(d->connectionName("KVDB_Report"), reportDir, kReportFile);
+    if (server.IsSet())
+        d->openServerConnection(d->connectionName("KVDB_Report"), server, "списка отчетов");
+    else
+        d->openConnection(d->connectionName("KVDB_Report"), reportDir, kReportFile);
 }
 
 int TDM::OpenCatalogTables() {
+    // On a server the tables are read under one lock that an install of another catalog waits for
+    // (and that waits for an install in progress): the tables read are all of one catalog.
+    QSqlDatabase db = CatalogDb();
+    bool locked = false;
+    if (db.isOpen() && DialectOf(db) == SqlDialect::PostgreSQL && db.transaction()) {
+        QStringList names;
+        try {
+            // In the order an install takes them, so that neither waits for the other in a circle.
+            const QStringList present = TableNames(db);
+            for (const QString& table : SchemaTables(DatabaseKind::Catalog))
+                if (present.contains(table)) names << QLatin1Char('"') + table + QLatin1Char('"');
+        } catch (const TqxfError&) {
+            names.clear();
+        }
+        locked = !names.isEmpty() &&
+                 QSqlQuery(db).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS SHARE MODE").arg(names.join(", ")));
+        if (!locked) db.rollback();
+    }
+    struct EndRead {
+        QSqlDatabase& db;
+        bool locked;
+        ~EndRead() {
+            if (locked) db.commit();
+        }
+    } endRead{db, locked};
     // What is wrong with the file is said once, all of it: a file that is no database, tables and
     // columns that are missing, values that are no numbers. The tables without a fault still open.
-    QStringList faults = CheckCatalogSchema(CatalogDb());
+    QStringList faults = CheckCatalogSchema(db);
     int failed = 0;
     for (CatalogTable* t : CatalogTables()) {
         const QString prefix = QLatin1Char('[') + t->Name() + QLatin1Char(']');
@@ -146,8 +211,12 @@ int TDM::OpenCatalogTables() {
             faults << (e.message().startsWith(prefix) ? e.message() : prefix + QStringLiteral(": ") + e.message());
         }
     }
-    if (!faults.isEmpty())
-        ShowError(CatalogFaultText(QDir(d->catalogDir).filePath(QLatin1String(kCatalogFile)), faults));
+    // The lock goes before anything is shown: an install elsewhere does not wait for a dialog.
+    if (endRead.locked) {
+        db.commit();
+        endRead.locked = false;
+    }
+    if (!faults.isEmpty()) ShowError(CatalogFaultText(CatalogSource(), faults));
     return failed;
 }
 
@@ -165,7 +234,7 @@ const TCatalogVersion& TDM::OpenedCatalogVersion() const {
 }
 
 bool TDM::CatalogChanged() const {
-    if (d->catalogDir.isEmpty() || !CatalogDb().isOpen()) return false;
+    if (d->catalogDir.isEmpty() || d->catalogServer.IsSet() || !CatalogDb().isOpen()) return false;
     return ReadCatalogVersion(d->catalogDir) != d->catalogVersion;
 }
 
@@ -180,6 +249,11 @@ QSqlDatabase TDM::ReportDb() const {
 }
 const QString& TDM::CatalogDir() const {
     return d->catalogDir;
+}
+QString TDM::CatalogSource() const {
+    if (d->catalogServer.IsSet())
+        return Format("сервер %s, база данных %s", d->catalogServer.ServerText(), d->catalogServer.DatabaseName);
+    return QDir::toNativeSeparators(QDir(d->catalogDir).filePath(QLatin1String(kCatalogFile)));
 }
 const QString& TDM::RegistryDir() const {
     return d->registryDir;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/catalog_table.h"
+#include "catalog/sql_connection.h"
 #include "common/scoped_current.h"
 
 namespace qx {
@@ -39,9 +40,13 @@ public:
     void Connect(const QString& catalogDir, const QString& registryDir, const QString& reportDir);
     // One connection at a time (Connect runs the three in this order). A directory without its
     // database file raises TqxfError naming the file; an empty directory closes the connection.
-    void ConnectCatalog(const QString& catalogDir);
+    // The catalog and the report list may live on a server instead (`server` set): the directory
+    // then only tells where the catalog's other files are, and a server that cannot be reached
+    // raises "Нет связи с сервером справочника …" (or "… списка отчетов …") naming server and
+    // database with the driver's text.
+    void ConnectCatalog(const QString& catalogDir, const TServerDatabase& server = {});
     void ConnectRegistry(const QString& registryDir);
-    void ConnectReport(const QString& reportDir);
+    void ConnectReport(const QString& reportDir, const TServerDatabase& server = {});
     // Opens the catalog tables in the start-up order. A catalog that is no database, lacks tables or
     // columns of the schema, or has a table that does not open is reported once, naming the file
     // and everything that is wrong (CatalogFaultText); the tables without a fault open all the
@@ -61,6 +66,8 @@ public:
     QSqlDatabase RegistryDb() const;
     QSqlDatabase ReportDb() const;
     const QString& CatalogDir() const;
+    // The catalog as messages name it: its catalog.sqlite, or "сервер HOST:PORT, база данных DB".
+    QString CatalogSource() const;
     const QString& RegistryDir() const;
     const QString& ReportDir() const;
 

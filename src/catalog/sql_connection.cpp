@@ -16,6 +16,12 @@ std::atomic<int> connectionCounter{0};
 
 }  // namespace
 
+QString TServerDatabase::ServerText() const {
+    const QString host =
+        Server.Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Server.Host + QLatin1Char(']') : Server.Host;
+    return host + QLatin1Char(':') + QString::number(Server.Port < 0 ? 5432 : Server.Port);
+}
+
 SqlConnection::SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions,
                              const QString& driver, const TSqlServer& server)
     : name_(QStringLiteral("%1#%2").arg(prefix).arg(++connectionCounter)), path_(path) {

@@ -17,6 +17,17 @@ struct TSqlServer {
     QString Password;
 };
 
+// A database on a server as a configuration names it (its address read by the layer that knows
+// addresses): what a connection to it needs, and how messages name it. Empty: no server.
+struct TServerDatabase {
+    TSqlServer Server;
+    QString DatabaseName;
+    QString ConnectOptions;  // the driver's options ("connect_timeout=10;sslmode=require")
+    bool IsSet() const { return !DatabaseName.isEmpty(); }
+    // "HOST:PORT" for messages (never a password).
+    QString ServerText() const;
+};
+
 class SqlConnection {
 public:
     // Opens the database `path` (a file, or a server's database name) under a new connection name

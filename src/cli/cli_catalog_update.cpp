@@ -19,6 +19,7 @@
 #include "registry/catalog_impact.h"
 #include "registry/order_registry.h"
 #include "registry/order_reprice.h"
+#include "registry/registry_url.h"
 #include "shell/paths.h"
 #include "workstation/catalog_install.h"
 
@@ -152,7 +153,8 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
     try {
         CommandSession session(ctx, CommandSession::Catalog::None);
         const QString currentDir = Paths().CatalogDir;
-        if (currentDir.isEmpty())
+        const TServerDatabase currentServer = CatalogServerOf(Paths().CatalogURL);
+        if (currentDir.isEmpty() && !currentServer.IsSet())
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
         const QString newDir = NewCatalogFolder(args.Positional().front(), scratch);
@@ -165,6 +167,7 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
             orders = RegisteredImpactOrders(*registry, from);
         }
         TCatalogImpactRun run(currentDir, newDir, std::move(orders), jobs, ctx.Options.Json);
+        run.SetCurrentServer(currentServer);
         run.Run();
 
         int changed = 0;
@@ -200,7 +203,8 @@ QX_CLI_COMMAND(CatalogImpact, "catalog impact", "NEW [--from дд.мм.гггг]
 
 QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--reprice FILE ...|--reprice-changed] [--json]",
                "устанавливает справочник NEW вместо справочника конфигурации, если он прошел проверку; прежний "
-               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite; --reprice: затем подбирает фурнитуру заново, "
+               "остается рядом как catalog-ГГГГММДД-ЧЧММ.sqlite (на сервере — в схеме catalog_ГГГГММДД_ЧЧММ, "
+               "одной транзакцией); --reprice: затем подбирает фурнитуру заново, "
                "пересчитывает и сохраняет указанные заказы, --reprice-changed: все зарегистрированные заказы, "
                "которые новый справочник меняет; код 2 — не установлен, 1 — установлен, но не все заказы "
                "пересчитаны") {
@@ -220,7 +224,8 @@ QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--reprice FILE ...|--rep
     try {
         CommandSession session(ctx, CommandSession::Catalog::None);
         const QString catalogDir = Paths().CatalogDir;
-        if (catalogDir.isEmpty())
+        const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+        if (catalogDir.isEmpty() && !server.IsSet())
             throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
         QTemporaryDir scratch;
         const QString newDir = NewCatalogFolder(args.Positional().front(), scratch);
@@ -229,11 +234,13 @@ QX_CLI_COMMAND(CatalogInstall, "catalog install", "NEW [--reprice FILE ...|--rep
             // The orders the new catalog changes, found before it replaces the current one.
             if (!registry) throw TqxfError(QString::fromUtf8("В конфигурации не указан реестр заказов!"));
             TCatalogImpactRun run(catalogDir, newDir, RegisteredImpactOrders(*registry));
+            run.SetCurrentServer(server);
             run.Run();
             for (const auto& s : run.Summaries())
                 if (s && s->State == TOrderImpactState::Compared && s->Changed) repriceFiles << s->File;
         }
-        done = InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
+        done = server.IsSet() ? InstallCatalogOnServer(newDir, server, QDateTime::currentDateTime(), &report)
+                              : InstallCatalog(newDir, catalogDir, QDateTime::currentDateTime(), &report);
     } catch (const TqxfError& e) {
         if (ctx.Options.Json)
             ctx.PrintJson(QJsonObject{
@@ -306,11 +313,17 @@ QX_CLI_COMMAND(CatalogRestore, "catalog restore", "[BACKUP] [--json]",
         throw CliUsageError(QString::fromUtf8("Лишний аргумент %1").arg(args.Positional()[1]));
     CommandSession session(ctx, CommandSession::Catalog::None);
     const QString catalogDir = Paths().CatalogDir;
-    if (catalogDir.isEmpty())
+    const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+    if (catalogDir.isEmpty() && !server.IsSet())
         throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
     const QString chosen = args.Positional().value(0);
-    const QString restored = chosen.isEmpty() ? CatalogBackups(catalogDir).value(0) : QFileInfo(chosen).fileName();
-    const TCatalogInstall done = RestoreCatalog(catalogDir, chosen);
+    QString restored;
+    if (server.IsSet())
+        restored = chosen.isEmpty() ? CatalogBackupSchemas(server).value(0) : chosen;
+    else
+        restored = chosen.isEmpty() ? CatalogBackups(catalogDir).value(0) : QFileInfo(chosen).fileName();
+    const TCatalogInstall done =
+        server.IsSet() ? RestoreCatalogOnServer(server, chosen) : RestoreCatalog(catalogDir, chosen);
     if (ctx.Options.Json) {
         ctx.PrintJson(QJsonObject{{"CatalogFile", native(done.CatalogFile)},
                                   {"RestoredFrom", restored},

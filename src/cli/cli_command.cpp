@@ -174,9 +174,16 @@ TqxfPaths CliContext::ResolvePaths() const {
         const QString name = names[PreselectedDBConfig(names, defaultConfig)];
         if (!ReadDBConfig(name, config)) throw TqxfError(Format(QString::fromUtf8(kDBConfigOpenErrorText), name));
     }
-    if (!Options.CatalogDir.isEmpty()) config.CatalogDir = Options.CatalogDir;
+    // A folder given on the command line means the database file there, not a server.
+    if (!Options.CatalogDir.isEmpty()) {
+        config.CatalogDir = Options.CatalogDir;
+        config.CatalogURL.clear();
+    }
     if (!Options.ServerDir.isEmpty()) config.ServerDir = Options.ServerDir;
-    if (!Options.ReportDir.isEmpty()) config.ReportDir = Options.ReportDir;
+    if (!Options.ReportDir.isEmpty()) {
+        config.ReportDir = Options.ReportDir;
+        config.ReportURL.clear();
+    }
     return DBConfigPaths(config);
 }
 

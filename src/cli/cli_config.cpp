@@ -42,6 +42,8 @@ QX_CLI_COMMAND(ListConfigs, "config list", "[--json]",
                                    {"QXFReportDir", config.ReportDir},
                                    {"QXFTempDir", config.TempDir},
                                    {"RegistryURL", MaskRegistryURL(config.RegistryURL)},
+                                   {"CatalogURL", MaskRegistryURL(config.CatalogURL)},
+                                   {"ReportURL", MaskRegistryURL(config.ReportURL)},
                                    {"Default", isDefault(name)}});
     }
     ctx.PrintJson(QJsonObject{{"DefaultConfig", defaultConfig}, {"Configs", configs}});
@@ -49,15 +51,19 @@ QX_CLI_COMMAND(ListConfigs, "config list", "[--json]",
 }
 
 QX_CLI_COMMAND(AddConfig, "config add",
-               "NAME --catalog DIR --server DIR --reports DIR [--temp DIR] [--registry-url URL [--password-file FILE | "
-               "--password-env NAME | --ask-password]] [--default]",
+               "NAME --catalog DIR --server DIR --reports DIR [--temp DIR] [--registry-url URL] [--catalog-url URL] "
+               "[--report-url URL] [--password-file FILE | --password-env NAME | --ask-password] [--default]",
                "добавляет конфигурацию (или заменяет существующую) и создает ее общую папку данных, когда ее нет; "
                "--registry-url: реестр заказов на сервере "
                "PostgreSQL (postgresql://ПОЛЬЗОВАТЕЛЬ@СЕРВЕР[:ПОРТ]/БАЗА[?sslmode=…]), пароль — из файла, доступного "
                "только владельцу, из переменной окружения или с терминала (никогда в командной строке); без него "
-               "решают ~/.pgpass и правила сервера") {
+               "решают ~/.pgpass и правила сервера; --catalog-url и --report-url: справочник и список отчетов на "
+               "сервере PostgreSQL в том же виде (пароль один для всех адресов команды), папка справочника остается "
+               "местом файла настроек") {
     const CliArgs args(
-        ctx.Args, QStringList{"--catalog", "--server", "--reports", "--temp", "--registry-url"} + kPasswordValueOptions,
+        ctx.Args,
+        QStringList{"--catalog", "--server", "--reports", "--temp", "--registry-url", "--catalog-url", "--report-url"} +
+            kPasswordValueOptions,
         QStringList{"--default"} + kPasswordFlags);
     args.ExpectPositional(1, QStringLiteral("имя конфигурации"));
     const QString name = args.Positional().front();
@@ -66,6 +72,12 @@ QX_CLI_COMMAND(AddConfig, "config add",
     TqxfDBConfig config{name, storedDir(args.Required("--catalog")), storedDir(args.Required("--server")),
                         storedDir(args.Required("--reports")), storedDir(args.Value("--temp"))};
     if (args.Has("--registry-url")) config.RegistryURL = RegistryURLWithPassword(args, args.Required("--registry-url"));
+    if (args.Has("--catalog-url"))
+        config.CatalogURL =
+            RegistryURLWithPassword(args, args.Required("--catalog-url"), QStringLiteral("справочника"));
+    if (args.Has("--report-url"))
+        config.ReportURL =
+            RegistryURLWithPassword(args, args.Required("--report-url"), QStringLiteral("списка отчетов"));
     // Adding a configuration is the explicit set-up of an installation: its shared data folder is
     // made here when missing, and said so (nothing else ever makes it).
     const bool makeServer = !config.ServerDir.isEmpty() && !QFileInfo::exists(config.ServerDir);

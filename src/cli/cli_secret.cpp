@@ -89,10 +89,10 @@ std::optional<QString> passwordOption(const CliArgs& args) {
 
 }  // namespace
 
-QString RegistryURLWithPassword(const CliArgs& args, const QString& url) {
+QString RegistryURLWithPassword(const CliArgs& args, const QString& url, const QString& what) {
     TRegistryURL address;
     try {
-        address = TRegistryURL::Parse(url);
+        address = TRegistryURL::Parse(url, what);
     } catch (const TqxfError& e) {
         throw CliUsageError(e.message());
     }

@@ -18,6 +18,8 @@ inline const QStringList kPasswordFlags{"--ask-password"};
 // computer); without a password option the address stays without one, and the server's password
 // file (~/.pgpass, PGPASSFILE) or its trust rules decide. A password file readable by others than
 // its owner, a variable that is not set and a missing terminal are refused (TqxfError).
-QString RegistryURLWithPassword(const CliArgs& args, const QString& url);
+// `what` names the database in the message of a wrong address ("справочника").
+QString RegistryURLWithPassword(const CliArgs& args, const QString& url,
+                                const QString& what = QStringLiteral("реестра заказов"));
 
 }  // namespace qx::cli

@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/messages.h"
 #include "documents/order_selection.h"
+#include "registry/registry_url.h"
 
 namespace qx::cli {
 
@@ -15,12 +16,14 @@ CommandSession::CommandSession(const CliContext& ctx, Catalog catalog) : paths_(
     setupScope_.emplace(*setup_);
     if (catalog == Catalog::None) return;
     const QString catalogDir = Paths().CatalogDir;
-    if (catalogDir.isEmpty())
+    const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+    if (catalogDir.isEmpty() && !server.IsSet())
         throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "catalog.sqlite", "файл не найден"));
     dm_ = std::make_unique<TDM>();
-    dm_->ConnectCatalog(catalogDir);
+    dm_->ConnectCatalog(catalogDir, server);
     if (dm_->OpenCatalogTables() > 0)
-        throw TqxfError(Format("Справочник в каталоге \"%s\" открыт не полностью!", catalogDir));
+        throw TqxfError(Format("Справочник в каталоге \"%s\" открыт не полностью!",
+                               server.IsSet() ? dm_->CatalogSource() : catalogDir));
     install();
     CheckSettingsCurrency();
 }
@@ -28,10 +31,11 @@ CommandSession::CommandSession(const CliContext& ctx, Catalog catalog) : paths_(
 CommandSession::~CommandSession() = default;
 
 void CommandSession::ConnectReports() {
-    if (Paths().ReportDir.isEmpty())
+    const TServerDatabase server = ReportServerOf(Paths().ReportURL);
+    if (Paths().ReportDir.isEmpty() && !server.IsSet())
         throw TqxfError(Format("Ошибка открытия базы данных [%s]\r\n(%s)", "reports.sqlite", "файл не найден"));
     if (!dm_) dm_ = std::make_unique<TDM>();
-    dm_->ConnectReport(Paths().ReportDir);
+    dm_->ConnectReport(Paths().ReportDir, server);
     install();
 }
 

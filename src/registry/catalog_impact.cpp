@@ -29,11 +29,11 @@ bool isInside(const QString& file, const QString& dir) {
 }
 
 // Opens one catalog for the calling thread; what is wrong with it raises.
-std::unique_ptr<TDM> openCatalog(const QString& dir) {
+std::unique_ptr<TDM> openCatalog(const QString& dir, const TServerDatabase& server = {}) {
     auto dm = std::make_unique<TDM>();
     TQuietMessages messages;
     const ScopedThreadMessageHandler quiet(messages);
-    dm->ConnectCatalog(dir);
+    dm->ConnectCatalog(dir, server);
     if (dm->OpenCatalogTables() > 0) {
         const QString fault = messages.Shown.isEmpty()
                                   ? Format("Справочник в каталоге \"%s\" открыт не полностью!", dir)
@@ -86,7 +86,7 @@ TCatalogImpactRun::~TCatalogImpactRun() = default;
 
 std::unique_ptr<TCatalogImpactRun::Catalogs> TCatalogImpactRun::openCatalogs() const {
     auto catalogs = std::make_unique<Catalogs>();
-    catalogs->Current = openCatalog(currentDir_);
+    catalogs->Current = openCatalog(currentDir_, currentServer_);
     catalogs->Next = openCatalog(newDir_);
     return catalogs;
 }

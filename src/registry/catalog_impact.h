@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalog/sql_connection.h"
 #include "documents/order_impact.h"
 
 namespace qx {
@@ -51,6 +52,10 @@ public:
     TCatalogImpactRun(const TCatalogImpactRun&) = delete;
     TCatalogImpactRun& operator=(const TCatalogImpactRun&) = delete;
 
+    // The current catalog lives on a server (the configuration's CatalogURL): it is read there, not
+    // from the folder's file. Set before Run.
+    void SetCurrentServer(const TServerDatabase& server) { currentServer_ = server; }
+
     // Compares every order, each worker with its own connections to both catalogs. A catalog that
     // does not open raises TqxfError with what is wrong with it, before any order is read. False
     // when the run was cancelled (the orders compared so far keep their results).
@@ -77,6 +82,7 @@ private:
 
     QString currentDir_;
     QString newDir_;
+    TServerDatabase currentServer_;
     std::vector<TImpactOrder> orders_;
     int jobs_ = 1;
     bool keepDetails_ = false;

@@ -15,42 +15,42 @@ namespace {
 const QString kHiddenPassword = QStringLiteral("********");
 const QStringList kSslModes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
 
-[[noreturn]] void refuse(const QString& url, const QString& why) {
+[[noreturn]] void refuse(const QString& what, const QString& url, const QString& why) {
     throw TqxfError(
-        Format("Неверный адрес реестра заказов \"%s\": %s.\r\nОжидается "
+        Format("Неверный адрес %s \"%s\": %s.\r\nОжидается "
                "postgresql://ПОЛЬЗОВАТЕЛЬ[:ПАРОЛЬ]@СЕРВЕР[:ПОРТ]/БАЗА_ДАННЫХ[?sslmode=…]",
-               MaskRegistryURL(url), why));
+               what, MaskRegistryURL(url), why));
 }
 
 }  // namespace
 
-TRegistryURL TRegistryURL::Parse(const QString& url) {
+TRegistryURL TRegistryURL::Parse(const QString& url, const QString& what) {
     const QString text = url.trimmed();
     const QUrl parsed(text, QUrl::StrictMode);
-    if (!parsed.isValid()) refuse(text, QStringLiteral("адрес не читается"));
+    if (!parsed.isValid()) refuse(what, text, QStringLiteral("адрес не читается"));
     const QString scheme = parsed.scheme().toLower();
     if (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))
-        refuse(text, QStringLiteral("поддерживается только сервер PostgreSQL (postgresql://)"));
+        refuse(what, text, QStringLiteral("поддерживается только сервер PostgreSQL (postgresql://)"));
     TRegistryURL result;
     result.User = parsed.userName(QUrl::FullyDecoded);
     result.Password = parsed.password(QUrl::FullyDecoded);
     result.Host = parsed.host(QUrl::FullyDecoded);
-    if (result.User.isEmpty()) refuse(text, QStringLiteral("не указан пользователь"));
-    if (result.Host.isEmpty()) refuse(text, QStringLiteral("не указан сервер"));
+    if (result.User.isEmpty()) refuse(what, text, QStringLiteral("не указан пользователь"));
+    if (result.Host.isEmpty()) refuse(what, text, QStringLiteral("не указан сервер"));
     const int port = parsed.port(5432);
-    if (port < 1 || port > 65535) refuse(text, QStringLiteral("неверный порт"));
+    if (port < 1 || port > 65535) refuse(what, text, QStringLiteral("неверный порт"));
     result.Port = port;
     result.DatabaseName = parsed.path(QUrl::FullyDecoded).mid(1);
     if (!parsed.path().startsWith(QLatin1Char('/')) || result.DatabaseName.isEmpty() ||
         result.DatabaseName.contains(QLatin1Char('/')))
-        refuse(text, QStringLiteral("не указана база данных"));
-    if (parsed.hasFragment()) refuse(text, QStringLiteral("лишняя часть после #"));
+        refuse(what, text, QStringLiteral("не указана база данных"));
+    if (parsed.hasFragment()) refuse(what, text, QStringLiteral("лишняя часть после #"));
     const QUrlQuery query(parsed);
     for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
         if (name != QLatin1String("sslmode"))
-            refuse(text, Format("неизвестный параметр %s (допустим только sslmode)", name));
+            refuse(what, text, Format("неизвестный параметр %s (допустим только sslmode)", name));
         if (!kSslModes.contains(value))
-            refuse(text, Format("sslmode может быть %s", kSslModes.join(QStringLiteral(", "))));
+            refuse(what, text, Format("sslmode может быть %s", kSslModes.join(QStringLiteral(", "))));
         result.SslMode = value;
     }
     return result;
@@ -83,6 +83,27 @@ QString TRegistryURL::Masked() const {
 
 QString TRegistryURL::Text() const {
     return addressOf(*this, Password).toString(QUrl::FullyEncoded);
+}
+
+TServerDatabase TRegistryURL::ServerDatabase(int connectSeconds) const {
+    TServerDatabase result;
+    result.Server = TSqlServer{Host, Port, User, Password};
+    result.DatabaseName = DatabaseName;
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(connectSeconds),
+                        QStringLiteral("application_name=quarnix")};
+    if (!SslMode.isEmpty()) options << QStringLiteral("sslmode=") + SslMode;
+    result.ConnectOptions = options.join(QLatin1Char(';'));
+    return result;
+}
+
+TServerDatabase CatalogServerOf(const QString& catalogURL) {
+    if (catalogURL.trimmed().isEmpty()) return {};
+    return TRegistryURL::Parse(catalogURL, QStringLiteral("справочника")).ServerDatabase();
+}
+
+TServerDatabase ReportServerOf(const QString& reportURL) {
+    if (reportURL.trimmed().isEmpty()) return {};
+    return TRegistryURL::Parse(reportURL, QStringLiteral("списка отчетов")).ServerDatabase();
 }
 
 QString MaskRegistryURL(const QString& url) {

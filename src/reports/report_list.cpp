@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "catalog/catalog_admin.h"
 #include "catalog/data_module.h"
 #include "catalog/row_version.h"
 #include "catalog/server_announcements.h"
@@ -234,8 +235,12 @@ QStringList TReportList::QueryLines() const {
 void TReportList::OpenList() {
     rows_.clear();
     CurrentRow = 0;
-    QSqlQuery query(DM().ReportDb());
-    if (!query.exec(QueryLines().join(QLatin1Char('\n'))))
+    const QSqlDatabase db = DM().ReportDb();
+    QStringList lines = QueryLines();
+    // A server folds unquoted names to lower case: there the column is named as the table has it.
+    if (DialectOf(db) == SqlDialect::PostgreSQL) lines.replaceInStrings(QStringLiteral("USE = 1"), "T.\"USE\" = 1");
+    QSqlQuery query(db);
+    if (!query.exec(lines.join(QLatin1Char('\n'))))
         throw TqxfError(Format("Ошибка чтения списка отчетов!\r\n(%s)", query.lastError().text()));
     while (query.next()) {
         TReportListRow row;

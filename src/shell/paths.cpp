@@ -31,6 +31,8 @@ namespace {
 const QString kLastTempDirValue = QStringLiteral("QXFLastTempDir");
 const QString kDefaultConfigValue = QStringLiteral("DefaultConfig");
 const QString kRegistryURLValue = QStringLiteral("RegistryURL");
+const QString kCatalogURLValue = QStringLiteral("CatalogURL");
+const QString kReportURLValue = QStringLiteral("ReportURL");
 
 QString configKey(const QString& name) {
     return QString::fromUtf8(kDBConfigKey) + QLatin1Char('\\') + name;
@@ -237,6 +239,8 @@ bool LoadDBConfig(const ConfigChooser& chooser) {
         const QString reportDir = reg.ReadString(QStringLiteral("QXFReportDir"));
         const QString tempRoot = reg.ReadString(QStringLiteral("QXFTempDir"));
         p.RegistryURL = reg.ReadString(kRegistryURLValue).trimmed();
+        p.CatalogURL = reg.ReadString(kCatalogURLValue).trimmed();
+        p.ReportURL = reg.ReadString(kReportURLValue).trimmed();
         SetConfigDirs(p, catalogDir, serverDir, reportDir);
         p.TempDir = NewRunTempDir(tempRoot);
         if (!QFileInfo::exists(p.TempDir) && !ForceDirectories(p.TempDir))
@@ -277,6 +281,8 @@ bool ReadDBConfig(const QString& name, TqxfDBConfig& config) {
     config.ReportDir = reg.ReadString(QStringLiteral("QXFReportDir"));
     config.TempDir = reg.ReadString(QStringLiteral("QXFTempDir"));
     config.RegistryURL = reg.ReadString(kRegistryURLValue);
+    config.CatalogURL = reg.ReadString(kCatalogURLValue);
+    config.ReportURL = reg.ReadString(kReportURLValue);
     return true;
 }
 
@@ -288,12 +294,19 @@ void WriteDBConfig(const TqxfDBConfig& config, bool makeDefault) {
     reg.WriteString(QStringLiteral("QXFServerName"), config.ServerDir);
     reg.WriteString(QStringLiteral("QXFReportDir"), config.ReportDir);
     reg.WriteString(QStringLiteral("QXFTempDir"), config.TempDir);
-    if (!config.RegistryURL.trimmed().isEmpty())
-        reg.WriteString(kRegistryURLValue, config.RegistryURL.trimmed());
-    else if (reg.ValueExists(kRegistryURLValue))
-        reg.DeleteValue(kRegistryURLValue);
+    const std::pair<const QString&, const QString&> addresses[] = {{kRegistryURLValue, config.RegistryURL},
+                                                                   {kCatalogURLValue, config.CatalogURL},
+                                                                   {kReportURLValue, config.ReportURL}};
+    bool secret = false;
+    for (const auto& [key, url] : addresses) {
+        if (!url.trimmed().isEmpty())
+            reg.WriteString(key, url.trimmed());
+        else if (reg.ValueExists(key))
+            reg.DeleteValue(key);
+        secret = secret || urlHasPassword(url);
+    }
     // An address with a password makes the store a file of secrets: its owner's only.
-    if (urlHasPassword(config.RegistryURL)) reg.RestrictToOwner();
+    if (secret) reg.RestrictToOwner();
     if (makeDefault) {
         const QString stored = reg.CurrentPath().section(QLatin1Char('\\'), -1);
         reg.OpenKey(kDBConfigKey, true);
@@ -315,6 +328,8 @@ TqxfPaths DBConfigPaths(const TqxfDBConfig& config) {
     SetConfigDirs(paths, config.CatalogDir, config.ServerDir, config.ReportDir);
     paths.ConfigName = config.Name;
     paths.RegistryURL = config.RegistryURL.trimmed();
+    paths.CatalogURL = config.CatalogURL.trimmed();
+    paths.ReportURL = config.ReportURL.trimmed();
     return paths;
 }
 

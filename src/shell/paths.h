@@ -23,6 +23,10 @@ struct TqxfPaths {
     // The order registry on a database server ("RegistryURL" of the configuration); empty:
     // registry.sqlite in RegistryDir.
     QString RegistryURL;
+    // The catalog ("CatalogURL") and the report list ("ReportURL") on a database server, in the same
+    // form; empty: catalog.sqlite in CatalogDir, reports.sqlite in ReportDir.
+    QString CatalogURL;
+    QString ReportURL;
     QString LastTempDir;  // the previous run's temporary directory, then this run's
     bool DeveloperMode = false;
     bool ShowPresentations = true;
@@ -103,6 +107,9 @@ struct TqxfDBConfig {
     QString TempDir;     // "QXFTempDir"
     // "RegistryURL": postgresql://… for a registry on a server; empty: registry.sqlite
     QString RegistryURL = {};
+    // "CatalogURL", "ReportURL": the catalog and the report list on a server; empty: the SQLite files
+    QString CatalogURL = {};
+    QString ReportURL = {};
 };
 
 // The configuration names in the store's order; *defaultConfig gets "DefaultConfig" (may be empty).
@@ -112,8 +119,8 @@ QStringList ListDBConfigs(QString* defaultConfig = nullptr);
 int PreselectedDBConfig(const QStringList& names, const QString& defaultConfig);
 // Reads a configuration's four values as stored (missing ones empty); false when it does not exist.
 bool ReadDBConfig(const QString& name, TqxfDBConfig& config);
-// Writes (or replaces) a configuration, "RegistryURL" only when it is set; makeDefault also sets
-// "DefaultConfig". An empty name or one with a separator raises TqxfError.
+// Writes (or replaces) a configuration, "RegistryURL", "CatalogURL" and "ReportURL" only when set; makeDefault also
+// sets "DefaultConfig". An empty name or one with a separator raises TqxfError.
 void WriteDBConfig(const TqxfDBConfig& config, bool makeDefault);
 // Deletes a configuration (and "DefaultConfig" when it named it); false when it does not exist.
 bool RemoveDBConfig(const QString& name);

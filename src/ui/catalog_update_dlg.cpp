@@ -22,6 +22,7 @@
 #include "common/messages.h"
 #include "common/money.h"
 #include "registry/order_registry.h"
+#include "registry/registry_url.h"
 #include "reports/report_data.h"
 #include "shell/paths.h"
 #include "ui/frame_commands.h"
@@ -299,7 +300,11 @@ void TCatalogUpdateDlg::InstallNewCatalog() {
     TCatalogCheckReport report;
     TCatalogInstall done;
     try {
-        done = InstallCatalog(newCatalogDir_, Paths().CatalogDir, QDateTime::currentDateTime(), &report);
+        // A catalog on a server is replaced there; the folder's file is not what the firm reads.
+        const TServerDatabase server = CatalogServerOf(Paths().CatalogURL);
+        done = server.IsSet()
+                   ? InstallCatalogOnServer(newCatalogDir_, server, QDateTime::currentDateTime(), &report)
+                   : InstallCatalog(newCatalogDir_, Paths().CatalogDir, QDateTime::currentDateTime(), &report);
     } catch (const TqxfError& e) {
         if (report.Refused()) {
             ShowErrorDetail(QStringLiteral("Новый каталог не прошел проверку и не установлен."),
@@ -315,7 +320,7 @@ void TCatalogUpdateDlg::InstallNewCatalog() {
     if (auto* frame = qobject_cast<TMainForm*>(parentWidget())) {
         frame->ReopenCatalog();
     } else {
-        DM().ConnectCatalog(Paths().CatalogDir);
+        DM().ConnectCatalog(Paths().CatalogDir, CatalogServerOf(Paths().CatalogURL));
         DM().OpenCatalogTables();
     }
     ShowInfo(
@@ -413,6 +418,7 @@ void RunCatalogUpdate(TMainForm& frame) {
 
     std::vector<TImpactOrder> orders = RegisteredImpactOrders(*OpenConfiguredRegistry());
     auto run = std::make_unique<TCatalogImpactRun>(Paths().CatalogDir, newDir, std::move(orders));
+    run->SetCurrentServer(CatalogServerOf(Paths().CatalogURL));
     {
         QProgressDialog progress(QStringLiteral("Сравнение заказов под новым каталогом..."), QStringLiteral("Отмена"),
                                  0, std::max(1, run->Count()), &frame);

@@ -40,6 +40,7 @@
 #include "documents/order_impact.h"
 #include "documents/save_plan.h"
 #include "registry/order_registry.h"
+#include "registry/registry_url.h"
 #include "shell/paths.h"
 #include "shell/rate_date.h"
 #include "shell/startup.h"
@@ -498,7 +499,7 @@ void TMainForm::ReopenCatalog() {
     TDM& dm = DM();
     catalogOpen_ = false;
     try {
-        dm.ConnectCatalog(Paths().CatalogDir);
+        dm.ConnectCatalog(Paths().CatalogDir, CatalogServerOf(Paths().CatalogURL));
         catalogOpen_ = dm.OpenCatalogTables() == 0;
     } catch (...) {
         UpdateMenuItems();
@@ -542,7 +543,11 @@ void TMainForm::Startup() {
     try {
         // The shared data folder of a new configuration gets its empty order registry.
         if (!paths.RegistryDir.isEmpty()) TqxfOrderRegistry::CreateIfMissing(paths.RegistryDir);
-        dm.Connect(paths.CatalogDir, paths.RegistryDir, paths.ReportDir);
+        // A catalog or a report list on a server that cannot be reached is named (server, port,
+        // database) by the message of the failed start; the program then runs without them.
+        dm.ConnectCatalog(paths.CatalogDir, CatalogServerOf(paths.CatalogURL));
+        dm.ConnectRegistry(paths.RegistryDir);
+        dm.ConnectReport(paths.ReportDir, ReportServerOf(paths.ReportURL));
         catalogOpen_ = dm.OpenCatalogTables() == 0;
     } catch (...) {
         UpdateMenuItems();

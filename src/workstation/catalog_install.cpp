@@ -14,6 +14,7 @@
 #include "catalog/catalog_schema.h"
 #include "catalog/data_module.h"
 #include "catalog/paradox_import.h"
+#include "catalog/database_copy.h"
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/file_utils.h"
@@ -184,6 +185,71 @@ TCatalogInstall RestoreCatalog(const QString& catalogDir, const QString& backupN
                                       QString::fromLocal8Bit(error.message().c_str())));
     result.Stamp = writeStamp(catalogDir, when);
     return result;
+}
+
+namespace {
+
+const QString kBackupSchemaPrefix = QStringLiteral("catalog_");
+
+// A name for the schema that keeps the tables replaced at `when`, free on the server.
+QString backupSchemaName(const QSqlDatabase& db, const QDateTime& when) {
+    const QStringList taken = ServerBackupSchemas(db, kBackupSchemaPrefix);
+    const QString base = kBackupSchemaPrefix + when.toString(QStringLiteral("yyyyMMdd_HHmm"));
+    QString name = base;
+    for (int n = 2; taken.contains(name); ++n)
+        name = base + QStringLiteral("_%1").arg(n);
+    return name;
+}
+
+}  // namespace
+
+TCatalogInstall InstallCatalogOnServer(const QString& newCatalogDir, const TServerDatabase& server,
+                                       const QDateTime& when, TCatalogCheckReport* report) {
+    const QString source = catalogFile(newCatalogDir);
+    if (!QFileInfo(source).isFile()) throw TqxfError(Format("Файл базы данных [%s] не найден!", native(source)));
+    TCatalogCheckReport check = CheckCatalogForInstall(newCatalogDir);
+    if (report) *report = check;
+    if (check.Refused())
+        throw TqxfError(
+            Format("Справочник [%s] не установлен: в нем найдены ошибки: %d!", native(source), check.Errors));
+    TDM from;
+    from.ConnectCatalog(newCatalogDir);
+    TDM to;
+    to.ConnectCatalog(QString(), server);
+    TCatalogInstall result;
+    result.CatalogFile = to.CatalogSource();
+    result.BackupFile = backupSchemaName(to.CatalogDb(), when);
+    ReplaceServerTables(DatabaseKind::Catalog, from.CatalogDb(), to.CatalogDb(), result.BackupFile);
+    result.Stamp = when.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + result.BackupFile;
+    return result;
+}
+
+TCatalogInstall RestoreCatalogOnServer(const TServerDatabase& server, const QString& backupSchema,
+                                       const QDateTime& when) {
+    TDM dm;
+    dm.ConnectCatalog(QString(), server);
+    const QStringList backups = ServerBackupSchemas(dm.CatalogDb(), kBackupSchemaPrefix);
+    QString chosen = backupSchema;
+    if (chosen.isEmpty()) {
+        if (backups.isEmpty())
+            throw TqxfError(Format("Резервных копий справочника на сервере [%s] нет!", dm.CatalogSource()));
+        chosen = backups.front();
+    } else if (!backups.contains(chosen)) {
+        throw TqxfError(
+            Format("Резервная копия справочника [%s] не найдена на сервере [%s]!", chosen, dm.CatalogSource()));
+    }
+    TCatalogInstall result;
+    result.CatalogFile = dm.CatalogSource();
+    result.BackupFile = backupSchemaName(dm.CatalogDb(), when);
+    RestoreServerTables(DatabaseKind::Catalog, dm.CatalogDb(), chosen, result.BackupFile);
+    result.Stamp = when.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + chosen;
+    return result;
+}
+
+QStringList CatalogBackupSchemas(const TServerDatabase& server) {
+    TDM dm;
+    dm.ConnectCatalog(QString(), server);
+    return ServerBackupSchemas(dm.CatalogDb(), kBackupSchemaPrefix);
 }
 
 }  // namespace qx

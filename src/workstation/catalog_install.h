@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QTemporaryDir;
+#include "catalog/sql_connection.h"
 
 namespace qx {
 
@@ -55,5 +56,20 @@ TCatalogInstall InstallCatalog(const QString& newCatalogDir, const QString& cata
 // the catalog it replaces is kept as a backup first, then the backup takes its place.
 TCatalogInstall RestoreCatalog(const QString& catalogDir, const QString& backupName = QString(),
                                const QDateTime& when = QDateTime::currentDateTime());
+
+// A catalog on a server (the configuration's CatalogURL): the same install and restore in one
+// transaction of the server each. The replaced tables are kept in a dated schema
+// "catalog_YYYYMMDD_HHMM" (then "_2", "_3" … within one minute), named in BackupFile; CatalogFile
+// names the server and database. Workstations reading the catalog meanwhile get the old tables or
+// the new ones, never some of each.
+TCatalogInstall InstallCatalogOnServer(const QString& newCatalogDir, const TServerDatabase& server,
+                                       const QDateTime& when = QDateTime::currentDateTime(),
+                                       TCatalogCheckReport* report = nullptr);
+// Brings back the tables of a dated schema (the newest when `backupSchema` is empty), the replaced
+// ones kept in a dated schema of their own.
+TCatalogInstall RestoreCatalogOnServer(const TServerDatabase& server, const QString& backupSchema = QString(),
+                                       const QDateTime& when = QDateTime::currentDateTime());
+// The dated schemas of a server catalog, newest first.
+QStringList CatalogBackupSchemas(const TServerDatabase& server);
 
 }  // namespace qx

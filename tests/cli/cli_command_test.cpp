@@ -22,8 +22,10 @@ TEST_F(CliTest, HelpPrintsTheUsageOfEveryCommand) {
     const CliResult r = run({"--help"});
     EXPECT_EQ(r.ExitCode, 0);
     for (const char* command : {"config add NAME --catalog DIR --server DIR --reports DIR [--temp DIR] "
-                                "[--registry-url URL [--password-file FILE | --password-env NAME | --ask-password]] "
-                                "[--default]",
+                                "[--registry-url URL] [--catalog-url URL] [--report-url URL] [--password-file FILE | "
+                                "--password-env NAME | --ask-password] [--default]",
+                                "catalog migrate --to URL|sqlite [--password-file FILE | --password-env NAME | "
+                                "--ask-password] [--replace]",
                                 "config list", "config remove NAME", "settings show", "version"})
         EXPECT_TRUE(r.Out.contains(command)) << command;
 }

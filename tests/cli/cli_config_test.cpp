@@ -222,5 +222,43 @@ TEST_F(CliTest, CommandsThatWriteIntoAMissingSharedFolderAreRefusedAndNeverMakeI
     EXPECT_FALSE(QFileInfo::exists(dir("local/s.qfs370")));
 }
 
+// The catalog and the report list on a server: their addresses are stored like the registry's, the
+// one password option serves every address, nothing shows it, and a wrong address is named for
+// what it addresses.
+TEST_F(CliTest, CatalogAndReportAddressesAreStoredWithTheOnePasswordAndNeverShown) {
+    const QStringList dirs{"--catalog", dir("c"), "--server", dir("s"), "--reports", dir("r")};
+    writeFile(dir("password"), "Sekret-77\n");
+    ASSERT_TRUE(QFile::setPermissions(dir("password"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    CliResult r = run(QStringList{"config", "add", "Main"} + dirs +
+                      QStringList{"--catalog-url", "postgresql://clerk@db.local/firm", "--report-url",
+                                  "postgresql://clerk@db.local:5433/firm", "--password-file", dir("password")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = run({"config", "list", "--json"});
+    const QJsonObject config = r.Json().value("Configs").toArray().at(0).toObject();
+    EXPECT_EQ(config.value("CatalogURL").toString(), "postgresql://clerk:********@db.local:5432/firm");
+    EXPECT_EQ(config.value("ReportURL").toString(), "postgresql://clerk:********@db.local:5433/firm");
+    EXPECT_EQ(config.value("RegistryURL").toString(), "");
+    EXPECT_FALSE(r.Out.contains("Sekret"));
+    EXPECT_EQ(readFile(storeFile()).count("Sekret-77"), 2);
+    EXPECT_EQ(QFileInfo(storeFile()).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    struct Refusal {
+        QStringList Args;
+        const char* Message;
+    };
+    for (const Refusal& refusal :
+         {Refusal{{"--catalog-url", "postgresql://clerk@db.local"},
+                  "Неверный адрес справочника \"postgresql://clerk@db.local\": не указана база данных."},
+          Refusal{{"--report-url", "mysql://clerk@db.local/firm"}, "Неверный адрес списка отчетов \"mysql://"},
+          Refusal{{"--catalog-url", "postgresql://clerk:Sekret-77@db.local/firm"},
+                  "Пароль в адресе командной строки виден всем пользователям компьютера"}}) {
+        r = run(QStringList{"config", "add", "Other"} + dirs + refusal.Args);
+        EXPECT_EQ(r.ExitCode, 2) << refusal.Message;
+        EXPECT_TRUE(r.Err.contains(S(refusal.Message))) << r.Err.toStdString();
+        EXPECT_FALSE(r.Err.contains("Sekret"));
+    }
+    EXPECT_EQ(run({"config", "list"}).Out, S("  Main\n"));
+}
+
 }  // namespace
 }  // namespace qx

@@ -353,5 +353,37 @@ TEST_P(BrokenCatalogStart, EveryEnabledCommandRunsWithoutAnEscapingError) {
 
 INSTANTIATE_TEST_SUITE_P(MissingOrDamaged, BrokenCatalogStart, ::testing::Bool());
 
+// A configuration whose catalog lives on a server that does not answer: the start names the
+// server, its port and the database (never the password), and the frame comes up with the commands
+// that need the catalog disabled.
+TEST_F(DesktopTest, ACatalogServerThatCannotBeReachedIsNamedAndTheCatalogCommandsStayDisabled) {
+    AddConfig("Firm");
+    TqxfDBConfig config;
+    ASSERT_TRUE(ReadDBConfig("Firm", config));
+    config.CatalogURL = "postgresql://clerk:Sekret-77@127.0.0.1:1/firm";
+    WriteDBConfig(config, true);
+    LoadConfig();
+    dm_ = std::make_unique<TDM>();
+    dmGuard_.emplace(*dm_);
+    frame_ = std::make_unique<TMainForm>();
+    try {
+        frame_->Startup();
+    } catch (const TqxfError& e) {
+        ShowError(e.message());  // as the program shows it
+    }
+    frame_->show();
+    Pump();
+    EXPECT_FALSE(frame_->CatalogOpen());
+    const QStringList errors = messages_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Нет связи с сервером справочника 127.0.0.1:1 (база данных firm)!\r\n("))
+        << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains("Sekret"));
+    for (const char* name :
+         {"NewItem", "NewOrderItem", "OpenItem", "OrderListItem", "OptionsItem", "PriceGrpItem", "CatalogUpdateItem"})
+        EXPECT_FALSE(frame_->Action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(frame_->Action("AboutItem")->isEnabled());
+}
+
 }  // namespace
 }  // namespace qx
