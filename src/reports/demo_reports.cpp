@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "catalog/catalog_admin.h"
+#include "catalog/data_module.h"
 #include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/file_io.h"
@@ -80,6 +81,28 @@ void RegisterDemoReports(const QString& reportDir) {
     const QString database = QDir(reportDir).filePath(DatabaseFileName(DatabaseKind::Reports));
     if (!QFile::exists(database)) CreateDatabase(DatabaseKind::Reports, reportDir);
     registerRows(database);
+}
+
+bool RegisterMissingDemoReports(int group, const QString& reportDir) {
+    const QSqlDatabase db = DM().ReportDb();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"Group\" = ?"));
+    query.addBindValue(group);
+    if (!query.exec() || !query.next())
+        throw TqxfError(
+            Format("Ошибка чтения базы отчетов [%s]!\r\n(%s)", db.databaseName(), query.lastError().text()));
+    if (query.value(0).toLongLong() > 0) return false;
+    initDemoReportResources();
+    if (!ForceDirectories(reportDir)) throw TqxfError(Format("Невозможно создать папку [%s]!", reportDir));
+    bool added = false;
+    for (const TDemoReport& report : DemoReports()) {
+        if (report.Group != group) continue;
+        if (!QFile::exists(QDir(reportDir).filePath(report.File))) copyResource(report.File, reportDir);
+        RegisterReport(
+            TReportListRow{report.Name, QStringLiteral("%\\") + report.File, report.Default, report.Copies, group, 1});
+        added = true;
+    }
+    return added;
 }
 
 }  // namespace qx

@@ -29,4 +29,10 @@ QStringList DemoReportExtraFiles();
 // Failures raise TqxfError naming the file.
 void RegisterDemoReports(const QString& reportDir);
 
+// A report list made before a document group existed has no template for it: the built-in templates
+// of `group` are written into reportDir (a file of the same name already there is kept) and
+// registered in the run's report table. Nothing is done when the table holds a template of the
+// group, in use or not; false then. Failures raise TqxfError naming the file or the table.
+bool RegisterMissingDemoReports(int group, const QString& reportDir);
+
 }  // namespace qx

@@ -23,6 +23,7 @@
 #include "common/money.h"
 #include "registry/order_registry.h"
 #include "registry/registry_url.h"
+#include "reports/demo_reports.h"
 #include "reports/report_data.h"
 #include "shell/paths.h"
 #include "ui/frame_commands.h"
@@ -400,6 +401,8 @@ void TCatalogUpdateDlg::PrintList() {
         if (!ownReportData_) ownReportData_ = std::make_unique<TDM_Report>();
         data = ownReportData_.get();
     }
+    // A firm's report list set up before this list could be printed gets the program's template for it.
+    RunGuarded([] { RegisterMissingDemoReports(kImpactReportGroup, Paths().ReportDir); });
     TReportListDlg dialog(*data, this);
     dialog.Execute(impacts);
     list_->setFocus();

@@ -9,11 +9,13 @@
 #include <QFileDialog>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <map>
 
+#include "catalog/data_module.h"
 #include "documents/document_lock.h"
 #include "documents/order_file.h"
 #include "pdf_tools.h"
@@ -290,6 +292,34 @@ TEST_F(CatalogUpdateTest, CtrlPPrintsTheListAsSortedAndThePreviewExportsIt) {
         at = std::max(at, found);
     }
     EXPECT_TRUE(text.contains("не найден")) << text.toStdString();
+}
+
+// A firm's report list set up before the impact list could be printed gets the program's template for it
+// at the first print; once the group has a template, nothing more is added.
+TEST_F(CatalogUpdateTest, APrintWithoutATemplateOfItsGroupRegistersTheProgramsOwn) {
+    RegisterDemoReports(Paths().ReportDir);
+    const QString impactFile = QDir(Paths().ReportDir).filePath("impact.html");
+    {
+        QSqlQuery q(DM().ReportDb());
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM \"Report\" WHERE \"Group\" = %1").arg(kImpactReportGroup)));
+    }
+    ASSERT_TRUE(QFile::remove(impactFile));
+    int lists = 0;
+    runCommand([&](TCatalogUpdateDlg& dialog) {
+        OnNextModal(
+            "qx::TReportListDlg",
+            [&](QWidget& w) {
+                auto& print = static_cast<TReportListDlg&>(w);
+                EXPECT_EQ(print.List().Group(), kImpactReportGroup);
+                ASSERT_EQ(print.List().Rows().size(), 1u);
+                EXPECT_EQ(print.List().Rows()[0].Name, "Обновление каталога");
+            },
+            &lists);
+        dialog.PrintButton()->click();
+    });
+    EXPECT_EQ(lists, 1);
+    EXPECT_TRUE(QFile::exists(impactFile));
+    EXPECT_FALSE(RegisterMissingDemoReports(kImpactReportGroup, Paths().ReportDir));
 }
 
 QByteArray fileBytes(const QString& file) {
