@@ -84,6 +84,8 @@ MEASURES = [
      "ms", None),
     ("catalog open, demo catalog", "BM_OpenCatalog/padded:0", (real, cpu), "ms", None),
     ("catalog open, padded catalog", "BM_OpenCatalog/padded:1", (real, cpu), "ms", ("<=", 250)),
+    ("catalog open, padded catalog, PostgreSQL", "BM_OpenCatalogServer", (real, cpu), "ms",
+     ("times", ("BM_OpenCatalog/padded:1", 1.5))),
     ("selection per sash, demo catalog", "BM_SelectSash/padded:0", per("sashes"), "ms", ("<=", 0.05)),
     ("selection per sash, padded catalog", "BM_SelectSash/padded:1", per("sashes"), "ms", ("flat", 0.05)),
     ("order build per position, demo catalog", "BM_BuildOrder/padded:0", per("positions"), "ms", ("<=", 0.1)),
@@ -198,6 +200,11 @@ def table(files):
                 target_text, met = f"≤ {limit:g}", "yes" if median <= limit else "NO"
             elif op == ">=":
                 target_text, met = f"≥ {limit:g}", "yes" if median >= limit else "NO"
+            elif op == "times":
+                base_bench, factor = limit
+                base = medians.get((base_bench, unit))
+                target_text = f"≤ {factor:g}× SQLite"
+                met = "yes" if base is not None and median <= base * factor else "NO"
             elif op == "flat":
                 demo = medians.get(("BM_SelectSash/padded:0", unit))
                 flat = demo is not None and median <= demo * FLAT_FACTOR

@@ -1,7 +1,7 @@
 // catalog_bench.cpp — the catalog: opening the whole catalog at start-up (demo and padded), and the
 // table objects on article tables of 1 000 to 100 000 rows: opening, locating by key, and the
 // article filter with its element clause (flat in catalog size) against a filter without one
-// (linear).
+// (linear); the padded catalog opened from a PostgreSQL server on the same machine as well.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +10,10 @@
 
 #include "bench_data.h"
 #include "catalog/data_module.h"
+#include "catalog/database_copy.h"
 #include "common/format.h"
+#include "registry/registry_url.h"
+#include "support/test_database.h"
 
 using namespace qx;
 
@@ -49,6 +52,38 @@ void BM_OpenCatalog(benchmark::State& state) {
     state.counters["FrnArt"] = cat.dm().T_FrnArt.RowCount();
     state.counters["FrnSet"] = cat.dm().T_FrnSet.RowCount();
     state.counters["Catalog"] = cat.dm().T_Catalog.RowCount();
+    bench::Messages().FailOnMessage(state);
+}
+
+// The same start-up open of the padded catalog, its tables copied once into a database of the
+// throwaway PostgreSQL server that tools/bench starts.
+void BM_OpenCatalogServer(benchmark::State& state) {
+    static std::unique_ptr<TestDatabase> database;
+    if (TestDatabase::ServerURL().isEmpty()) {
+        state.SkipWithError(TestDatabase::SkipReason());
+        return;
+    }
+    BenchCatalog& cat = BenchCatalog::Shared(bench::PaddedCatalogSize());
+    if (!database) {
+        database = std::make_unique<TestDatabase>();
+        bench::AtRelease([] { database.reset(); });
+        TDM target;
+        target.ConnectCatalog(QString(), CatalogServerOf(database->URL()));
+        CopyDatabase(DatabaseKind::Catalog, cat.dm().CatalogDb(), target.CatalogDb(), false);
+    }
+    const TServerDatabase server = CatalogServerOf(database->URL());
+    for (auto _ : state) {
+        auto dm = std::make_unique<TDM>();
+        dm->ConnectCatalog(QString(), server);
+        if (dm->OpenCatalogTables() > 0) {
+            state.SkipWithError("a catalog table did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(dm->T_FrnArt.RowCount());
+        state.PauseTiming();
+        dm.reset();
+        state.ResumeTiming();
+    }
     bench::Messages().FailOnMessage(state);
 }
 
@@ -142,6 +177,7 @@ void BM_FilterWithoutElement(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenCatalog)->ArgName("padded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCatalogServer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFrnArt)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateArticle)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_LocateKitSide)->Arg(1000)->Arg(10000)->Arg(100000);
