@@ -11,7 +11,27 @@
 namespace qx {
 
 void CatalogTable::Impl::execWrite(QSqlQuery& q) const {
-    if (!q.exec()) fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, q.lastError().text()));
+    if (q.exec()) return;
+    const QString error = q.lastError().text();
+    checkConnectionLost(error);
+    fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", name, error));
+}
+
+void CatalogTable::Impl::reconnect() const {
+    if (DialectOf(db()) != SqlDialect::PostgreSQL) return;
+    const QString error = ReopenServerConnection(db());
+    if (!error.isEmpty()) failConnectionLost(error);
+}
+
+void CatalogTable::Impl::checkConnectionLost(const QString& driverText) const {
+    if (DialectOf(db()) == SqlDialect::PostgreSQL && DropLostServerConnection(db())) failConnectionLost(driverText);
+}
+
+void CatalogTable::Impl::failConnectionLost(const QString& driverText) const {
+    // One statement per write: a write the server never finished left nothing behind.
+    const TServerDatabase server = ServerDatabaseOf(db());
+    fail(Format("Нет связи с сервером справочника %s (база данных %s)!\r\nЗапись таблицы [%s] не сохранена.\r\n(%s)",
+                server.ServerText(), server.DatabaseName, name, driverText.simplified()));
 }
 
 void CatalogTable::Impl::announceChange() const {
@@ -90,6 +110,7 @@ void CatalogTable::Impl::ensureVersionColumns() {
 
 int CatalogTable::AppendRow(const QVariantMap& values) {
     d->requireOpen();
+    d->reconnect();
     const auto resolved = d->resolveValues(values);
     QSqlQuery q(d->db());
     // A server gives no row number of its own: the statement returns it.
@@ -129,7 +150,15 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     if (resolved.empty()) return;
     const int64_t rowid = d->rowids[size_t(row)];
     const int64_t shown = d->versioned ? d->shownVersion(row) : 0;
-    if (d->versioned) d->ensureVersionColumns();
+    d->reconnect();
+    if (d->versioned) {
+        try {
+            d->ensureVersionColumns();
+        } catch (const TqxfError& e) {
+            d->checkConnectionLost(e.message());
+            throw;
+        }
+    }
     QStringList sets;
     for (const auto& [c, v] : resolved)
         sets << quoteIdent(d->cols[size_t(c)].name) + QStringLiteral(" = ?");
@@ -173,6 +202,7 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
 
 void CatalogTable::DeleteRow(int row) {
     d->requireRow(row);
+    d->reconnect();
     QSqlQuery q(d->db());
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
     q.addBindValue(qlonglong(d->rowids[size_t(row)]));
@@ -189,6 +219,7 @@ void CatalogTable::DeleteRow(int row) {
 
 void CatalogTable::DeleteAll() {
     d->requireOpen();
+    d->reconnect();
     QSqlDatabase database = d->db();
     if (!d->permanent) {
         QSqlQuery q(database);

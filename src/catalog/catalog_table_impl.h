@@ -479,6 +479,14 @@ struct CatalogTable::Impl {
     int fetchRow(int64_t rowid);
 
     void execWrite(QSqlQuery& q) const;
+    // A catalog on a server: a connection lost before is opened again when the user writes next;
+    // "Нет связи с сервером справочника …" when the server still cannot be reached.
+    void reconnect() const;
+    // After a failed write on a server: the connection lost raises "Нет связи с сервером
+    // справочника …" naming server and database (the connection closed, to be opened again at the
+    // next write); anything else returns.
+    void checkConnectionLost(const QString& driverText) const;
+    [[noreturn]] void failConnectionLost(const QString& driverText) const;
     // Tells the other workstations on a server that the table changed (nothing on a file).
     void announceChange() const;
 

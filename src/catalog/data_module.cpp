@@ -91,8 +91,7 @@ struct TDM::Impl {
             QSqlDatabase::removeDatabase(name);
             throw unreachable(err);
         }
-        // The server's own notices are no messages of ours.
-        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
+        PrepareServerSession(db);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
 
 #include "common/error.h"
@@ -20,6 +21,42 @@ QString TServerDatabase::ServerText() const {
     const QString host =
         Server.Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Server.Host + QLatin1Char(']') : Server.Host;
     return host + QLatin1Char(':') + QString::number(Server.Port < 0 ? 5432 : Server.Port);
+}
+
+TServerDatabase ServerDatabaseOf(const QSqlDatabase& db) {
+    TServerDatabase server;
+    server.Server.Host = db.hostName();
+    server.Server.Port = db.port();
+    server.Server.User = db.userName();
+    server.DatabaseName = db.databaseName();
+    server.ConnectOptions = db.connectOptions();
+    return server;
+}
+
+void PrepareServerSession(const QSqlDatabase& db) {
+    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+bool DropLostServerConnection(QSqlDatabase db) {
+    if (!db.isOpen()) return true;
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT 1"))) return false;
+        // A transaction that a refused statement spoiled refuses the probe too; its connection lives.
+        if (probe.lastError().nativeErrorCode() == QLatin1String("25P02")) return false;
+    }
+    db.close();
+    return true;
+}
+
+QString ReopenServerConnection(QSqlDatabase db) {
+    if (db.isOpen()) return QString();
+    if (!db.open()) {
+        const QString error = db.lastError().text().simplified();
+        return error.isEmpty() ? QStringLiteral("база данных не открыта") : error;
+    }
+    PrepareServerSession(db);
+    return QString();
 }
 
 SqlConnection::SqlConnection(const QString& prefix, const QString& path, const QString& connectOptions,

@@ -28,6 +28,19 @@ struct TServerDatabase {
     QString ServerText() const;
 };
 
+// The server and database a connection to a server was opened with (no password), for messages.
+TServerDatabase ServerDatabaseOf(const QSqlDatabase& db);
+// What every session on a catalog's or a report list's server is set to: the server's own notices
+// ("relation exists, skipping") are no messages of ours.
+void PrepareServerSession(const QSqlDatabase& db);
+// Asked after a statement on a server's connection failed: true when the connection itself is gone
+// (the server went away or ended it), which is then closed so that the next use opens it again
+// (ReopenServerConnection). A statement a live server refused is no loss: false.
+bool DropLostServerConnection(QSqlDatabase db);
+// Opens a server's connection closed as lost once more, with its session settings; the driver's
+// text when the server still cannot be reached, empty when open (or open already).
+QString ReopenServerConnection(QSqlDatabase db);
+
 class SqlConnection {
 public:
     // Opens the database `path` (a file, or a server's database name) under a new connection name
