@@ -32,14 +32,11 @@ int elementsOf(BenchCatalog& cat) {
     return std::max(1, cat.dm().T_FrnArt.RowCount() / bench::kPadArticlesPerElement);
 }
 
-// The start-up open: the catalog connection bound and every catalog table read (range 0: demo
-// catalog alone, 1: padded to 100 000 article rows and 20 000 set rules).
-void BM_OpenCatalog(benchmark::State& state) {
-    const TCatalogSize size = state.range(0) ? bench::PaddedCatalogSize() : TCatalogSize{true, 0, 0};
-    BenchCatalog& cat = BenchCatalog::Shared(size);
+// A data module made, the catalog connection bound and every catalog table read, each iteration.
+void openEachIteration(benchmark::State& state, const QString& dir, const TServerDatabase& server) {
     for (auto _ : state) {
         auto dm = std::make_unique<TDM>();
-        dm->ConnectCatalog(cat.Dir());
+        dm->ConnectCatalog(dir, server);
         if (dm->OpenCatalogTables() > 0) {
             state.SkipWithError("a catalog table did not open");
             break;
@@ -49,6 +46,14 @@ void BM_OpenCatalog(benchmark::State& state) {
         dm.reset();
         state.ResumeTiming();
     }
+}
+
+// The start-up open: the catalog connection bound and every catalog table read (range 0: demo
+// catalog alone, 1: padded to 100 000 article rows and 20 000 set rules).
+void BM_OpenCatalog(benchmark::State& state) {
+    const TCatalogSize size = state.range(0) ? bench::PaddedCatalogSize() : TCatalogSize{true, 0, 0};
+    BenchCatalog& cat = BenchCatalog::Shared(size);
+    openEachIteration(state, cat.Dir(), {});
     state.counters["FrnArt"] = cat.dm().T_FrnArt.RowCount();
     state.counters["FrnSet"] = cat.dm().T_FrnSet.RowCount();
     state.counters["Catalog"] = cat.dm().T_Catalog.RowCount();
@@ -71,19 +76,7 @@ void BM_OpenCatalogServer(benchmark::State& state) {
         target.ConnectCatalog(QString(), CatalogServerOf(database->URL()));
         CopyDatabase(DatabaseKind::Catalog, cat.dm().CatalogDb(), target.CatalogDb(), false);
     }
-    const TServerDatabase server = CatalogServerOf(database->URL());
-    for (auto _ : state) {
-        auto dm = std::make_unique<TDM>();
-        dm->ConnectCatalog(QString(), server);
-        if (dm->OpenCatalogTables() > 0) {
-            state.SkipWithError("a catalog table did not open");
-            break;
-        }
-        benchmark::DoNotOptimize(dm->T_FrnArt.RowCount());
-        state.PauseTiming();
-        dm.reset();
-        state.ResumeTiming();
-    }
+    openEachIteration(state, QString(), CatalogServerOf(database->URL()));
     bench::Messages().FailOnMessage(state);
 }
 

@@ -18,15 +18,7 @@ static void initSchemaResource() {
 
 namespace qx {
 
-namespace {
-
-QString quoteIdent(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SqlDialect DialectOf(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QPSQL") ? SqlDialect::PostgreSQL : SqlDialect::SQLite;
@@ -56,7 +48,7 @@ std::vector<TColumnInfo> TableColumns(const QSqlDatabase& db, const QString& tab
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (DialectOf(db) == SqlDialect::SQLite) {
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table))))
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table))))
             throw TqxfError(q.lastError().text().trimmed());
         while (q.next())
             columns.push_back({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt()});
@@ -266,7 +258,7 @@ std::vector<TTableInfo> ListTables(const QString& databaseFile) {
     }
     for (TTableInfo& t : tables) {
         QSqlQuery q(connection.Database());
-        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdent(t.Name))) || !q.next())
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteSqlName(t.Name))) || !q.next())
             throw TqxfError(Format("Ошибка чтения таблицы [%s]\r\n(%s)", t.Name, q.lastError().text()));
         t.Rows = q.value(0).toLongLong();
     }

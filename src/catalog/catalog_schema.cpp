@@ -43,10 +43,6 @@ ColumnKind kindOf(const QString& declared) {
     return ColumnKind::Number;
 }
 
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // The tables the schema script makes, with their columns in order, read once from a database of
 // the script in memory.
 const std::vector<ExpectedTable>& expectedTables() {
@@ -63,7 +59,7 @@ const std::vector<ExpectedTable>& expectedTables() {
             result.push_back({names.value(0).toString(), {}});
         for (ExpectedTable& table : result) {
             QSqlQuery info(memory.Database());
-            info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table.Name)));
+            info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table.Name)));
             while (info.next()) {
                 const QString declared = info.value(2).toString();
                 table.Columns.push_back({info.value(1).toString(), declared, kindOf(declared)});
@@ -128,7 +124,7 @@ QStringList CheckCatalogValues(const QSqlDatabase& db, int maxFaults) {
         QStringList columns;  // lower case, as the file has them
         QSqlQuery info(db);
         info.setForwardOnly(true);
-        if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table.Name))))
+        if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table.Name))))
             while (info.next())
                 columns << info.value(1).toString().toLower();
         QStringList numbers;
@@ -143,14 +139,14 @@ QStringList CheckCatalogValues(const QSqlDatabase& db, int maxFaults) {
         QStringList wrong, selected;
         for (const QString& name : numbers) {
             wrong << QStringLiteral("(typeof(%1) = 'blob' OR (typeof(%1) = 'text' AND trim(%1) <> ''))")
-                         .arg(quoted(name));
-            selected << quoted(name);
+                         .arg(QuoteSqlName(name));
+            selected << QuoteSqlName(name);
         }
         QSqlQuery q(db);
         q.setForwardOnly(true);
         const QString sql = QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE %4 LIMIT %5")
                                 .arg(hasId ? QStringLiteral("\"ID\", ") : QString(), selected.join(", "),
-                                     quoted(table.Name), wrong.join(QStringLiteral(" OR ")))
+                                     QuoteSqlName(table.Name), wrong.join(QStringLiteral(" OR ")))
                                 .arg(maxFaults + 1);
         if (!q.exec(sql)) {
             faults << Format("[%s]: %s", table.Name, q.lastError().text().trimmed());

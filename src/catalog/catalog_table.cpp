@@ -223,7 +223,7 @@ QVariant CatalogTable::Impl::toDbValue(int c, const QVariant& v) const {
 QString CatalogTable::Impl::selectList() const {
     QStringList names;
     for (const auto& c : cols)
-        names << quoteIdent(c.name);
+        names << QuoteSqlName(c.name);
     return QStringLiteral("rowid, ") + names.join(QStringLiteral(", "));
 }
 
@@ -268,7 +268,7 @@ void CatalogTable::Impl::load() {
     if (!orderText.isEmpty()) orderCols = resolveColumns(orderText);
     if (!permanentFilter.trimmed().isEmpty()) permanent = compile(permanentFilter);
 
-    const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(selectList(), quoteIdent(name));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(selectList(), QuoteSqlName(name));
     std::vector<QSet<QString>> interners(cols.size());
     if (!loadDirect(database, select, interners)) {
         QSqlQuery q(database);
@@ -303,7 +303,7 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
     // The columns grow once to the table's size instead of doubling their way there.
     {
         sqlite3_stmt* counter = nullptr;
-        const QByteArray count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(name)).toUtf8();
+        const QByteArray count = QStringLiteral("SELECT count(*) FROM %1").arg(QuoteSqlName(name)).toUtf8();
         if (sqlite3_prepare_v2(connection, count.constData(), int(count.size()), &counter, nullptr) == SQLITE_OK &&
             sqlite3_step(counter) == SQLITE_ROW) {
             const auto rows = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(counter, 0)));
@@ -410,7 +410,7 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
 int CatalogTable::Impl::fetchRow(int64_t rowid) {
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), quoteIdent(name)));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), QuoteSqlName(name)));
     q.addBindValue(qlonglong(rowid));
     if (!q.exec()) fail(Format("Ошибка чтения таблицы [%s]\r\n(%s)", name, q.lastError().text()));
     if (!q.next()) return -1;

@@ -117,15 +117,15 @@ int CatalogTable::AppendRow(const QVariantMap& values) {
     const bool server = DialectOf(d->db()) == SqlDialect::PostgreSQL;
     const QString returning = server ? QStringLiteral(" RETURNING rowid") : QString();
     if (resolved.empty()) {
-        q.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(d->name)) + returning);
+        q.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteSqlName(d->name)) + returning);
     } else {
         QStringList names, marks;
         for (const auto& [c, v] : resolved) {
-            names << quoteIdent(d->cols[size_t(c)].name);
+            names << QuoteSqlName(d->cols[size_t(c)].name);
             marks << QStringLiteral("?");
         }
         q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdent(d->name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
+                      .arg(QuoteSqlName(d->name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
                   returning);
         for (const auto& [c, v] : resolved)
             q.addBindValue(v);
@@ -161,16 +161,16 @@ void CatalogTable::UpdateRow(int row, const QVariantMap& values) {
     }
     QStringList sets;
     for (const auto& [c, v] : resolved)
-        sets << quoteIdent(d->cols[size_t(c)].name) + QStringLiteral(" = ?");
+        sets << QuoteSqlName(d->cols[size_t(c)].name) + QStringLiteral(" = ?");
     QString where = QStringLiteral("rowid = ?");
     if (d->versioned) {
         for (const char* column : {kRowVersionColumn, kChangedByColumn, kChangedAtColumn})
-            sets << quoteIdent(QLatin1String(column)) + QStringLiteral(" = ?");
-        where += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(quoteIdent(QLatin1String(kRowVersionColumn)));
+            sets << QuoteSqlName(QLatin1String(column)) + QStringLiteral(" = ?");
+        where += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(QuoteSqlName(QLatin1String(kRowVersionColumn)));
     }
     QSqlQuery q(d->db());
     q.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdent(d->name), sets.join(QStringLiteral(", ")), where));
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(QuoteSqlName(d->name), sets.join(QStringLiteral(", ")), where));
     for (const auto& [c, v] : resolved)
         q.addBindValue(v);
     if (d->versioned) {
@@ -204,7 +204,7 @@ void CatalogTable::DeleteRow(int row) {
     d->requireRow(row);
     d->reconnect();
     QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteSqlName(d->name)));
     q.addBindValue(qlonglong(d->rowids[size_t(row)]));
     d->execWrite(q);
     d->noteWritten();
@@ -223,14 +223,14 @@ void CatalogTable::DeleteAll() {
     QSqlDatabase database = d->db();
     if (!d->permanent) {
         QSqlQuery q(database);
-        q.prepare(QStringLiteral("DELETE FROM %1").arg(quoteIdent(d->name)));
+        q.prepare(QStringLiteral("DELETE FROM %1").arg(QuoteSqlName(d->name)));
         d->execWrite(q);
     } else {
         if (!database.transaction())
             d->fail(Format("Ошибка записи в таблицу [%s]\r\n(%s)", d->name, database.lastError().text()));
         try {
             QSqlQuery q(database);
-            q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(d->name)));
+            q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteSqlName(d->name)));
             for (int64_t rowid : d->rowids) {
                 q.addBindValue(qlonglong(rowid));
                 d->execWrite(q);

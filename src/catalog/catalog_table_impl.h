@@ -20,18 +20,13 @@
 
 #include "catalog/catalog_table.h"
 #include "catalog/filter_expression.h"
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/format.h"
 
 namespace qx {
 
 namespace catalog_table_internal {
-
-inline QString quoteIdent(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 inline bool isIntegral(double v) {
     return std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 9.2e18;

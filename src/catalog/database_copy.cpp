@@ -18,10 +18,6 @@ namespace qx {
 
 namespace {
 
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 enum class Kind { Integer, Real, Text };
 
 Kind kindOf(const QString& declared) {
@@ -120,11 +116,11 @@ QString TableChecksum(const QSqlDatabase& db, const QString& table, qint64* rows
     if (columns.empty()) throw TqxfError(Format("Таблица [%s] не найдена в схеме", table));
     QStringList names{QStringLiteral("rowid")};
     for (const Column& c : columns)
-        names << quoted(c.Name);
+        names << QuoteSqlName(c.Name);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(names.join(QStringLiteral(", ")), quoted(table))))
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                    .arg(names.join(QStringLiteral(", ")), QuoteSqlName(table))))
         throw TqxfError(Format("Ошибка чтения таблицы [%s]\r\n(%s)", table, q.lastError().text()));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 count = 0;
@@ -189,7 +185,7 @@ void copyTables(DatabaseKind kind, const QSqlDatabase& source, const QSqlDatabas
         }
         for (const QString& table : tables) {
             QSqlQuery count(db);
-            if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) || !count.next())
+            if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteSqlName(table))) || !count.next())
                 throw TqxfError(Format("Ошибка чтения таблицы [%s]\r\n(%s)", table, count.lastError().text()));
             const qint64 rows = count.value(0).toLongLong();
             if (rows == 0) continue;
@@ -199,25 +195,25 @@ void copyTables(DatabaseKind kind, const QSqlDatabase& source, const QSqlDatabas
                            "только в пустую базу данных или с заменой ее данных.",
                            table, static_cast<long long>(rows)));
             QSqlQuery wipe(db);
-            wipe.prepare(QStringLiteral("DELETE FROM %1").arg(quoted(table)));
+            wipe.prepare(QStringLiteral("DELETE FROM %1").arg(QuoteSqlName(table)));
             run(wipe, table);
         }
         for (const QString& table : tables) {
             const std::vector<Column> columns = schemaColumns(kind, table);
             QStringList names{QStringLiteral("rowid")}, marks{QStringLiteral("?")};
             for (const Column& c : columns) {
-                names << quoted(c.Name);
+                names << QuoteSqlName(c.Name);
                 marks << QStringLiteral("?");
             }
             QSqlQuery read(source);
             read.setForwardOnly(true);
             if (!read.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                               .arg(names.join(QStringLiteral(", ")), quoted(table))))
+                               .arg(names.join(QStringLiteral(", ")), QuoteSqlName(table))))
                 throw TqxfError(Format("Ошибка чтения таблицы [%s]\r\n(%s)", table, read.lastError().text()));
             QSqlQuery insert(db);
             if (!insert.prepare(
                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+                        .arg(QuoteSqlName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
                 throw TqxfError(Format("Ошибка записи в таблицу [%s]\r\n(%s)", table, insert.lastError().text()));
             while (read.next()) {
                 insert.bindValue(0, read.value(0).toLongLong());
@@ -232,8 +228,8 @@ void copyTables(DatabaseKind kind, const QSqlDatabase& source, const QSqlDatabas
                 QSqlQuery next(db);
                 next.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
                                             "COALESCE(MAX(rowid), 0) + 1, false) FROM %1")
-                                 .arg(quoted(table)));
-                next.addBindValue(quoted(table));
+                                 .arg(QuoteSqlName(table)));
+                next.addBindValue(QuoteSqlName(table));
                 run(next, table);
             }
         }
@@ -267,10 +263,11 @@ void ReplaceServerTables(DatabaseKind kind, const QSqlDatabase& source, const QS
                          const QString& keepSchema) {
     inTransaction(target, [&] {
         const QStringList present = TableNames(target);
-        exec(target, QStringLiteral("CREATE SCHEMA %1").arg(quoted(keepSchema)));
+        exec(target, QStringLiteral("CREATE SCHEMA %1").arg(QuoteSqlName(keepSchema)));
         for (const QString& table : SchemaTables(kind))
             if (present.contains(table))
-                exec(target, QStringLiteral("ALTER TABLE %1 SET SCHEMA %2").arg(quoted(table), quoted(keepSchema)));
+                exec(target,
+                     QStringLiteral("ALTER TABLE %1 SET SCHEMA %2").arg(QuoteSqlName(table), QuoteSqlName(keepSchema)));
         copyTables(kind, source, target, false);
         // The running programs hear of the new catalog when it is there, not before.
         if (kind == DatabaseKind::Catalog) Announce(target, QLatin1String(kCatalogChannel), QStringLiteral("install"));
@@ -284,15 +281,15 @@ void RestoreServerTables(DatabaseKind kind, const QSqlDatabase& target, const QS
         const QString here = current.next() ? current.value(0).toString() : QString();
         if (here.isEmpty()) throw TqxfError(QStringLiteral("Схема базы данных не выбрана!"));
         const QStringList present = TableNames(target);
-        exec(target, QStringLiteral("CREATE SCHEMA %1").arg(quoted(keepSchema)));
+        exec(target, QStringLiteral("CREATE SCHEMA %1").arg(QuoteSqlName(keepSchema)));
         for (const QString& table : SchemaTables(kind)) {
             if (present.contains(table))
-                exec(target, QStringLiteral("ALTER TABLE %1 SET SCHEMA %2").arg(quoted(table), quoted(keepSchema)));
-            exec(
-                target,
-                QStringLiteral("ALTER TABLE %1.%2 SET SCHEMA %3").arg(quoted(fromSchema), quoted(table), quoted(here)));
+                exec(target,
+                     QStringLiteral("ALTER TABLE %1 SET SCHEMA %2").arg(QuoteSqlName(table), QuoteSqlName(keepSchema)));
+            exec(target, QStringLiteral("ALTER TABLE %1.%2 SET SCHEMA %3")
+                             .arg(QuoteSqlName(fromSchema), QuoteSqlName(table), QuoteSqlName(here)));
         }
-        exec(target, QStringLiteral("DROP SCHEMA %1").arg(quoted(fromSchema)));
+        exec(target, QStringLiteral("DROP SCHEMA %1").arg(QuoteSqlName(fromSchema)));
         if (kind == DatabaseKind::Catalog) Announce(target, QLatin1String(kCatalogChannel), QStringLiteral("restore"));
     });
 }

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <utility>
 
+#include "catalog/sql_connection.h"
 #include "common/error.h"
 #include "common/format.h"
 #include "common/user_identity.h"
@@ -15,12 +16,6 @@ namespace qx {
 
 namespace {
 
-QString quoteIdent(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 const char* const kStampFormat = "yyyy-MM-dd hh:mm:ss";
 
 }  // namespace
@@ -28,7 +23,8 @@ const char* const kStampFormat = "yyyy-MM-dd hh:mm:ss";
 bool StoredTableHasColumn(const QSqlDatabase& db, const QString& table, const QString& column) {
     QSqlQuery probe(db);
     // Qualified: SQLite reads an unknown quoted name alone as a text literal.
-    return probe.exec(QStringLiteral("SELECT %1.%2 FROM %1 WHERE 1 = 0").arg(quoteIdent(table), quoteIdent(column)));
+    return probe.exec(
+        QStringLiteral("SELECT %1.%2 FROM %1 WHERE 1 = 0").arg(QuoteSqlName(table), QuoteSqlName(column)));
 }
 
 void AddRowVersionColumns(const QSqlDatabase& db, const QString& table) {
@@ -39,7 +35,7 @@ void AddRowVersionColumns(const QSqlDatabase& db, const QString& table) {
         if (StoredTableHasColumn(db, table, column)) continue;
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                        .arg(quoteIdent(table), quoteIdent(column), QLatin1String(declared))) &&
+                        .arg(QuoteSqlName(table), QuoteSqlName(column), QLatin1String(declared))) &&
             !StoredTableHasColumn(db, table, column))
             throw TqxfError(Format("Ошибка записи в таблицу [%s]\r\n(%s)", table, q.lastError().text()));
     }

@@ -11,6 +11,10 @@
 
 namespace qx {
 
+QString QuoteSqlName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 namespace {
 
 std::atomic<int> connectionCounter{0};

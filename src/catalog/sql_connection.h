@@ -6,6 +6,10 @@
 
 namespace qx {
 
+// A table's or column's name as SQL writes it: in double quotes, a quote inside doubled; the same
+// on SQLite and on a server.
+QString QuoteSqlName(const QString& name);
+
 inline constexpr const char* kDatabaseOpenErrorText = "Ошибка открытия базы данных [%s]\r\n(%s)";
 
 // Where a database server is and who logs in: what a server's driver (QPSQL) needs beside the
