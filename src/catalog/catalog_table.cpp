@@ -12,6 +12,7 @@
 
 #include "catalog/catalog_admin.h"
 #include "catalog/catalog_table_impl.h"
+#include "catalog/server_rows.h"
 
 namespace qx {
 
@@ -35,6 +36,32 @@ template <class T>
 [[gnu::always_inline, gnu::flatten]] inline void appendValue(std::vector<T>& column, T value) {
     column.push_back(value);
 }
+
+// Texts repeat (element codes, colours, systems): a text read before is found by its bytes and
+// shared, without decoding it again. A column whose texts hardly repeat stops looking.
+class RepeatedTexts {
+public:
+    QString Take(const char* text, int size) {
+        if (off_) return QString::fromUtf8(text, size);
+        bytes_.assign(text, size_t(size));
+        ++reads_;
+        const auto seen = byBytes_.find(bytes_);
+        if (seen != byBytes_.end()) return seen->second;
+        QString decoded = QString::fromUtf8(text, size);
+        byBytes_.emplace(bytes_, decoded);
+        if (++misses_ * 10 > reads_ * 9 && reads_ >= 1024) {
+            off_ = true;
+            byBytes_ = {};
+        }
+        return decoded;
+    }
+
+private:
+    std::unordered_map<std::string, QString> byBytes_;
+    std::string bytes_;
+    int64_t reads_ = 0, misses_ = 0;
+    bool off_ = false;
+};
 
 }  // namespace
 
@@ -270,7 +297,7 @@ void CatalogTable::Impl::load() {
 
     const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(selectList(), QuoteSqlName(name));
     std::vector<QSet<QString>> interners(cols.size());
-    if (!loadDirect(database, select, interners)) {
+    if (!loadDirect(database, select, interners) && !loadServer(database, select)) {
         QSqlQuery q(database);
         q.setForwardOnly(true);
         if (!q.exec(select)) fail(q.lastError().text());
@@ -305,16 +332,8 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
         sqlite3_stmt* counter = nullptr;
         const QByteArray count = QStringLiteral("SELECT count(*) FROM %1").arg(QuoteSqlName(name)).toUtf8();
         if (sqlite3_prepare_v2(connection, count.constData(), int(count.size()), &counter, nullptr) == SQLITE_OK &&
-            sqlite3_step(counter) == SQLITE_ROW) {
-            const auto rows = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(counter, 0)));
-            rowids.reserve(rows);
-            for (ColumnData& col : cols) {
-                col.nulls.reserve(rows);
-                if (col.type == ColumnType::Integer) col.ints.reserve(rows);
-                if (col.type == ColumnType::Real) col.reals.reserve(rows);
-                if (col.type == ColumnType::Text) col.texts.reserve(rows);
-            }
-        }
+            sqlite3_step(counter) == SQLITE_ROW)
+            reserveRows(size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(counter, 0))));
         sqlite3_finalize(counter);
     }
     auto general = [&](int c) -> QVariant {
@@ -333,15 +352,7 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                                                   sqlite3_column_bytes(statement, c)));
         }
     };
-    // Texts repeat (element codes, colours, systems): a text read before is found by its bytes and
-    // shared, without decoding it again. A column whose texts hardly repeat stops looking.
-    struct RepeatedTexts {
-        std::unordered_map<std::string, QString> byBytes;
-        int64_t reads = 0, misses = 0;
-        bool off = false;
-    };
     std::vector<RepeatedTexts> repeated(cols.size());
-    std::string bytes;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         appendValue<int64_t>(rowids, sqlite3_column_int64(statement, 0));
@@ -358,26 +369,8 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
                 // Equal bytes are equal texts: the map of bytes already shares what a set of texts
                 // would, so a text read here goes straight into its column.
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                const int size = sqlite3_column_bytes(statement, i);
-                RepeatedTexts& r = repeated[c];
                 appendValue<uint8_t>(col.nulls, 0);
-                if (r.off) {
-                    col.texts.push_back(QString::fromUtf8(text, size));
-                } else {
-                    bytes.assign(text, size_t(size));
-                    ++r.reads;
-                    const auto seen = r.byBytes.find(bytes);
-                    if (seen != r.byBytes.end()) {
-                        col.texts.push_back(seen->second);
-                    } else {
-                        col.texts.push_back(QString::fromUtf8(text, size));
-                        r.byBytes.emplace(bytes, col.texts.back());
-                        if (++r.misses * 10 > r.reads * 9 && r.reads >= 1024) {
-                            r.off = true;
-                            r.byBytes = {};
-                        }
-                    }
-                }
+                col.texts.push_back(repeated[c].Take(text, sqlite3_column_bytes(statement, i)));
             } else if (col.type == ColumnType::Integer && type == SQLITE_INTEGER) {
                 appendValue<uint8_t>(col.nulls, 0);
                 appendValue<int64_t>(col.ints, sqlite3_column_int64(statement, i));
@@ -402,6 +395,84 @@ bool CatalogTable::Impl::loadDirect(const QSqlDatabase& database, const QString&
         if (!passesPermanent(rows() - 1)) popBack();
     }
     if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(connection)));
+    return true;
+}
+
+void CatalogTable::Impl::reserveRows(size_t count) {
+    rowids.reserve(count);
+    for (ColumnData& col : cols) {
+        col.nulls.reserve(count);
+        if (col.type == ColumnType::Integer) col.ints.reserve(count);
+        if (col.type == ColumnType::Real) col.reals.reserve(count);
+        if (col.type == ColumnType::Text) col.texts.reserve(count);
+    }
+}
+
+bool CatalogTable::Impl::loadServer(const QSqlDatabase& database, const QString& select) {
+    PGconn* connection = DriverServerConnection(database);
+    if (!connection) return false;
+    const TServerRows result(connection, select);
+    if (!result.Ok() || result.Columns() != int(cols.size()) + 1) return false;
+    // Only types whose text the driver turns into the value the column keeps: integers into a
+    // number column of integers, floating numbers into a decimal one, texts into a text one.
+    const auto integer = [](Oid t) { return t == kServerInt8Oid || t == kServerInt4Oid || t == kServerInt2Oid; };
+    if (!integer(result.Type(0))) return false;
+    for (size_t c = 0; c < cols.size(); ++c) {
+        const Oid t = result.Type(int(c) + 1);
+        const bool taken = cols[c].type == ColumnType::Integer ? integer(t)
+                           : cols[c].type == ColumnType::Real
+                               ? t == kServerFloat8Oid || t == kServerFloat4Oid
+                               : t == kServerTextOid || t == kServerVarcharOid || t == kServerBpcharOid;
+        if (!taken) return false;
+    }
+    const auto giveUp = [this] {
+        rowids.clear();
+        for (ColumnData& col : cols) {
+            col.nulls.clear();
+            col.ints.clear();
+            col.reals.clear();
+            col.texts.clear();
+        }
+        return false;
+    };
+    const int count = result.Rows();
+    reserveRows(size_t(count));
+    std::vector<RepeatedTexts> repeated(cols.size());
+    for (int r = 0; r < count; ++r) {
+        int64_t rowid = 0;
+        if (result.IsNull(r, 0) || !ParseServerNumber(result.Value(r, 0), result.Length(r, 0), rowid)) return giveUp();
+        appendValue<int64_t>(rowids, rowid);
+        for (size_t c = 0; c < cols.size(); ++c) {
+            ColumnData& col = cols[c];
+            const int i = int(c) + 1;
+            const bool null = result.IsNull(r, i);
+            appendValue<uint8_t>(col.nulls, null ? 1 : 0);
+            const char* value = result.Value(r, i);
+            const int size = result.Length(r, i);
+            switch (col.type) {
+                case ColumnType::Integer: {
+                    int64_t number = 0;
+                    if (!null && !ParseServerNumber(value, size, number)) return giveUp();
+                    appendValue<int64_t>(col.ints, number);
+                    break;
+                }
+                case ColumnType::Real: {
+                    // The server writes NaN and infinities as words; they are read as the driver reads them.
+                    double number = 0;
+                    if (!null && !ParseServerNumber(value, size, number)) return giveUp();
+                    appendValue<double>(col.reals, number);
+                    break;
+                }
+                case ColumnType::Text:
+                    if (null)
+                        col.texts.emplace_back();
+                    else
+                        col.texts.push_back(repeated[c].Take(value, size));
+                    break;
+            }
+        }
+        if (!passesPermanent(rows() - 1)) popBack();
+    }
     return true;
 }
 

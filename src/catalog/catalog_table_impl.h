@@ -468,6 +468,13 @@ struct CatalogTable::Impl {
     // conversion take the general path, so both readers keep the same rows. False when the
     // connection is not SQLite.
     bool loadDirect(const QSqlDatabase& database, const QString& select, std::vector<QSet<QString>>& interners);
+    // The same from a PostgreSQL server: the whole result read with libpq on the driver's own
+    // connection, each value as the driver makes it. False (nothing read) when the connection is
+    // not a server's, a column's server type is not one read here, or the read failed: the caller
+    // then reads through the driver, which reports a failure.
+    bool loadServer(const QSqlDatabase& database, const QString& select);
+    // Space for `rows` rows in every column, so the columns grow once to the table's size.
+    void reserveRows(size_t rows);
 
     // Reads one stored row into memory at its place in table order; -1 when the permanent filter
     // hides it or it no longer exists.

@@ -1,7 +1,6 @@
 // order_registry.cpp — the registry table through short transactions, and the registry commands.
 #include "registry/order_registry.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -23,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalog/server_rows.h"
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/file_utils.h"
@@ -244,10 +244,10 @@ bool readRowsDirect(const QSqlDatabase& database, const QString& select, std::ve
     return rc == SQLITE_DONE;
 }
 
-// The server's types of kSelectColumns (pg_type's oids): BIGINT, TEXT, DATE, NUMERIC, INTEGER.
-constexpr Oid kInt8Oid = 20, kTextOid = 25, kDateOid = 1082, kNumericOid = 1700, kInt4Oid = 23;
-constexpr Oid kServerColumnTypes[kSelectedColumns] = {kInt8Oid, kTextOid,    kDateOid, kTextOid, kTextOid, kTextOid,
-                                                      kTextOid, kNumericOid, kInt4Oid, kTextOid, kTextOid};
+// The server's types of kSelectColumns: BIGINT, TEXT, DATE, NUMERIC, INTEGER.
+constexpr Oid kServerColumnTypes[kSelectedColumns] = {kServerInt8Oid, kServerTextOid, kServerDateOid, kServerTextOid,
+                                                      kServerTextOid, kServerTextOid, kServerTextOid, kServerNumericOid,
+                                                      kServerInt4Oid, kServerTextOid, kServerTextOid};
 
 // Reads every row of `select` (kSelectColumns and an order) on the server's connection with libpq,
 // each value as the PostgreSQL driver gives it (texts decoded from UTF-8, the date as an ISO date,
@@ -255,37 +255,28 @@ constexpr Oid kServerColumnTypes[kSelectedColumns] = {kInt8Oid, kTextOid,    kDa
 // made one by one. False when a column has another type than the table's own or anything failed
 // (the caller then reads through the driver, which reports the failure).
 bool readServerRowsDirect(PGconn* connection, const QString& select, std::vector<TRegRow>& rows) {
-    if (qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") != 0) return false;
-    const QByteArray sql = select.toUtf8();
-    struct Result {
-        PGresult* r;
-        ~Result() { PQclear(r); }
-    } result{PQexec(connection, sql.constData())};
-    if (PQresultStatus(result.r) != PGRES_TUPLES_OK || PQnfields(result.r) != kSelectedColumns) return false;
+    const TServerRows result(connection, select);
+    if (!result.Ok() || result.Columns() != kSelectedColumns) return false;
     for (int c = 0; c < kSelectedColumns; ++c)
-        if (PQftype(result.r, c) != kServerColumnTypes[c] || PQfformat(result.r, c) != 0) return false;
-    const int count = PQntuples(result.r);
+        if (result.Type(c) != kServerColumnTypes[c]) return false;
+    const int count = result.Rows();
     rows.reserve(size_t(count));
-    const auto number = [](const char* text, auto& value) {
-        const char* end = text + std::strlen(text);
-        return std::from_chars(text, end, value).ptr == end;
-    };
     for (int r = 0; r < count; ++r) {
         TRegRow& row = rows.emplace_back();
         for (int c = 0; c < kSelectedColumns; ++c) {
-            if (PQgetisnull(result.r, r, c)) {
+            if (result.IsNull(r, c)) {
                 setField(row, c, QVariant());
                 continue;
             }
-            const char* value = PQgetvalue(result.r, r, c);
-            const int size = PQgetlength(result.r, r, c);
+            const char* value = result.Value(r, c);
+            const int size = result.Length(r, c);
             if (QString TRegRow::*field = kTextFields[c]) {
                 row.*field = QString::fromUtf8(value, size);
                 continue;
             }
             switch (c) {
                 case kRowIdColumn:
-                    if (!number(value, row.RowId)) return false;
+                    if (!ParseServerNumber(value, size, row.RowId)) return false;
                     break;
                 case kRegDateColumn:
                     // The server's ISO text; anything else (a year past 9999, BC) as the ISO reader reads it.
@@ -294,12 +285,12 @@ bool readServerRowsDirect(PGconn* connection, const QString& select, std::vector
                     break;
                 case kCostColumn: {
                     double cost = 0;
-                    if (!number(value, cost)) return false;
+                    if (!ParseServerNumber(value, size, cost)) return false;
                     row.Cost = RoundMoney(static_cast<long double>(cost));
                     break;
                 }
                 case kCurrencyColumn:
-                    if (!number(value, row.Currency)) return false;
+                    if (!ParseServerNumber(value, size, row.Currency)) return false;
                     break;
                 default:
                     return false;

@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #endif
 
+#include "catalog/server_rows.h"
 #include "common/error.h"
 #include "common/format.h"
 
@@ -51,18 +52,8 @@ QString sqliteFileOf(const QString& registryDir) {
 }
 
 // The socket of a server connection; -1 when there is none.
-// The driver's handle of its libpq connection, named by the structure behind the type; nullptr
-// for another driver.
-PGconn* serverConnection(const QSqlDatabase& db) {
-    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.data());
-}
-
 int serverSocket(const QSqlDatabase& db) {
-    PGconn* connection = serverConnection(db);
+    PGconn* connection = DriverServerConnection(db);
     return connection ? PQsocket(connection) : -1;
 }
 
@@ -361,7 +352,7 @@ QSqlQuery TqxfRegistryConnection::Run(const QString& sql, const QVariantList& va
 bool TqxfRegistryConnection::ReadServer(const std::function<bool(pg_conn*)>& read) {
     if (dialect_ != SqlDialect::PostgreSQL) return false;
     if (!inTransaction_ && (suspect_ || !Database().isOpen())) revive();
-    PGconn* connection = Database().isOpen() ? serverConnection(Database()) : nullptr;
+    PGconn* connection = Database().isOpen() ? DriverServerConnection(Database()) : nullptr;
     // A connection still busy with a statement of the driver's is left to the driver.
     if (!connection || PQtransactionStatus(connection) == PQTRANS_ACTIVE) return false;
     bool gaveUp = false;
