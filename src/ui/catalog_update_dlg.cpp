@@ -51,6 +51,19 @@ public:
     }
 };
 
+// A progress window of this window's long work, shown at once (a short run is cancellable too) and
+// kept open at its end until its owner closes it.
+void showProgress(QProgressDialog& progress, const QString& objectName) {
+    progress.setObjectName(objectName);
+    progress.setWindowTitle(QStringLiteral("Обновление каталога"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    progress.show();
+}
+
 QString money(Money m) {
     return MoneyToDisplay(m, 2);
 }
@@ -339,14 +352,7 @@ void TCatalogUpdateDlg::RepriceTicked() {
     {
         QProgressDialog progress(QStringLiteral("Пересчет заказов по новому каталогу..."), QStringLiteral("Отмена"), 0,
                                  static_cast<int>(files.size()), this);
-        progress.setObjectName(QStringLiteral("RepriceProgress"));
-        progress.setWindowTitle(QStringLiteral("Обновление каталога"));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        progress.setMinimumDuration(0);
-        progress.setValue(0);
-        progress.show();
+        showProgress(progress, QStringLiteral("RepriceProgress"));
         QApplication::processEvents();
         // A cancel stops before the next order; the one being saved is saved whole.
         repriced_ = RepriceOrderFiles(files, registry.get(), [&progress](int done, int) {
@@ -425,14 +431,7 @@ void RunCatalogUpdate(TMainForm& frame) {
     {
         QProgressDialog progress(QStringLiteral("Сравнение заказов под новым каталогом..."), QStringLiteral("Отмена"),
                                  0, std::max(1, run->Count()), &frame);
-        progress.setObjectName(QStringLiteral("CatalogUpdateProgress"));
-        progress.setWindowTitle(QStringLiteral("Обновление каталога"));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        progress.setMinimumDuration(0);
-        progress.setValue(0);
-        progress.show();  // at once: a short run is cancellable too
+        showProgress(progress, QStringLiteral("CatalogUpdateProgress"));
         const bool finished = run->Run([&](int done, int total) {
             if (progress.wasCanceled()) return false;
             progress.setMaximum(std::max(1, total));
